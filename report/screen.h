@@ -1,0 +1,20 @@
+#pragma once
+// The one small interface through which the run command and the report
+// writer reach the screen. The desktop shell, the batch front end and tests
+// implement it.
+#include <string>
+
+namespace velmora {
+
+class IScreen {
+public:
+    virtual ~IScreen() = default;
+    // The simple message box: shows the text and returns when it is closed.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The modal completion dialog: returns when the user has closed it.
+    virtual void ShowCompletionDialog() = 0;
+    // Re-reads the file list of the current folder.
+    virtual void RefreshFileList() = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,124 @@
+#include "exit_gradient_search.h"
+
+#include "errors.h"
+#include "fpu.h"
+#include "gap_model.h"
+#include "runge_kutta_gill.h"
+
+namespace velmora {
+
+using fpu::Store;
+
+namespace {
+
+struct TSearchState {
+    double PosResidual = -1.0;  // last inlet pressure above zero; starts with the opposite sign
+    double PosGradient = 0.0;
+    double NegResidual = +1.0;  // last inlet pressure below zero; starts with the opposite sign
+    double NegGradient = 0.0;
+    int PosSecants = 0;
+    int NegSecants = 0;
+    bool SearchDone = false;
+};
+
+// Flow, thickness and ratio for the exit gradient G.
+void SetFlow(TSolverState& s, double G) {
+    const TOperatingCondition& c = s.Condition;
+    const long double h0 = c.H0;
+    s.Result.Q = Store((h0 * c.U) / 2.0L - ((h0 * h0 * h0) * G) / (12.0L * c.Mu));
+    s.Result.Hp = Store(static_cast<long double>(s.Result.Q) / c.U);
+    s.Result.HpRatio = Store(static_cast<long double>(s.Result.Hp) / c.H0);
+}
+
+// One sweep from the exit (P[N] = 0) to the inlet end of the grid.
+void Sweep(TSolverState& s) {
+    const TOperatingCondition& c = s.Condition;
+    TSolutionTables& tab = s.Tables;
+    const std::int32_t n = tab.N;
+    tab.P[n] = 0.0;
+    for (std::int32_t t = 0; t <= n; ++t) {
+        const std::int32_t i = n - t;
+        tab.X[i] = GridPoint(c.L, n, i);
+        tab.H[i] = GapAt(tab.X[i], c.L, c.H0, c.H1);
+        if (i >= 1) {
+            s.CurrentGap = tab.H[i];
+            TRkgVector y{};
+            y[0] = tab.P[i];
+            RungeKuttaGillStep(s, 1, y, tab.X[i], IntegrationStep);
+            tab.P[i - 1] = y[0];
+        }
+    }
+}
+
+// Zero of the line through (PosGradient, PosResidual) and (NegGradient, NegResidual).
+double SecantGradient(const TSearchState& st) {
+    const double slope = Store((static_cast<long double>(st.NegResidual) - st.PosResidual) /
+                               (static_cast<long double>(st.NegGradient) - st.PosGradient));
+    const double c = Store(st.NegResidual - static_cast<long double>(slope) * st.NegGradient);
+    return Store(-static_cast<long double>(c) / slope);
+}
+
+bool ResidualsSameSign(const TSearchState& st) {
+    return static_cast<long double>(st.PosResidual) * st.NegResidual > 0;
+}
+
+// Decision on the inlet pressures P[0] and P[1]; returns the next G.
+double Decide(TSolverState& s, TSearchState& st, double G) {
+    const double p0 = s.Tables.P[0];
+    const double p1 = s.Tables.P[1];
+    if (p0 <= 0 && p1 > 0) {
+        st.SearchDone = true;
+        return G;
+    }
+    if (p0 > 0) {
+        st.PosResidual = p0;
+        st.PosGradient = G;
+        if (ResidualsSameSign(st)) return Store(static_cast<long double>(G) + s.GradientStep);
+        G = SecantGradient(st);
+        if (++st.PosSecants > MaxSecantsPerSide) st.SearchDone = true;
+        return G;
+    }
+    if (p0 == 0) {
+        st.SearchDone = true;
+        return G;
+    }
+    st.NegResidual = p0;
+    st.NegGradient = G;
+    if (ResidualsSameSign(st)) return Store(static_cast<long double>(G) - s.GradientStep);
+    G = SecantGradient(st);
+    if (++st.NegSecants > MaxSecantsPerSide) st.SearchDone = true;
+    return G;
+}
+
+}  // namespace
+
+void SearchExitGradient(TSolverState& s) {
+    fpu::ClearFlags();
+    const TOperatingCondition& c = s.Condition;
+    TSolutionTables& tab = s.Tables;
+    const std::int32_t n = tab.N;
+    // The tables hold index 1 even when N = 0: the decision reads P[1].
+    tab.EnsureCapacity(static_cast<std::size_t>(n) + 2);
+
+    const long double h0 = c.H0;
+    s.GradientStep = Store(((6.0L * c.Mu * c.U) / (h0 * h0)) * 0.01L);
+    tab.DPdx[n] = 0.0;
+
+    TSearchState st;
+    s.SearchPasses = 0;
+    while (!st.SearchDone) {
+        if (s.SearchPasses >= MaxSearchPasses) {
+            throw ENotConverged(
+                "The calculation does not converge for these operating conditions: the inlet "
+                "pressure did not change sign within 1000 passes. Check that the gaps, the "
+                "film speed and the viscosity are positive.");
+        }
+        ++s.SearchPasses;
+        const double G = tab.DPdx[n];
+        SetFlow(s, G);
+        Sweep(s);
+        tab.DPdx[n] = Decide(s, st, G);
+    }
+}
+
+}  // namespace velmora

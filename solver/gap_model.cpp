@@ -1,0 +1,43 @@
+#include "gap_model.h"
+
+#include <cmath>
+#include <string>
+
+#include "errors.h"
+#include "fpu.h"
+
+namespace velmora {
+
+double GapAt(double x, double L, double H0, double H1) {
+    const long double slope = (static_cast<long double>(H1) - H0) / L;
+    return fpu::Store(H1 - slope * x);
+}
+
+std::int32_t GridCount(double L) {
+    const long double intervals = std::nearbyintl(static_cast<long double>(L) / GridStep);
+    if (intervals > MaxGridIntervals) {
+        throw EGridSizeError(
+            "The blade width is too large: it gives more than 1,000,000 grid intervals "
+            "of 0.001 cm (a blade wider than 10 m), which cannot be calculated.");
+    }
+    if (intervals < 0) {
+        throw EGridSizeError(
+            "The blade width is negative: it gives a negative number of grid intervals, "
+            "which cannot be calculated.");
+    }
+    return static_cast<std::int32_t>(intervals);
+}
+
+void SetGridCount(TSolverState& state) {
+    fpu::ClearFlags();
+    const std::int32_t n = GridCount(state.Condition.L);
+    state.Tables.EnsureCapacity(static_cast<std::size_t>(n) + 1);
+    state.Tables.N = n;
+}
+
+double GridPoint(double L, std::int32_t N, std::int32_t i) {
+    const std::int32_t t = N - i;
+    return fpu::Store(L - t * GridStep);
+}
+
+}  // namespace velmora

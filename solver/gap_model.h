@@ -1,0 +1,24 @@
+#pragma once
+// The linear gap law and the grid along the blade.
+#include <cstdint>
+
+#include "solver_state.h"
+
+namespace velmora {
+
+// Gap height at x: H1 - ((H1 - H0) / L) * x, evaluated in this order in
+// extended precision and rounded to double.
+double GapAt(double x, double L, double H0, double H1);
+
+// Number of grid intervals for blade width L: L / GridStep rounded to the
+// nearest integer, halfway cases to even. Throws EGridSizeError when the grid
+// would have more than MaxGridIntervals intervals or a negative count.
+std::int32_t GridCount(double L);
+
+// Sets Tables.N from the blade width and makes sure the tables can hold it.
+void SetGridCount(TSolverState& state);
+
+// X[i] = L - (N - i) * GridStep, anchored at the exit edge.
+double GridPoint(double L, std::int32_t N, std::int32_t i);
+
+}  // namespace velmora

@@ -1,0 +1,54 @@
+#include "profiles.h"
+
+#include "fpu.h"
+
+namespace velmora {
+
+using fpu::Store;
+
+namespace {
+
+void FindPressurePeak(TSolverState& s) {
+    const TSolutionTables& tab = s.Tables;
+    s.Result.Pmax = tab.P[0];
+    s.Result.XPmax = 0.0;
+    for (std::int32_t j = 1; j <= tab.N; ++j) {
+        if (tab.P[j] > s.Result.Pmax) {
+            s.Result.Pmax = tab.P[j];
+            s.Result.XPmax = Store(j * GridStep);
+        }
+    }
+}
+
+void ComputePoint(TSolverState& s, std::int32_t j) {
+    const TOperatingCondition& c = s.Condition;
+    TSolutionTables& tab = s.Tables;
+    tab.PRatio[j] = Store(static_cast<long double>(tab.P[j]) / s.Result.Pmax);
+
+    const long double h = tab.H[j];
+    const long double a = 6.0L * c.Mu * c.U;
+    const long double b = h - 2.0L * s.Result.Hp;
+    tab.DPdx[j] = Store((a * b) / (h * h * h));
+
+    TVelocityProfile& v = tab.V[j];
+    v[0] = c.U;
+    v[ProfilePoints - 1] = 0.0;
+    for (int k = 1; k < ProfilePoints - 1; ++k) {
+        const long double y = Store((h / 10.0L) * k);
+        const long double a1 = (1.0L - y / h) * c.U;
+        const long double a2 = (h * h) / (2.0L * c.Mu);
+        const long double a3 = a2 * tab.DPdx[j];
+        const long double a4 = y / h - (y * y) / (h * h);
+        v[k] = Store(a1 - a3 * a4);
+    }
+}
+
+}  // namespace
+
+void ComputeProfiles(TSolverState& s) {
+    fpu::ClearFlags();
+    FindPressurePeak(s);
+    for (std::int32_t j = 0; j <= s.Tables.N; ++j) ComputePoint(s, j);
+}
+
+}  // namespace velmora
