@@ -20,11 +20,22 @@ void ClearFlags();
 // order in which they arose.
 void RaisePending();
 
+// x87 status word bits of the three failures (invalid, zero divide, overflow).
+inline constexpr unsigned short X87FailureBits = 0x01 | 0x04 | 0x08;
+
+// True when the x87 unit, which does all extended arithmetic, has signalled
+// one of the three failures. Much cheaper than a full flag query.
+inline bool X87FailurePending() {
+    unsigned short status;
+    __asm__ volatile("fnstsw %0" : "=am"(status)::"memory");
+    return (status & X87FailureBits) != 0;
+}
+
 inline double Store(long double value) {
     double stored = static_cast<double>(value);
     // Keep the rounding ahead of the flag test.
     __asm__ volatile("" : "+m"(stored)::"memory");
-    RaisePending();
+    if (X87FailurePending()) RaisePending();
     return stored;
 }
 

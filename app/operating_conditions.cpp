@@ -1,0 +1,108 @@
+#include "operating_conditions.h"
+
+#include <cmath>
+
+#include "report/number_notation.h"
+#include "report/report_errors.h"
+
+namespace velmora {
+
+namespace {
+
+// Millimetres to centimetres, and back, in extended precision.
+constexpr long double MmToCm = 0.1L;
+constexpr long double CmToMm = 10.0L;
+
+double* ConditionField(TOperatingCondition& c, int box) {
+    switch (box) {
+        case cbWidth: return &c.L;
+        case cbMinGap: return &c.H0;
+        case cbMaxGap: return &c.H1;
+        case cbSpeed: return &c.U;
+        default: return &c.Mu;
+    }
+}
+
+// The value a box's text stands for in cm–s units; false when it is not a
+// number or does not fit a double.
+bool ReadBox(const std::string& text, bool scaleToCm, double& value) {
+    long double v;
+    try {
+        v = ParseDecimal(text);
+    } catch (const EConvertError&) {
+        return false;
+    }
+    if (scaleToCm) v *= MmToCm;
+    const double stored = static_cast<double>(v);
+    if (std::isinf(stored)) return false;
+    value = stored;
+    return true;
+}
+
+}  // namespace
+
+int RejectedBox(const TConditionTexts& texts, TLengthUnit unit) {
+    for (int box = 0; box < ConditionBoxCount; ++box) {
+        double value = 0.0;
+        if (!ReadBox(texts[box], unit == luMm && box != cbViscosity, value)) return box;
+    }
+    return -1;
+}
+
+const std::string& TConditionTexts::operator[](int box) const {
+    switch (box) {
+        case cbWidth: return L;
+        case cbMinGap: return H0;
+        case cbMaxGap: return H1;
+        case cbSpeed: return U;
+        default: return Mu;
+    }
+}
+
+std::string& TConditionTexts::operator[](int box) {
+    return const_cast<std::string&>(static_cast<const TConditionTexts&>(*this)[box]);
+}
+
+void ReadConditions(TAppState& state, const TConditionTexts& texts, IScreen& screen) {
+    const bool mm = state.Report.LengthUnit == luMm;
+    for (int box = 0; box < ConditionBoxCount; ++box) {
+        double value = 0.0;
+        if (!ReadBox(texts[box], mm && box != cbViscosity, value)) {
+            screen.ShowMessage(InputNotProperMessage);
+            state.InputOk = false;
+            return;
+        }
+        *ConditionField(state.Solver.Condition, box) = value;
+    }
+    state.InputOk = true;
+}
+
+const TConditionLabels& StartLabels() {
+    static const TConditionLabels labels{"Blade Width L (mm) ", "Minimum Gap H0 (mm) ", "Maximum Gap H1 (mm) ",
+                                         "Base Film Speed U (mm/s) ", "Viscosity μ(Pa.s) "};
+    return labels;
+}
+
+const TConditionLabels& SwitchedLabels(TLengthUnit unit) {
+    static const TConditionLabels cm{"Blade Width L (cm)", "Minimum Gap H0 (cm)", "Maximum Gap H1 (cm) ",
+                                     "Base Film Speed Uf (cm/s) ", "Viscosity μ(Pa.s) "};
+    static const TConditionLabels mm{"Blade Width L (mm)", "Minimum Gap H0 (mm)", "Maximum Gapn H1 (mm) ",
+                                     "Base Film Speed Uf (mm/s) ", "Viscosity μ(Pa.s) "};
+    return unit == luCm ? cm : mm;
+}
+
+std::string ConvertBoxText(const std::string& text, TLengthUnit newUnit) {
+    const long double factor = newUnit == luCm ? MmToCm : CmToMm;
+    return GeneralNotation(ParseDecimal(text) * factor);
+}
+
+void SwitchUnit(TAppState& state, IConditionPanel& panel, TLengthUnit newUnit) {
+    panel.SetUnitLabels(SwitchedLabels(newUnit));
+    for (int box = 0; box < ConvertedBoxCount; ++box) {
+        const auto b = static_cast<TConditionBox>(box);
+        panel.SetBoxText(b, ConvertBoxText(panel.BoxText(b), newUnit));
+    }
+    state.Report.LengthUnit = newUnit;
+}
+
+}  // namespace velmora

@@ -1,0 +1,73 @@
+#pragma once
+// The operating-condition panel without its widgets: reading the five texts
+// into the operating condition, and the unit switch's conversion and labels.
+#include <string>
+
+#include "app/app_state.h"
+#include "report/screen.h"
+
+namespace velmora {
+
+// The five boxes in reading order.
+enum TConditionBox { cbWidth, cbMinGap, cbMaxGap, cbSpeed, cbViscosity };
+inline constexpr int ConditionBoxCount = 5;
+// The boxes the unit switch converts: width, both gaps and speed.
+inline constexpr int ConvertedBoxCount = 4;
+
+// The five texts exactly as typed, in the unit of LengthUnit (viscosity in Pa.s).
+struct TConditionTexts {
+    std::string L = "40.0";
+    std::string H0 = "1.0";
+    std::string H1 = "5.0";
+    std::string U = "40.0";
+    std::string Mu = "50.0";
+
+    const std::string& operator[](int box) const;
+    std::string& operator[](int box);
+};
+
+inline constexpr const char* InputNotProperMessage = "Input data is not proper, try again!";
+
+// Reads the five texts in the order L, H0, H1, U, Mu into state.Solver.Condition
+// (cm–s units), each stored before the next is read; millimetre values are
+// multiplied by the extended value nearest to 0.1. At the first text that
+// is malformed or does not fit a double: the message box shows
+// InputNotProperMessage, InputOk becomes false and the remaining values keep
+// what they had. Otherwise InputOk becomes true.
+void ReadConditions(TAppState& state, const TConditionTexts& texts, IScreen& screen);
+
+// The first box whose text ReadConditions would reject in `unit`, or -1.
+int RejectedBox(const TConditionTexts& texts, TLengthUnit unit);
+
+// Labels of the panel: Label4 (width), Label5 (min gap), Label7 (max gap),
+// Label6 (speed), Label9 (viscosity).
+struct TConditionLabels {
+    std::string Width, MinGap, MaxGap, Speed, Viscosity;
+};
+
+// Texts the labels show when the window opens (UTF-8; the viscosity label holds μ).
+const TConditionLabels& StartLabels();
+// Texts the unit switch writes into Label4, Label5, Label7 and Label6 when
+// `unit` becomes selected. The viscosity label never changes.
+const TConditionLabels& SwitchedLabels(TLengthUnit unit);
+
+// The widgets the unit switch touches.
+class IConditionPanel {
+public:
+    virtual ~IConditionPanel() = default;
+    virtual std::string BoxText(TConditionBox box) const = 0;
+    virtual void SetBoxText(TConditionBox box, const std::string& text) = 0;
+    // Sets Label4, Label5, Label7 and Label6 to these texts in this order.
+    virtual void SetUnitLabels(const TConditionLabels& labels) = 0;
+};
+
+// One box's text converted to the other unit: ParseDecimal, times 0.1 (to cm)
+// or 10 (to mm) in extended precision, GeneralNotation. Throws EConvertError.
+std::string ConvertBoxText(const std::string& text, TLengthUnit newUnit);
+
+// The unit switch after `newUnit` has become selected: labels first, then the
+// width, gap and speed boxes one by one, then LengthUnit. A box that is not a
+// number ends it with EConvertError; the boxes before it stay converted.
+void SwitchUnit(TAppState& state, IConditionPanel& panel, TLengthUnit newUnit);
+
+}  // namespace velmora

@@ -1,0 +1,35 @@
+#include "failure_meaning.h"
+
+#include "report/report_errors.h"
+#include "solver/errors.h"
+
+namespace velmora::cli {
+
+namespace {
+
+std::string ArithmeticMeaning(const TSolverState& s) {
+    const TOperatingCondition& c = s.Condition;
+    if (c.H0 == 0) return "the minimum gap H0 is zero, so the gradient step cannot be formed";
+    if (c.U == 0) return "the film speed U is zero, so there is no flow and no coating thickness";
+    if (c.Mu == 0) return "the viscosity is zero, so the flow rate cannot be formed";
+    if (c.L == 0) return "the blade width L is zero, so the gap has no slope";
+    if (s.Tables.N == 0) return "the blade width is shorter than half a grid step (0.005 mm), so there is no grid";
+    if (s.Result.Pmax == 0) {
+        return "the pressure is nowhere above zero (a uniform gap builds no pressure, a gap that widens "
+               "towards the exit only sucks), so P/Pmax cannot be formed";
+    }
+    return "the gaps are zero or negative somewhere, or a value left the double range";
+}
+
+}  // namespace
+
+std::string FailureMeaning(const std::exception& failure, const TSolverState& solver) {
+    if (dynamic_cast<const EOverflow*>(&failure)) {
+        return "a value exceeded the double range; the gap is probably far too small for these conditions";
+    }
+    if (dynamic_cast<const EMathError*>(&failure)) return ArithmeticMeaning(solver);
+    if (dynamic_cast<const EInOutError*>(&failure)) return "the report file could not be written";
+    return "";
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,78 @@
+// velmora-cli: the batch front end over the desktop program's run command.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/run_command.h"
+#include "cli/cli_options.h"
+#include "cli/console_screen.h"
+#include "cli/failure_meaning.h"
+#include "report/decimal_separator.h"
+#include "report/number_notation.h"
+
+using namespace velmora;
+using namespace velmora::cli;
+
+namespace {
+
+void Fail(const std::string& line) { std::cerr << "velmora-cli: " << line << '\n'; }
+
+void PrintSummary(const TAppState& state) {
+    const TSolveResult& r = state.Solver.Result;
+    const bool mm = state.Report.LengthUnit == luMm;
+    const long double length = mm ? 10.0L : 1.0L;
+    const std::string lu = mm ? "mm" : "cm";
+    std::cout << "Flow rate Q        = " << GeneralNotation(r.Q * length * length) << " " << lu << "3/s." << lu << '\n'
+              << "Coating thickness  = " << GeneralNotation(r.Hp * length) << " " << lu << '\n'
+              << "Hp/H0              = " << GeneralNotation(r.HpRatio) << '\n'
+              << "Pmax               = " << GeneralNotation(r.Pmax) << " Pa at x = "
+              << GeneralNotation(static_cast<double>(r.XPmax * length)) << " " << lu << '\n';
+}
+
+int Run(const TCliOptions& options) {
+    TAppState state;
+    ConsoleScreen screen;
+    try {
+        RunCalculation(state, options.Unit, options.Texts, options.Output, screen);
+    } catch (const std::exception& failure) {
+        const std::string meaning = FailureMeaning(failure, state.Solver);
+        Fail(ErrorDisplayText(failure) + (meaning.empty() ? "" : " (" + meaning + ")"));
+        return ExitFailure;
+    }
+    if (!state.InputOk) {
+        const int box = RejectedBox(options.Texts, options.Unit);
+        Fail(std::string(OptionForBox(box)) + ": '" + options.Texts[box] + "': " + InputNotProperMessage);
+        return ExitUsage;
+    }
+    if (!screen.Messages.empty()) {
+        Fail(options.Output + ": " + screen.Messages.front());
+        return ExitFailure;
+    }
+    PrintSummary(state);
+    return ExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TCliOptions options;
+    try {
+        options = ParseCommandLine(argc, argv);
+    } catch (const TUsageError& e) {
+        Fail(e.Message);
+        return ExitUsage;
+    }
+    if (options.Help) {
+        std::cout << UsageText();
+        return ExitOk;
+    }
+    if (options.Version) {
+        std::cout << ProgramVersion << '\n';
+        return ExitOk;
+    }
+    SetDecimalSeparator(options.DecimalSeparator.value_or(LocaleDecimalSeparator()));
+    return Run(options);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Solving a case the way a run does: grid count, search, profiles.
+#include "solver/exit_gradient_search.h"
+#include "solver/gap_model.h"
+#include "solver/profiles.h"
+
+namespace velmora::testing {
+
+inline TOperatingCondition DefaultCondition() { return {4.0, 0.1, 0.5, 4.0, 50.0}; }
+
+inline void Solve(TSolverState& s) {
+    SetGridCount(s);
+    SearchExitGradient(s);
+    ComputeProfiles(s);
+}
+
+inline TSolverState Solved(const TOperatingCondition& c) {
+    TSolverState s;
+    s.Condition = c;
+    Solve(s);
+    return s;
+}
+
+}  // namespace velmora::testing
