@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/run_command.h"
+#include "recording_screen.h"
+#include "solver/errors.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+
+int LineCount(const std::string& bytes) {
+    int lines = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) ++lines;
+    return lines;
+}
+
+struct RunFixture : ::testing::Test {
+    testing::TempDir dir;
+    TAppState state;
+    testing::RecordingScreen screen;
+
+    void Run(const TConditionTexts& texts = {}, const std::string& file = "result.txt", TLengthUnit unit = luMm) {
+        RunCalculation(state, unit, texts, file, screen);
+    }
+};
+
+TEST_F(RunFixture, DefaultsCompleteWithOneDialogThenARefresh) {
+    Run();
+    EXPECT_TRUE(state.InputOk);
+    EXPECT_TRUE(state.Report.FileOk);
+    EXPECT_EQ(state.Report.ResultFileName, "result.txt");
+    EXPECT_EQ(screen.events, (std::vector<std::string>{"dialog", "refresh"}));
+    const std::string report = ReadBytes(dir.Path() / "result.txt");
+    EXPECT_EQ(LineCount(report), 4000 + 17);
+    EXPECT_NE(report.find("  Blade Width L (mm)             = 40.00\r\n"), std::string::npos);
+    EXPECT_EQ(state.Solver.Result.Pmax, 16012.267209721556);
+}
+
+TEST_F(RunFixture, MalformedBoxLeavesFileAndNameUntouched) {
+    Run();
+    const std::string before = ReadBytes(dir.Path() / "result.txt");
+    screen = {};
+    TConditionTexts bad;
+    bad.U = "abc";
+    Run(bad, "other.txt");
+    EXPECT_FALSE(state.InputOk);
+    EXPECT_EQ(screen.events, (std::vector<std::string>{"message:Input data is not proper, try again!"}));
+    EXPECT_EQ(state.Report.ResultFileName, "result.txt");
+    EXPECT_FALSE(fs::exists(dir.Path() / "other.txt"));
+    EXPECT_EQ(ReadBytes(dir.Path() / "result.txt"), before);
+}
+
+TEST_F(RunFixture, MissingFolderShowsOneMessageAndNeverSolves) {
+    state.Report.LengthUnit = luCm;
+    Run({}, "no-such-folder/result.txt");
+    EXPECT_EQ(state.Report.LengthUnit, luMm) << "the unit is set first, whatever follows";
+    EXPECT_TRUE(state.InputOk);
+    EXPECT_FALSE(state.Report.FileOk);
+    EXPECT_EQ(state.Report.ResultFileName, "no-such-folder/result.txt");
+    EXPECT_EQ(screen.events, (std::vector<std::string>{"message:File can not open!"}));
+    EXPECT_EQ(state.Solver.SearchPasses, 0);
+    EXPECT_EQ(state.Solver.Tables.N, 0);
+}
+
+TEST_F(RunFixture, ZeroSpeedLeavesConditionBlockAndHeadingsOnly) {
+    for (const TLengthUnit unit : {luMm, luCm}) {
+        screen = {};
+        TConditionTexts texts;
+        texts.U = "0";
+        EXPECT_THROW(Run(texts, "result.txt", unit), EInvalidOp);
+        EXPECT_EQ(screen.events.size(), 0u);
+        const std::string report = ReadBytes(dir.Path() / "result.txt");
+        EXPECT_EQ(LineCount(report), 11);
+        EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+        EXPECT_NE(report.find("[SIMULATION RESULTS]"), std::string::npos);
+    }
+}
+
+TEST_F(RunFixture, SoundRunAfterAnErrorOverwritesTheFile) {
+    TConditionTexts zeroGap;
+    zeroGap.H0 = "0";
+    EXPECT_THROW(Run(zeroGap), EZeroDivide);
+    Run();
+    EXPECT_EQ(screen.dialogs, 1);
+    const std::string report = ReadBytes(dir.Path() / "result.txt");
+    EXPECT_EQ(LineCount(report), 4017);
+    EXPECT_EQ(report.find("[OPERATING CONDITION]"), report.rfind("[OPERATING CONDITION]"));
+}
+
+TEST_F(RunFixture, CentimetresTakeTheTextsAsTyped) {
+    Run({}, "cm.txt", luCm);
+    const TOperatingCondition& c = state.Solver.Condition;
+    EXPECT_EQ(c.L, 40.0);
+    EXPECT_EQ(c.H0, 1.0);
+    EXPECT_EQ(c.H1, 5.0);
+    EXPECT_EQ(c.U, 40.0);
+    EXPECT_EQ(state.Solver.Tables.N, 40000) << "a 40 cm blade grows the tables";
+    EXPECT_EQ(screen.dialogs, 1);
+    const std::string report = ReadBytes(dir.Path() / "cm.txt");
+    EXPECT_NE(report.find("  Blade Width L (cm)             = 40.000\r\n"), std::string::npos);
+    EXPECT_NE(report.find("Flow Rate Q (cm3/s.cm)"), std::string::npos);
+    EXPECT_EQ(LineCount(report), 40000 + 17);
+}
+
+TEST_F(RunFixture, SolverRefusalsLeaveAsExceptions) {
+    TConditionTexts wide;
+    wide.L = "20000";  // 20 m in millimetres
+    EXPECT_THROW(Run(wide), EGridSizeError);
+    EXPECT_EQ(screen.dialogs, 0);
+    EXPECT_EQ(LineCount(ReadBytes(dir.Path() / "result.txt")), 11);
+}
+
+}  // namespace
+}  // namespace velmora

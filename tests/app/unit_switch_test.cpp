@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "app/operating_conditions.h"
+#include "report/report_errors.h"
+
+namespace velmora {
+namespace {
+
+// The panel's widgets as plain texts, recording the order of changes.
+struct FakePanel : IConditionPanel {
+    std::array<std::string, 5> boxes{"40.0", "1.0", "5.0", "40.0", "50.0"};
+    TConditionLabels labels = StartLabels();
+    std::vector<std::string> log;
+
+    std::string BoxText(TConditionBox box) const override { return boxes[box]; }
+    void SetBoxText(TConditionBox box, const std::string& text) override {
+        boxes[box] = text;
+        log.push_back("box" + std::to_string(box));
+    }
+    void SetUnitLabels(const TConditionLabels& l) override {
+        labels.Width = l.Width;
+        labels.MinGap = l.MinGap;
+        labels.MaxGap = l.MaxGap;
+        labels.Speed = l.Speed;
+        log.push_back("labels");
+    }
+};
+
+TEST(UnitSwitch, DefaultsToCentimetresAndBack) {
+    TAppState state;
+    FakePanel panel;
+    SwitchUnit(state, panel, luCm);
+    EXPECT_EQ(panel.boxes, (std::array<std::string, 5>{"4", "0.1", "0.5", "4", "50.0"}));
+    EXPECT_EQ(state.Report.LengthUnit, luCm);
+    EXPECT_EQ(panel.labels.Width, "Blade Width L (cm)");
+    EXPECT_EQ(panel.labels.MinGap, "Minimum Gap H0 (cm)");
+    EXPECT_EQ(panel.labels.MaxGap, "Maximum Gap H1 (cm) ");
+    EXPECT_EQ(panel.labels.Speed, "Base Film Speed Uf (cm/s) ");
+    EXPECT_EQ(panel.labels.Viscosity, "Viscosity μ(Pa.s) ");
+
+    SwitchUnit(state, panel, luMm);
+    EXPECT_EQ(panel.boxes, (std::array<std::string, 5>{"40", "1", "5", "40", "50.0"}));
+    EXPECT_EQ(state.Report.LengthUnit, luMm);
+    EXPECT_EQ(panel.labels.Width, "Blade Width L (mm)");
+    EXPECT_EQ(panel.labels.MinGap, "Minimum Gap H0 (mm)");
+    EXPECT_EQ(panel.labels.MaxGap, "Maximum Gapn H1 (mm) ");
+    EXPECT_EQ(panel.labels.Speed, "Base Film Speed Uf (mm/s) ");
+    EXPECT_EQ(panel.log, (std::vector<std::string>{"labels", "box0", "box1", "box2", "box3", "labels", "box0",
+                                                   "box1", "box2", "box3"}));
+}
+
+TEST(UnitSwitch, StartLabelsDifferFromSwitchedOnes) {
+    EXPECT_EQ(StartLabels().Width, "Blade Width L (mm) ");
+    EXPECT_EQ(StartLabels().MinGap, "Minimum Gap H0 (mm) ");
+    EXPECT_EQ(StartLabels().MaxGap, "Maximum Gap H1 (mm) ");
+    EXPECT_EQ(StartLabels().Speed, "Base Film Speed U (mm/s) ");
+    EXPECT_EQ(StartLabels().Viscosity, "Viscosity μ(Pa.s) ");
+}
+
+TEST(UnitSwitch, KeepsFifteenSignificantDigits) {
+    EXPECT_EQ(ConvertBoxText("1.23456789012345678", luCm), "0.123456789012346");
+    EXPECT_EQ(ConvertBoxText("0.333333333333333333", luMm), "3.33333333333333");
+    EXPECT_EQ(ConvertBoxText("3", luCm), "0.3");
+}
+
+TEST(UnitSwitch, BadBoxStopsWithTheEarlierBoxesConverted) {
+    TAppState state;
+    FakePanel panel;
+    panel.boxes[cbSpeed] = "abc";
+    try {
+        SwitchUnit(state, panel, luCm);
+        FAIL() << "no error";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'abc' は浮動小数点数ではありません");
+    }
+    EXPECT_EQ(panel.labels.Width, "Blade Width L (cm)");
+    EXPECT_EQ(panel.boxes, (std::array<std::string, 5>{"4", "0.1", "0.5", "abc", "50.0"}));
+    EXPECT_EQ(state.Report.LengthUnit, luMm) << "the unit is recorded only at the end";
+}
+
+}  // namespace
+}  // namespace velmora

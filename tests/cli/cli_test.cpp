@@ -1,0 +1,131 @@
+// velmora-cli as a process: reports, summaries, messages and exit statuses.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/run_command.h"
+#include "recording_screen.h"
+#include "report/decimal_separator.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::ReadBytes;
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CliResult RunCli(const std::vector<std::string>& args) {
+    std::string cmd = std::string("LC_ALL=C ") + Quote(VELMORA_CLI_PATH);
+    for (const std::string& a : args) cmd += " " + Quote(a);
+    cmd += " 2>stderr.txt";
+    CliResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = ReadBytes("stderr.txt");
+    return r;
+}
+
+// The report the run command writes in-process for the same texts.
+std::string InProcessReport(TLengthUnit unit, const TConditionTexts& texts, char separator) {
+    SetDecimalSeparator(separator);
+    TAppState state;
+    testing::RecordingScreen screen;
+    RunCalculation(state, unit, texts, "in-process.txt", screen);
+    SetDecimalSeparator('.');
+    return ReadBytes("in-process.txt");
+}
+
+struct CliFixture : ::testing::Test {
+    testing::TempDir dir;
+};
+
+TEST_F(CliFixture, DefaultReportMatchesTheRunCommand) {
+    const CliResult r = RunCli({});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes("result.txt"), InProcessReport(luMm, {}, '.'));
+    EXPECT_NE(r.out.find("Hp/H0"), std::string::npos);
+    EXPECT_NE(r.out.find("0.832972334331243"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("33.34 mm"), std::string::npos) << r.out;
+}
+
+TEST_F(CliFixture, EveryBoxUnitAndSeparatorCanBeSet) {
+    const CliResult r = RunCli({"--unit", "cm", "--width=2,5", "--min-gap", "0,05", "--max-gap", "0,2", "--speed",
+                                "10", "--viscosity", "1,5", "--decimal-separator", ",", "--output", "cm.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadBytes("cm.txt"), InProcessReport(luCm, {"2,5", "0,05", "0,2", "10", "1,5"}, ','));
+    EXPECT_NE(ReadBytes("cm.txt").find("  Blade Width L (cm)             = 2,500\r\n"), std::string::npos);
+    EXPECT_NE(r.out.find(" cm"), std::string::npos);
+}
+
+struct FailureCase {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> errContains;
+};
+
+class CliFailure : public CliFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CliFailure, OneLineOnStandardErrorAndTheStatus) {
+    const CliResult r = RunCli(GetParam().args);
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "exactly one line: " << r.err;
+    for (const std::string& part : GetParam().errContains) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFailure,
+    ::testing::Values(
+        FailureCase{{"--speed", "abc"}, 2, {"--speed", "Input data is not proper, try again!"}},
+        FailureCase{{"--width", "1e400"}, 2, {"--width"}},
+        FailureCase{{"--unit", "inch"}, 2, {"--unit"}},
+        FailureCase{{"--bogus"}, 2, {"--bogus"}},
+        FailureCase{{"--width"}, 2, {"--width"}},
+        FailureCase{{"--decimal-separator", "5"}, 2, {"--decimal-separator"}},
+        FailureCase{{"--speed", "0"}, 1, {"不正な浮動小数点数演算命令.", "no flow"}},
+        FailureCase{{"--min-gap", "0"}, 1, {"0 による浮動小数点数除算."}},
+        FailureCase{{"--max-gap", "1.0"}, 1, {"不正な浮動小数点数演算命令.", "nowhere above zero"}},
+        FailureCase{{"--width", "20000"}, 1, {"10 m"}},
+        FailureCase{{"--output", "missing/r.txt"}, 1, {"File can not open!"}},
+        FailureCase{{"--output", "/dev/full"}, 1, {"ディスクがいっぱいです."}}));
+
+TEST_F(CliFixture, RejectedInputWritesNoFile) {
+    EXPECT_EQ(RunCli({"--viscosity", "x"}).status, 2);
+    EXPECT_FALSE(std::filesystem::exists("result.txt"));
+}
+
+TEST_F(CliFixture, HelpAndVersion) {
+    const CliResult version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "Velmora Version 1.2\n");
+    const CliResult help = RunCli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--unit", "--width", "--min-gap", "--max-gap", "--speed", "--viscosity", "--output",
+                               "--decimal-separator", "--help", "--version", "Exit status"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_FALSE(std::filesystem::exists("result.txt"));
+}
+
+}  // namespace
+}  // namespace velmora
