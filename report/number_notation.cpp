@@ -1,0 +1,342 @@
+#include "number_notation.h"
+
+#include <algorithm>
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "decimal_separator.h"
+#include "report_errors.h"
+
+namespace velmora {
+
+namespace {
+
+// Significant digits taken from a value before any rounding of a notation.
+constexpr int kSignificantDigits = 18;
+
+// The decimal digits of a finite value.
+struct DecimalDigits {
+    bool negative = false;
+    int exponent = 0;  // E: 10^(E-1) <= |v| < 10^E, judged on the digits held
+    int count = 0;     // digits held in `digit`; 0 means the value counts as zero
+    char digit[kSignificantDigits] = {};  // '0'..'9', most significant first
+};
+
+// The sign, the 18 significant digits of |value| rounded to nearest, and E.
+// The conversion is exact, so the digits are those of the binary value itself.
+DecimalDigits Decompose(long double value) {
+    DecimalDigits d;
+    d.negative = std::signbit(value);
+    if (value == 0) return d;
+
+    // "d.ddddddddddddddddde+x": one digit, 17 more, then the exponent.
+    char text[48];
+    const auto end = std::to_chars(text, text + sizeof text, std::fabs(value),
+                                   std::chars_format::scientific, kSignificantDigits - 1)
+                         .ptr;
+    const char* p = text;
+    // Digits are collected up to the 'e' whatever the radix character is.
+    while (*p != 'e') {
+        if (*p >= '0' && *p <= '9') d.digit[d.count++] = *p;
+        ++p;
+    }
+    ++p;
+    const bool negativeExponent = *p == '-';
+    ++p;
+    int exponent = 0;
+    for (; p != end; ++p) exponent = exponent * 10 + (*p - '0');
+    d.exponent = (negativeExponent ? -exponent : exponent) + 1;
+    return d;
+}
+
+// Keeps `keep` significant digits, rounding half away from zero on the digit
+// after the last kept one, then drops trailing zeros. A carry out of the first
+// digit leaves the single digit 1 and raises E by one.
+void RoundTo(DecimalDigits& d, int keep) {
+    if (d.count == 0) return;
+    if (keep < 0) {
+        d.count = 0;
+        return;
+    }
+    if (keep < d.count) {
+        const bool up = d.digit[keep] >= '5';
+        d.count = keep;
+        if (up) {
+            int i = keep - 1;
+            while (i >= 0 && d.digit[i] == '9') --i;
+            if (i < 0) {
+                d.digit[0] = '1';
+                d.count = 1;
+                ++d.exponent;
+            } else {
+                ++d.digit[i];
+                d.count = i + 1;  // the nines after it became zeros
+            }
+        }
+    }
+    while (d.count > 0 && d.digit[d.count - 1] == '0') --d.count;
+}
+
+// Text for infinities and NaN, which every notation writes the same way.
+const char* SpecialText(long double value) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    return nullptr;
+}
+
+int EffectivePrecision(int precision) { return std::clamp(precision, 2, kSignificantDigits); }
+
+// Least number of exponent digits: `digits` itself up to 4, otherwise one.
+int LeastExponentDigits(int digits) { return digits >= 1 && digits <= 4 ? digits : 1; }
+
+// A fixed-capacity text under construction; every notation fits well within
+// it, so formatting allocates nothing beyond the returned string.
+class Text {
+public:
+    void Put(char c) { buffer_[size_++] = c; }
+    void PutZeros(int n) {
+        for (int i = 0; i < n; ++i) Put('0');
+    }
+    void PutExponent(int value, int leastDigits, bool plusSign) {
+        Put('E');
+        if (value < 0) {
+            Put('-');
+            value = -value;
+        } else if (plusSign) {
+            Put('+');
+        }
+        char digits[12];
+        int n = 0;
+        do {
+            digits[n++] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        PutZeros(leastDigits - n);
+        while (n > 0) Put(digits[--n]);
+    }
+    std::string Str() const { return std::string(buffer_, size_); }
+
+private:
+    char buffer_[80];
+    int size_ = 0;
+};
+
+// Sign, first digit, and the remaining digits after the separator if any,
+// followed by "E" and E-1 without a plus sign.
+void PutShortExponentForm(Text& out, const DecimalDigits& d, int leastExponentDigits, char separator) {
+    if (d.negative) out.Put('-');
+    out.Put(d.digit[0]);
+    if (d.count > 1) {
+        out.Put(separator);
+        for (int i = 1; i < d.count; ++i) out.Put(d.digit[i]);
+    }
+    out.PutExponent(d.exponent - 1, leastExponentDigits, false);
+}
+
+// Restores the floating-point exception flags on leaving, so that reading a
+// number leaves no overflow or invalid flag for the solver's checks to find.
+class PreservedExceptionFlags {
+public:
+    PreservedExceptionFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
+    ~PreservedExceptionFlags() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+    PreservedExceptionFlags(const PreservedExceptionFlags&) = delete;
+    PreservedExceptionFlags& operator=(const PreservedExceptionFlags&) = delete;
+
+private:
+    std::fexcept_t saved_;
+};
+
+// 10^0 to 10^27: all exactly representable (5^27 < 2^64), so one
+// multiplication or division by them is correctly rounded.
+constexpr long double kExactPowersOfTen[] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+constexpr int kLargestExactPower = 27;
+constexpr int kLargestFinitePower = 4932;
+
+// 10^n rounded to nearest, for 28 <= n <= 4932.
+long double LargePowerOfTen(int n) {
+    char text[8] = {'1', 'e'};
+    const auto end = std::to_chars(text + 2, text + sizeof text, n).ptr;
+    long double power = 0;
+    std::from_chars(text, end, power);
+    return power;
+}
+
+// whole * 10^power in extended precision. May give infinity or zero.
+long double ScaleByPowerOfTen(long double whole, long long power) {
+    if (power >= 0) {
+        if (power <= kLargestExactPower) return whole * kExactPowersOfTen[power];
+        if (power > kLargestFinitePower) return std::numeric_limits<long double>::infinity();
+        return whole * LargePowerOfTen(static_cast<int>(power));
+    }
+    unsigned long long n = -static_cast<unsigned long long>(power);
+    if (n <= kLargestExactPower) return whole / kExactPowersOfTen[n];
+    // Divisors beyond the extended range are applied in steps; the quotient
+    // reaches zero after a few of them.
+    while (n > kLargestFinitePower && whole != 0) {
+        whole /= LargePowerOfTen(kLargestFinitePower);
+        n -= kLargestFinitePower;
+    }
+    if (whole == 0) return whole;
+    if (n <= kLargestExactPower) return whole / kExactPowersOfTen[n];
+    return whole / LargePowerOfTen(static_cast<int>(n));
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reading of an exponent stops once it reaches this value.
+constexpr int kExponentReadLimit = 500;
+
+}  // namespace
+
+std::string FixedNotation(long double value, int precision, int digits) {
+    if (const char* special = SpecialText(value)) return special;
+    const int p = EffectivePrecision(precision);
+    const int decimals = std::clamp(digits, 0, kSignificantDigits);
+    const char separator = DecimalSeparator();
+
+    DecimalDigits d = Decompose(value);
+    RoundTo(d, std::min(d.exponent + decimals, p));
+
+    Text out;
+    if (d.count == 0) {
+        out.Put('0');
+        if (decimals > 0) {
+            out.Put(separator);
+            out.PutZeros(decimals);
+        }
+        return out.Str();
+    }
+    if (d.exponent > p) {
+        PutShortExponentForm(out, d, LeastExponentDigits(digits), separator);
+        return out.Str();
+    }
+
+    if (d.negative) out.Put('-');
+    if (d.exponent <= 0) {
+        out.Put('0');
+    } else {
+        for (int i = 0; i < d.exponent; ++i) out.Put(i < d.count ? d.digit[i] : '0');
+    }
+    if (decimals > 0) {
+        out.Put(separator);
+        int written = 0;
+        if (d.exponent < 0) {
+            written = std::min(-d.exponent, decimals);
+            out.PutZeros(written);
+        }
+        for (int i = std::max(d.exponent, 0); i < d.count && written < decimals; ++i, ++written) {
+            out.Put(d.digit[i]);
+        }
+        out.PutZeros(decimals - written);
+    }
+    return out.Str();
+}
+
+std::string ExponentNotation(long double value, int precision, int digits) {
+    if (const char* special = SpecialText(value)) return special;
+    const int p = EffectivePrecision(precision);
+    const char separator = DecimalSeparator();
+
+    DecimalDigits d = Decompose(value);
+    RoundTo(d, p);
+
+    Text out;
+    if (d.negative && d.count > 0) out.Put('-');
+    out.Put(d.count > 0 ? d.digit[0] : '0');
+    out.Put(separator);
+    for (int i = 1; i < p; ++i) out.Put(i < d.count ? d.digit[i] : '0');
+    out.PutExponent(d.count > 0 ? d.exponent - 1 : 0, LeastExponentDigits(digits), true);
+    return out.Str();
+}
+
+std::string GeneralNotation(long double value) {
+    if (const char* special = SpecialText(value)) return special;
+    constexpr int kGeneralPrecision = 15;
+    const char separator = DecimalSeparator();
+
+    DecimalDigits d = Decompose(value);
+    RoundTo(d, kGeneralPrecision);
+    if (d.count == 0) return "0";
+
+    Text out;
+    if (d.exponent > kGeneralPrecision || d.exponent < -3) {
+        PutShortExponentForm(out, d, 1, separator);
+        return out.Str();
+    }
+    if (d.negative) out.Put('-');
+    if (d.exponent >= 1) {
+        for (int i = 0; i < d.exponent; ++i) out.Put(i < d.count ? d.digit[i] : '0');
+        if (d.count > d.exponent) {
+            out.Put(separator);
+            for (int i = d.exponent; i < d.count; ++i) out.Put(d.digit[i]);
+        }
+    } else {
+        out.Put('0');
+        out.Put(separator);
+        out.PutZeros(-d.exponent);
+        for (int i = 0; i < d.count; ++i) out.Put(d.digit[i]);
+    }
+    return out.Str();
+}
+
+long double ParseDecimal(const std::string& text) {
+    const char separator = DecimalSeparator();
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+
+    while (i < size && text[i] == ' ') ++i;
+
+    bool negative = false;
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+
+    PreservedExceptionFlags flags;
+    long double whole = 0;
+    long long decimals = 0;
+    bool mantissaSeen = false;
+    for (; i < size && IsDigit(text[i]); ++i) {
+        whole = whole * 10 + (text[i] - '0');
+        mantissaSeen = true;
+    }
+    if (i < size && text[i] == separator) {
+        ++i;
+        mantissaSeen = true;
+        for (; i < size && IsDigit(text[i]); ++i) {
+            whole = whole * 10 + (text[i] - '0');
+            ++decimals;
+        }
+    }
+    if (!mantissaSeen) throw EConvertError(text);
+
+    int exponent = 0;
+    if (i < size && (text[i] == 'E' || text[i] == 'e')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < size && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        for (; i < size && IsDigit(text[i]) && exponent < kExponentReadLimit; ++i) {
+            exponent = exponent * 10 + (text[i] - '0');
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+
+    while (i < size && text[i] == ' ') ++i;
+    if (i != size) throw EConvertError(text);
+
+    // A whole number too long for the extended range is already beyond it.
+    if (std::isinf(whole)) throw EConvertError(text);
+    long double result = whole == 0 ? whole : ScaleByPowerOfTen(whole, exponent - decimals);
+    if (std::isinf(result)) throw EConvertError(text);
+    return negative ? -result : result;
+}
+
+}  // namespace velmora
