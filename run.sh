@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds into build/ and starts Velmora.
+#   ./run.sh            the desktop program (velmora-cli with the defaults when there is no display)
+#   ./run.sh cli ARGS   velmora-cli ARGS in the current folder
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+(cd "$here" && source scripts/setup.sh) >&2
+
+if [[ "${1:-}" == "cli" ]]; then
+    shift
+    exec "$here/build/velmora-cli" "$@"
+fi
+
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+    echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): running velmora-cli with the defaults in $(pwd)." >&2
+    exec "$here/build/velmora-cli"
+fi
+
+exec "$here/build/velmora" "$@"
