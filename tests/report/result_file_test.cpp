@@ -1,0 +1,611 @@
+// Result file writer: the bytes of the report in both units, the right-aligned
+// field, and how the three phases behave when the file cannot be opened or
+// written.
+#include "report/result_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "recording_screen.h"
+#include "report/decimal_separator.h"
+#include "report/report_errors.h"
+#include "solver/exit_gradient_search.h"
+#include "solver/gap_model.h"
+#include "solver/profiles.h"
+#include "solver/solver_state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velmora::luCm;
+using velmora::luMm;
+using velmora::TLengthUnit;
+using velmora::TOperatingCondition;
+using velmora::TReportState;
+using velmora::TSolutionTables;
+using velmora::TSolveResult;
+using velmora::testing::RecordingScreen;
+
+const std::string CannotOpen = "File can not open!";
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The lines of a file whose every line ends with CR LF; a stray CR or LF, or
+// bytes after the last CR LF, fail the test.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "bytes after the last CR LF: " << bytes.substr(start);
+            break;
+        }
+        const std::string line = bytes.substr(start, end - start);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "stray CR or LF in line " << lines.size() + 1;
+        lines.push_back(line);
+        start = end + 2;
+    }
+    return lines;
+}
+
+void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
+}
+
+std::string Repeat(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+std::size_t OpenDescriptorCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// An exclusive lock taken through an open file description of its own, as
+// another program holding the file would.
+class HeldLock {
+public:
+    explicit HeldLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldLock() { ::close(fd_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// The initial values of the main window, stored in cm–s units.
+TOperatingCondition WorkedExample() { return {4.0, 0.1, 0.5, 4.0, 50.0}; }
+
+// Three hand-filled grid points with zero, negative and positive values, and
+// velocities that need no padding, padding and more room than the field has.
+TSolutionTables SmallTables() {
+    TSolutionTables t;
+    t.N = 2;
+    const double x[] = {0.0, 0.001, 0.002};
+    const double p[] = {0.0, -1234.5, 2469.0};
+    const double ratio[] = {0.0, -0.5, 1.0};
+    const double gradient[] = {1234.5, -250.0, 0.0};
+    const double h[] = {0.5, 0.45, 0.4};
+    const velmora::TVelocityProfile v[] = {
+        {4.0, 3.5, 3.0, 2.5, 2.0, 1.5, 1.0, 0.5, 0.25, -0.125, 0.0},
+        {4.0, 3.6, 3.2, 2.8, 2.4, 2.0, 1.6, 1.2, 0.8, 0.4, 0.0},
+        {12.5, 10.0, 7.5, 5.0, 2.5, 0.0, -2.5, -5.0, -7.5, -10.0, -12.34},
+    };
+    for (int i = 0; i <= t.N; ++i) {
+        t.X[i] = x[i];
+        t.P[i] = p[i];
+        t.PRatio[i] = ratio[i];
+        t.DPdx[i] = gradient[i];
+        t.H[i] = h[i];
+        t.V[i] = v[i];
+    }
+    return t;
+}
+
+TSolveResult SmallResult() { return {0.2, 0.05, 0.5, 2469.0, 0.002}; }
+
+// One grid point at x = 0 with everything zero but a gap of 0.5 cm.
+TSolutionTables ZeroPoint() {
+    TSolutionTables t;
+    t.N = 0;
+    t.X[0] = 0.0;
+    t.P[0] = 0.0;
+    t.PRatio[0] = 0.0;
+    t.DPdx[0] = 0.0;
+    t.H[0] = 0.5;
+    t.V[0].fill(0.0);
+    return t;
+}
+
+const std::vector<std::string> WorkedExampleMm = {
+    "",
+    "[OPERATING CONDITION]",
+    "  Blade Width L (mm)             = 40.00",
+    "  Minimum Gap H0 (mm)            = 1.000",
+    "  Maximum Gap H1 (mm)            = 5.00",
+    "  Base Film Speed Uf (mm/s)      = 40.0",
+    "  Viscosity \x83\xCA(Pa.s)             = 50.00",
+    "",
+};
+
+const std::vector<std::string> WorkedExampleCm = {
+    "",
+    "[OPERATING CONDITION]",
+    "  Blade Width L (cm)             = 4.000",
+    "  Minimum Gap H0 (cm)            = 0.1000",
+    "  Maximum Gap H1 (cm)            = 0.500",
+    "  Base Film Speed Uf (cm/s)      = 4.00",
+    "  Viscosity \x83\xCA(Pa.s)             = 50.00",
+    "",
+};
+
+class ResultFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velmora-file-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        savedSeparator_ = velmora::DecimalSeparator();
+        velmora::SetDecimalSeparator('.');
+        report_.ResultFileName = Path("result.txt");
+    }
+
+    void TearDown() override {
+        velmora::SetDecimalSeparator(savedSeparator_);
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // All three phases, as one run writes them.
+    void WriteReport(TLengthUnit unit, const TOperatingCondition& condition, const TSolutionTables& tables,
+                     const TSolveResult& result) {
+        report_.LengthUnit = unit;
+        velmora::WriteConditions(report_, condition, screen_);
+        ASSERT_TRUE(report_.FileOk);
+        velmora::WriteTableHeader(report_, screen_);
+        velmora::WriteResults(report_, tables, result, screen_);
+        ASSERT_TRUE(screen_.messages.empty());
+    }
+
+    std::vector<std::string> ReportLines() const { return SplitLines(ReadBytes(report_.ResultFileName)); }
+
+    fs::path dir_;
+    char savedSeparator_ = '.';
+    TReportState report_;
+    RecordingScreen screen_;
+};
+
+TEST(PadFixedTest, PadsOnlyTextsOfThreeCharactersUpToTheWidth) {
+    struct Case {
+        int width, digits;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {6, 2, 0.01, "  0.01"},
+        {7, 2, 33.5, "  33.50"},
+        {4, 3, 0.5, "0.500"},        // longer than the width: not cut
+        {5, 1, -123.0, "-123.0"},
+        {5, 1, -1.5, " -1.5"},
+        {5, 2, 12.5, "12.50"},       // exactly the width
+        {6, 0, 7.0, "7"},            // one character: not padded
+        {6, 0, 42.0, "42"},          // two characters: not padded
+        {6, 0, 123.0, "   123"},     // three characters: padded
+        {2, 1, 5.0, "5.0"},          // width below 3: never padded
+        {7, 2, 123456789.0, "1.234568E08"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(velmora::PadFixed(static_cast<std::uint8_t>(c.width), static_cast<std::uint8_t>(c.digits), c.value),
+                  c.text)
+            << "PadFixed(" << c.width << ", " << c.digits << ", " << c.value << ")";
+    }
+}
+
+TEST_F(ResultFileTest, WholeReportMatchesTheLayoutInBothUnits) {
+    std::vector<std::string> mm = WorkedExampleMm;
+    mm.insert(mm.end(), {
+        "[SIMULATION RESULTS]",
+        "   X      P       P/Pmax   dP/dx      H      V0    V1    V2    V3    V4    V5    V6    V7    V8    V9   V10",
+        "  (mm)   (Pa)      (-)    (Pa/mm)    (mm)   <----------------------------(mm/s)----------------------------> ",
+        "  0.00  0.00E+00  0.000  1.23E+02    5.00   40.0  35.0  30.0  25.0  20.0  15.0  10.0   5.0   2.5  -1.3   0.0 ",
+        "  0.01 -1.23E+03 -0.500 -2.50E+01    4.50   40.0  36.0  32.0  28.0  24.0  20.0  16.0  12.0   8.0   4.0   0.0 ",
+        "  0.02  2.47E+03  1.000  0.00E+00    4.00  125.0 100.0  75.0  50.0  25.0   0.0 -25.0 -50.0 -75.0 -100.0 -123.4 ",
+        "",
+        "Flow Rate Q (mm3/s.mm)                =  20.000",
+        "Coating Thickness of Product Hp (mm)  =  0.5000",
+        "Coating Thickness Ratio Hp/H0         =  0.500",
+        "Maximum Pressure Pmax (Pa)            =  2.47E+03  (at x =    0.02 mm)",
+    });
+    std::vector<std::string> cm = WorkedExampleCm;
+    cm.insert(cm.end(), {
+        "[SIMULATION RESULTS]",
+        "   X       P     P/Pmax   dP/dx      H      V0    V1    V2    V3    V4    V5    V6    V7    V8    V9   V10",
+        "  (cm)    (Pa)    (-)    (Pa/cm)    (cm)  <-----------------------------(cm/s)----------------------------> ",
+        " 0.000  0.00E+00  0.0000  1.23E+03  0.500   4.00  3.50  3.00  2.50  2.00  1.50  1.00  0.50  0.25 -0.13  0.00 ",
+        " 0.001 -1.23E+03 -0.5000 -2.50E+02  0.450   4.00  3.60  3.20  2.80  2.40  2.00  1.60  1.20  0.80  0.40  0.00 ",
+        " 0.002  2.47E+03  1.0000  0.00E+00  0.400  12.50 10.00  7.50  5.00  2.50  0.00 -2.50 -5.00 -7.50 -10.00 -12.34 ",
+        "",
+        "Flow Rate Q (cm3/s.cm)                =  0.20000",
+        "Coating Thickness of Product Hp (cm)  =  0.05000",
+        "Coating Thickness Ratio Hp/H0         =  0.500",
+        "Maximum Pressure Pmax (Pa)            =  2.47E+03  (at x =   0.002 cm)",
+    });
+    const struct {
+        TLengthUnit unit;
+        const std::vector<std::string>& lines;
+    } cases[] = {{luMm, mm}, {luCm, cm}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit == luMm ? "mm" : "cm");
+        WriteReport(c.unit, WorkedExample(), SmallTables(), SmallResult());
+        ExpectLines(ReportLines(), c.lines);
+    }
+}
+
+TEST_F(ResultFileTest, ConditionLabelsAlignTheEqualsSignAndCarryTheShiftJisMu) {
+    for (const TLengthUnit unit : {luMm, luCm}) {
+        SCOPED_TRACE(unit == luMm ? "mm" : "cm");
+        report_.LengthUnit = unit;
+        velmora::WriteConditions(report_, WorkedExample(), screen_);
+        const std::vector<std::string> lines = ReportLines();
+        ASSERT_EQ(lines.size(), 8u);
+        for (int i = 2; i <= 6; ++i) EXPECT_EQ(lines[i].find('='), 33u) << "line " << i + 1;
+        const std::string& viscosity = lines[6];
+        EXPECT_EQ(static_cast<unsigned char>(viscosity[12]), 0x83);
+        EXPECT_EQ(static_cast<unsigned char>(viscosity[13]), 0xCA);
+        EXPECT_EQ(viscosity.substr(14, 6), "(Pa.s)");
+    }
+}
+
+TEST_F(ResultFileTest, HeadingFollowsTheColumnRuns) {
+    const auto blanks = [](int n) { return std::string(n, ' '); };
+    auto names = [&](int blanksBeforeX, int blanksBeforeRatio) {
+        std::string line = blanks(3) + "X" + blanks(blanksBeforeX) + "P" + blanks(blanksBeforeRatio) + "P/Pmax" +
+                           blanks(3) + "dP/dx" + blanks(6) + "H" + blanks(6) + "V0";
+        for (int k = 1; k <= 9; ++k) line += blanks(4) + "V" + std::to_string(k);
+        return line + blanks(3) + "V10";
+    };
+    const std::string mmUnits = blanks(2) + "(mm)" + blanks(3) + "(Pa)" + blanks(6) + "(-)" + blanks(4) + "(Pa/mm)" +
+                                blanks(4) + "(mm)" + blanks(3) + "<" + std::string(28, '-') + "(mm/s)" +
+                                std::string(28, '-') + ">" + blanks(1);
+    const std::string cmUnits = blanks(2) + "(cm)" + blanks(4) + "(Pa)" + blanks(4) + "(-)" + blanks(4) + "(Pa/cm)" +
+                                blanks(4) + "(cm)" + blanks(2) + "<" + std::string(29, '-') + "(cm/s)" +
+                                std::string(28, '-') + ">" + blanks(1);
+    const struct {
+        TLengthUnit unit;
+        std::string names, units;
+        std::size_t namesLength, unitsLength;
+    } cases[] = {{luMm, names(6, 7), mmUnits, 107, 109}, {luCm, names(7, 5), cmUnits, 106, 108}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit == luMm ? "mm" : "cm");
+        report_.LengthUnit = c.unit;
+        velmora::WriteConditions(report_, WorkedExample(), screen_);
+        velmora::WriteTableHeader(report_, screen_);
+        const std::vector<std::string> lines = ReportLines();
+        ASSERT_EQ(lines.size(), 11u);
+        EXPECT_EQ(lines[8], "[SIMULATION RESULTS]");
+        EXPECT_EQ(lines[9], c.names);
+        EXPECT_EQ(lines[10], c.units);
+        EXPECT_EQ(lines[9].size(), c.namesLength);
+        EXPECT_EQ(lines[10].size(), c.unitsLength);
+    }
+}
+
+TEST_F(ResultFileTest, DefaultCaseFileHasOneLinePerRowAndEndsWithCrLf) {
+    velmora::TSolverState state;
+    state.Condition = WorkedExample();
+    velmora::SetGridCount(state);
+    velmora::SearchExitGradient(state);
+    velmora::ComputeProfiles(state);
+    ASSERT_EQ(state.Tables.N, 4000);
+
+    WriteReport(luMm, state.Condition, state.Tables, state.Result);
+    const std::string bytes = ReadBytes(report_.ResultFileName);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes.substr(0, 2), "\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    EXPECT_EQ(bytes.find('\t'), std::string::npos);
+
+    const std::vector<std::string> lines = SplitLines(bytes);
+    ASSERT_EQ(lines.size(), 4000u + 17u);
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines[10].substr(0, 6), "  (mm)");
+    for (std::size_t i = 11; i <= 4011; ++i) {
+        // Every row ends with the blank after the last velocity.
+        ASSERT_FALSE(lines[i].empty()) << "line " << i + 1;
+        ASSERT_EQ(lines[i].back(), ' ') << "line " << i + 1;
+    }
+    EXPECT_EQ(lines[11].substr(0, 6), "  0.00");   // the inlet edge
+    EXPECT_EQ(lines[4011].substr(0, 6), " 40.00");  // the exit edge, 4 cm
+    EXPECT_EQ(lines[4012], "");
+    EXPECT_EQ(lines[4013].substr(0, 41), "Flow Rate Q (mm3/s.mm)                =  ");
+    EXPECT_EQ(lines[4016].substr(0, 41), "Maximum Pressure Pmax (Pa)            =  ");
+}
+
+TEST_F(ResultFileTest, RowCountFollowsTheGridCount) {
+    const struct {
+        int n;
+        std::size_t rows;
+    } cases[] = {{0, 1}, {-1, 0}, {-5, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("N = " + std::to_string(c.n));
+        TSolutionTables tables = ZeroPoint();
+        tables.N = c.n;
+        WriteReport(luCm, WorkedExample(), tables, SmallResult());
+        const std::vector<std::string> lines = ReportLines();
+        ASSERT_EQ(lines.size(), 16u + c.rows);
+        if (c.rows == 1) {
+            EXPECT_EQ(lines[11].substr(0, 6), " 0.000");
+        }
+        EXPECT_EQ(lines[11 + c.rows], "");
+        EXPECT_EQ(lines[12 + c.rows].substr(0, 9), "Flow Rate");
+    }
+}
+
+TEST_F(ResultFileTest, SignGapIsOneBlankForNegativeValuesAndTwoOtherwise) {
+    const std::string tail = "  0.500  " + Repeat(" 0.00 ", 11);
+    const struct {
+        double p, ratio, gradient;
+        const char* fields;
+    } cases[] = {
+        {1234.5, 0.5, 250.0, "  1.23E+03  0.5000  2.50E+02"},
+        {-1234.5, -0.5, -250.0, " -1.23E+03 -0.5000 -2.50E+02"},
+        {0.0, 0.0, 0.0, "  0.00E+00  0.0000  0.00E+00"},
+        {-0.0, -0.0, -0.0, "  0.00E+00  0.0000  0.00E+00"},
+        // Negative, though it prints without a minus sign.
+        {0.0, -0.00001, 1e-5, "  0.00E+00 0.0000  1.00E-05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        TSolutionTables tables = ZeroPoint();
+        tables.P[0] = c.p;
+        tables.PRatio[0] = c.ratio;
+        tables.DPdx[0] = c.gradient;
+        WriteReport(luCm, WorkedExample(), tables, SmallResult());
+        EXPECT_EQ(ReportLines().at(11), std::string(" 0.000") + c.fields + tail);
+    }
+}
+
+// Values that sit on a rounding edge, so that each product must be formed in
+// extended precision and, where it goes to PadFixed, rounded to double first.
+TEST_F(ResultFileTest, MillimetreValuesAreScaledInExtendedPrecision) {
+    const std::string zeroVelocities = Repeat("  0.0 ", 11);
+    const std::string zeroRow = "  0.00  0.00E+00  0.000  0.00E+00    5.00  " + zeroVelocities;
+    struct Case {
+        const char* name;
+        std::function<void(TOperatingCondition&, TSolutionTables&, TSolveResult&)> set;
+        std::size_t line;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // A double product would give 1.64E+01.
+        {"gradient 164.5", [](auto&, auto& t, auto&) { t.DPdx[0] = 164.5; }, 11,
+         "  0.00  0.00E+00  0.000  1.65E+01    5.00  " + zeroVelocities},
+        // The double nearest to 0.1 as factor would give 1.04E+00.
+        {"gradient 10.35", [](auto&, auto& t, auto&) { t.DPdx[0] = 10.35; }, 11,
+         "  0.00  0.00E+00  0.000  1.03E+00    5.00  " + zeroVelocities},
+        {"gradient -164.5", [](auto&, auto& t, auto&) { t.DPdx[0] = -164.5; }, 11,
+         "  0.00  0.00E+00  0.000 -1.65E+01    5.00  " + zeroVelocities},
+        // Handing the unrounded product to PadFixed would give 0.02, 0.06, 1.0.
+        {"position 0.0015", [](auto&, auto& t, auto&) { t.X[0] = 0.0015; }, 11,
+         "  0.01  0.00E+00  0.000  0.00E+00    5.00  " + zeroVelocities},
+        {"gap 0.0065", [](auto&, auto& t, auto&) { t.H[0] = 0.0065; }, 11,
+         "  0.00  0.00E+00  0.000  0.00E+00    0.07  " + zeroVelocities},
+        {"velocity 0.105", [](auto&, auto& t, auto&) { t.V[0][0] = 0.105; }, 11,
+         "  0.00  0.00E+00  0.000  0.00E+00    5.00    1.1 " + Repeat("  0.0 ", 10)},
+        // Double products would give 0.01, 0.004, 0.8, 0.011, 0.0014.
+        {"blade width 0.0015", [](auto& c, auto&, auto&) { c.L = 0.0015; }, 2,
+         "  Blade Width L (mm)             = 0.02"},
+        {"minimum gap 0.00035", [](auto& c, auto&, auto&) { c.H0 = 0.00035; }, 3,
+         "  Minimum Gap H0 (mm)            = 0.003"},
+        {"speed 0.075", [](auto& c, auto&, auto&) { c.U = 0.075; }, 5, "  Base Film Speed Uf (mm/s)      = 0.7"},
+        {"flow rate 0.000115", [](auto&, auto&, auto& r) { r.Q = 0.000115; }, 13,
+         "Flow Rate Q (mm3/s.mm)                =  0.012"},
+        {"thickness 0.000145", [](auto&, auto&, auto& r) { r.Hp = 0.000145; }, 14,
+         "Coating Thickness of Product Hp (mm)  =  0.0015"},
+        // The unrounded product would give 0.13.
+        {"peak position 0.0135", [](auto&, auto&, auto& r) { r.XPmax = 0.0135; }, 16,
+         "Maximum Pressure Pmax (Pa)            =  0.00E+00  (at x =    0.14 mm)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TOperatingCondition condition = WorkedExample();
+        TSolutionTables tables = ZeroPoint();
+        TSolveResult result{};
+        c.set(condition, tables, result);
+        WriteReport(luMm, condition, tables, result);
+        const std::vector<std::string> lines = ReportLines();
+        ASSERT_EQ(lines.size(), 17u);
+        EXPECT_EQ(lines[c.line], c.expected);
+        if (c.line != 11) {
+            EXPECT_EQ(lines[11], zeroRow);
+        }
+    }
+}
+
+TEST_F(ResultFileTest, NumbersUseTheCurrentDecimalSeparator) {
+    velmora::SetDecimalSeparator(',');
+    WriteReport(luCm, WorkedExample(), SmallTables(), SmallResult());
+    const std::vector<std::string> lines = ReportLines();
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[2], "  Blade Width L (cm)             = 4,000");
+    EXPECT_EQ(lines[6], "  Viscosity \x83\xCA(Pa.s)             = 50,00");
+    EXPECT_EQ(lines[12],
+              " 0,001 -1,23E+03 -0,5000 -2,50E+02  0,450   4,00  3,60  3,20  2,80  2,40  2,00  1,60  1,20  0,80  0,40"
+              "  0,00 ");
+    EXPECT_EQ(lines[15], "Flow Rate Q (cm3/s.cm)                =  0,20000");
+    EXPECT_EQ(lines[18], "Maximum Pressure Pmax (Pa)            =  2,47E+03  (at x =   0,002 cm)");
+}
+
+TEST_F(ResultFileTest, ExistingFileIsReplacedByExactlyOneReport) {
+    report_.ResultFileName = Path("fresh.txt");
+    WriteReport(luMm, WorkedExample(), SmallTables(), SmallResult());
+    const std::string single = ReadBytes(Path("fresh.txt"));
+
+    const std::string earlier = single + single + std::string(100000, 'x') + "\r\n";
+    WriteBytes(Path("result.txt"), earlier);
+    report_.ResultFileName = Path("result.txt");
+    WriteReport(luMm, WorkedExample(), SmallTables(), SmallResult());
+    EXPECT_EQ(ReadBytes(Path("result.txt")), single);
+}
+
+TEST_F(ResultFileTest, ConditionsReportCannotOpenAndLeaveAnExistingFileUnchanged) {
+    const std::string old = "earlier report\r\n";
+    const std::size_t dirLength = dir_.string().size();
+    ASSERT_LT(dirLength, 200u);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::function<void(const std::string&)> prepare;
+        bool keepsOldContent;
+        bool locked = false;
+    };
+    const Case cases[] = {
+        {"missing folder", Path("no-such-folder/result.txt"), [](const std::string&) {}, false},
+        {"empty name", "", [](const std::string&) {}, false},
+        {"name of 260 characters", Path(std::string(260 - dirLength - 1, 'n')), [](const std::string&) {}, false},
+        {"read-only file",
+         Path("read-only.txt"),
+         [&](const std::string& f) {
+             WriteBytes(f, old);
+             fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         true},
+        {"folder of that name", Path("folder.txt"), [](const std::string& f) { fs::create_directory(f); }, false},
+        {"file locked by another holder", Path("locked.txt"), [&](const std::string& f) { WriteBytes(f, old); },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.file.size(), 260u);
+        c.prepare(c.file);
+        RecordingScreen screen;
+        TReportState report;
+        report.ResultFileName = c.file;
+        report.FileOk = true;
+        {
+            std::unique_ptr<HeldLock> lock;
+            if (c.locked) lock = std::make_unique<HeldLock>(c.file);
+            velmora::WriteConditions(report, WorkedExample(), screen);
+        }
+        EXPECT_FALSE(report.FileOk);
+        EXPECT_EQ(screen.messages, std::vector<std::string>{CannotOpen});
+        if (c.keepsOldContent) {
+            EXPECT_EQ(ReadBytes(c.file), old);
+        } else if (!c.file.empty()) {
+            EXPECT_FALSE(fs::is_regular_file(c.file));
+        }
+    }
+}
+
+TEST_F(ResultFileTest, NameOf259CharactersIsAccepted) {
+    const std::size_t dirLength = dir_.string().size();
+    ASSERT_LT(dirLength, 200u);
+    report_.ResultFileName = Path(std::string(259 - dirLength - 1, 'n'));
+    ASSERT_EQ(report_.ResultFileName.size(), 259u);
+    velmora::WriteConditions(report_, WorkedExample(), screen_);
+    EXPECT_TRUE(report_.FileOk);
+    EXPECT_TRUE(screen_.messages.empty());
+    EXPECT_EQ(SplitLines(ReadBytes(report_.ResultFileName)).size(), 8u);
+}
+
+TEST_F(ResultFileTest, LaterPhasesReportCannotOpenAndReturn) {
+    const struct {
+        const char* name;
+        bool removeFile;
+        std::function<void(const TReportState&, RecordingScreen&)> phase;
+    } cases[] = {
+        {"heading, file removed", true,
+         [](const TReportState& r, RecordingScreen& s) { velmora::WriteTableHeader(r, s); }},
+        {"results, file removed", true,
+         [](const TReportState& r, RecordingScreen& s) { velmora::WriteResults(r, SmallTables(), SmallResult(), s); }},
+        {"heading, file locked", false,
+         [](const TReportState& r, RecordingScreen& s) { velmora::WriteTableHeader(r, s); }},
+        {"results, file locked", false,
+         [](const TReportState& r, RecordingScreen& s) { velmora::WriteResults(r, SmallTables(), SmallResult(), s); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        velmora::WriteConditions(report_, WorkedExample(), screen_);
+        ASSERT_TRUE(report_.FileOk);
+        const std::string written = ReadBytes(report_.ResultFileName);
+        RecordingScreen screen;
+        if (c.removeFile) {
+            fs::remove(report_.ResultFileName);
+            EXPECT_NO_THROW(c.phase(report_, screen));
+            EXPECT_FALSE(fs::exists(report_.ResultFileName));
+        } else {
+            HeldLock lock(report_.ResultFileName);
+            EXPECT_NO_THROW(c.phase(report_, screen));
+            EXPECT_EQ(ReadBytes(report_.ResultFileName), written);
+        }
+        EXPECT_EQ(screen.messages, std::vector<std::string>{CannotOpen});
+    }
+}
+
+TEST_F(ResultFileTest, FailedWriteRaisesDiskFullAndClosesTheFile) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TSolutionTables largest = ZeroPoint();
+    largest.N = 6000;  // far more bytes than one buffer holds: fails before the close
+    const struct {
+        const char* name;
+        std::function<void(TReportState&, RecordingScreen&)> phase;
+    } cases[] = {
+        {"conditions", [](TReportState& r, RecordingScreen& s) { velmora::WriteConditions(r, WorkedExample(), s); }},
+        {"heading", [](TReportState& r, RecordingScreen& s) { velmora::WriteTableHeader(r, s); }},
+        {"results", [](TReportState& r, RecordingScreen& s) { velmora::WriteResults(r, SmallTables(), SmallResult(), s); }},
+        {"largest results",
+         [&](TReportState& r, RecordingScreen& s) { velmora::WriteResults(r, largest, SmallResult(), s); }},
+    };
+    for (const auto& c : cases) {
+        for (const bool fileOk : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fileOk ? ", FileOk true" : ", FileOk false"));
+            TReportState report;
+            report.ResultFileName = "/dev/full";
+            report.FileOk = fileOk;
+            RecordingScreen screen;
+            const std::size_t descriptors = OpenDescriptorCount();
+            try {
+                c.phase(report, screen);
+                ADD_FAILURE() << "no EInOutError";
+            } catch (const velmora::EInOutError& e) {
+                EXPECT_EQ(e.Code(), 101);
+            }
+            EXPECT_EQ(OpenDescriptorCount(), descriptors);
+            EXPECT_EQ(report.FileOk, fileOk);  // a failed write leaves the flag alone
+            EXPECT_TRUE(screen.messages.empty());
+        }
+    }
+}
+
+}  // namespace
