@@ -5,7 +5,7 @@
 namespace velmora {
 
 EConvertError::EConvertError(const std::string& text)
-    : Exception("'" + text + "' は浮動小数点数ではありません") {}
+    : Exception(std::string("'").append(text).append("' は浮動小数点数ではありません")) {}
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(code) {}
 
@@ -18,7 +18,11 @@ std::string InOutErrorMessage(int code) {
         case 100: return "ファイルの末尾以降を読み込みました";
         case 101: return "ディスクがいっぱいです";
         case 106: return "入力値が数値ではありません";
-        default: return "I/O エラー (" + std::to_string(code) + ")";
+        default: {
+            std::string text = "I/O エラー (";
+            text.append(std::to_string(code)).push_back(')');
+            return text;
+        }
     }
 }
 

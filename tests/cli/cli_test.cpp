@@ -77,6 +77,7 @@ TEST_F(CliFixture, EveryBoxUnitAndSeparatorCanBeSet) {
 }
 
 struct FailureCase {
+    const char* name;
     std::vector<std::string> args;
     int status;
     std::vector<std::string> errContains;
@@ -96,18 +97,19 @@ TEST_P(CliFailure, OneLineOnStandardErrorAndTheStatus) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliFailure,
     ::testing::Values(
-        FailureCase{{"--speed", "abc"}, 2, {"--speed", "Input data is not proper, try again!"}},
-        FailureCase{{"--width", "1e400"}, 2, {"--width"}},
-        FailureCase{{"--unit", "inch"}, 2, {"--unit"}},
-        FailureCase{{"--bogus"}, 2, {"--bogus"}},
-        FailureCase{{"--width"}, 2, {"--width"}},
-        FailureCase{{"--decimal-separator", "5"}, 2, {"--decimal-separator"}},
-        FailureCase{{"--speed", "0"}, 1, {"不正な浮動小数点数演算命令.", "no flow"}},
-        FailureCase{{"--min-gap", "0"}, 1, {"0 による浮動小数点数除算."}},
-        FailureCase{{"--max-gap", "1.0"}, 1, {"不正な浮動小数点数演算命令.", "nowhere above zero"}},
-        FailureCase{{"--width", "20000"}, 1, {"10 m"}},
-        FailureCase{{"--output", "missing/r.txt"}, 1, {"File can not open!"}},
-        FailureCase{{"--output", "/dev/full"}, 1, {"ディスクがいっぱいです."}}));
+        FailureCase{"RejectedSpeed", {"--speed", "abc"}, 2, {"--speed", "Input data is not proper, try again!"}},
+        FailureCase{"WidthOutOfRange", {"--width", "1e400"}, 2, {"--width"}},
+        FailureCase{"UnknownUnit", {"--unit", "inch"}, 2, {"--unit"}},
+        FailureCase{"UnknownOption", {"--bogus"}, 2, {"--bogus"}},
+        FailureCase{"MissingValue", {"--width"}, 2, {"--width"}},
+        FailureCase{"DigitSeparator", {"--decimal-separator", "5"}, 2, {"--decimal-separator"}},
+        FailureCase{"ZeroSpeed", {"--speed", "0"}, 1, {"不正な浮動小数点数演算命令.", "no flow"}},
+        FailureCase{"ZeroMinGap", {"--min-gap", "0"}, 1, {"0 による浮動小数点数除算."}},
+        FailureCase{"UniformGap", {"--max-gap", "1.0"}, 1, {"不正な浮動小数点数演算命令.", "nowhere above zero"}},
+        FailureCase{"TooWide", {"--width", "20000"}, 1, {"10 m"}},
+        FailureCase{"MissingFolder", {"--output", "missing/r.txt"}, 1, {"File can not open!"}},
+        FailureCase{"DiskFull", {"--output", "/dev/full"}, 1, {"ディスクがいっぱいです."}}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliFixture, RejectedInputWritesNoFile) {
     EXPECT_EQ(RunCli({"--viscosity", "x"}).status, 2);
