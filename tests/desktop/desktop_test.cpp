@@ -1,0 +1,914 @@
+// Tests of the desktop program: the main window's layout, keys and unit
+// switch, the runs started from it, the folder browser and the completion
+// dialog. Each test works in a temporary folder of its own; modal boxes are
+// recorded and closed by a watcher.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Application.h"
+#include "CalcFinished.h"
+#include "FolderBrowser.h"
+#include "MainForm.h"
+#include "app/messages.h"
+#include "app/operating_conditions.h"
+#include "report/decimal_separator.h"
+#include "report/report_errors.h"
+
+using namespace velmora;
+using namespace velmora::desktop;
+
+namespace {
+
+// What a modal window showed when the watcher found it.
+struct TSeenModal {
+    QString Caption;
+    QString ClassName;
+    QString Text;  // message boxes only
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    int Buttons = 0;
+    bool OneButtonForEnterAndEsc = false;
+    QPoint Position;
+};
+
+// Polls for the active modal window, records it and hands it to an action,
+// which must close it; by default Enter is pressed in it.
+class TModalWatcher : public QObject {
+public:
+    using TAction = std::function<void(QWidget*)>;
+
+    TModalWatcher() {
+        connect(&timer_, &QTimer::timeout, this, &TModalWatcher::Poll);
+        timer_.start(10);
+    }
+
+    void SetAction(TAction action) { action_ = std::move(action); }
+    std::vector<TSeenModal> Seen;
+
+    int Count(const QString& caption) const {
+        return static_cast<int>(std::count_if(Seen.begin(), Seen.end(),
+                                              [&](const TSeenModal& s) { return s.Caption == caption; }));
+    }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) return;
+        TSeenModal seen;
+        seen.Caption = modal->windowTitle();
+        seen.ClassName = modal->metaObject()->className();
+        seen.Position = modal->pos();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            seen.Text = box->text();
+            seen.Icon = box->icon();
+            seen.Buttons = static_cast<int>(box->buttons().size());
+            seen.OneButtonForEnterAndEsc = seen.Buttons == 1 && box->defaultButton() == box->buttons().first() &&
+                                           box->escapeButton() == box->buttons().first();
+        }
+        Seen.push_back(seen);
+        if (action_) {
+            action_(modal);
+        } else {
+            QTest::keyClick(modal, Qt::Key_Return);
+        }
+    }
+
+    QTimer timer_;
+    TAction action_;
+};
+
+QStringList Texts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts.append(list->item(i)->text());
+    return texts;
+}
+
+int RowOf(const QListWidget* list, const QString& text) {
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->item(i)->text() == text) return i;
+    }
+    return -1;
+}
+
+void DoubleClickEntry(QListWidget* list, const QString& text) {
+    const int row = RowOf(list, text);
+    QVERIFY2(row >= 0, qPrintable("no entry " + text));
+    list->scrollToItem(list->item(row));
+    // As the window system delivers it: a click, then the second press as a double-click.
+    const QPoint at = list->visualItemRect(list->item(row)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void WriteFile(const QString& path) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+QString Title() { return QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())); }
+
+}  // namespace
+
+class TDesktopTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> temp_;
+    QString previousDirectory_;
+    QString folder_;  // the temporary folder as the system reports it
+    std::unique_ptr<TAppState> state_;
+    std::unique_ptr<TForm1> form_;
+    TFinishForm* finish_ = nullptr;
+    std::unique_ptr<TModalWatcher> watcher_;
+
+    QWidget* Control(const QString& window, const QString& name) const {
+        QWidget* root = window == "finish" ? static_cast<QWidget*>(finish_) : form_->Panel1;
+        return root->objectName() == name ? root : root->findChild<QWidget*>(name);
+    }
+
+    QWidget* FocusTarget(const QString& name) const {
+        if (name == "RadioItem0") return form_->RadioGroup1->Item(0);
+        if (name == "RadioItem1") return form_->RadioGroup1->Item(1);
+        return Control("main", name);
+    }
+
+    // Opens a subfolder of the temporary folder (made when missing) through the folder list.
+    void OpenSubfolder(const QString& name) {
+        QVERIFY(QDir().mkpath(name));
+        form_->DirectoryListBox1->Update();
+        DoubleClickEntry(form_->DirectoryListBox1, name);
+        QCOMPARE(QDir::currentPath(), folder_ + "/" + name);
+    }
+
+private slots:
+    void initTestCase() {
+        qApp->setQuitOnLastWindowClosed(false);
+        InitializeApplication(*qApp);
+    }
+
+    void init() {
+        temp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(temp_->isValid());
+        previousDirectory_ = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(temp_->path()));
+        folder_ = CurrentDirectory();
+        state_ = std::make_unique<TAppState>();
+        form_ = std::make_unique<TForm1>(*state_);
+        finish_ = new TFinishForm(form_.get());
+        form_->SetFinishForm(finish_);
+        form_->ShowCentred();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        watcher_ = std::make_unique<TModalWatcher>();
+    }
+
+    void cleanup() {
+        watcher_.reset();
+        form_.reset();
+        state_.reset();
+        QDir::setCurrent(previousDirectory_);
+        temp_.reset();
+    }
+
+    // ------------------------------------------------------------ layout
+
+    void windows() {
+        QCOMPARE(form_->windowTitle(), QString("Velmora Analysis"));
+        QCOMPARE(form_->size(), QSize(613, 358));
+        QCOMPARE(finish_->windowTitle(), QString("Finsh"));
+        QCOMPARE(finish_->minimumSize(), QSize(306, 197));
+        QCOMPARE(finish_->maximumSize(), QSize(306, 197));
+        const Qt::WindowFlags flags = finish_->windowFlags();
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!form_->windowIcon().isNull());
+        QVERIFY(!finish_->windowIcon().isNull());
+    }
+
+    void controlGeometry_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");  // an empty size: the label's text decides it
+        const auto row = [](const char* window, const char* name, int left, int top, int width, int height) {
+            QTest::addRow("%s %s", window, name) << QString(window) << QString(name) << QRect(left, top, width, height);
+        };
+        row("main", "Panel1", 0, 0, 613, 358);
+        row("main", "GroupBox1", 13, 218, 328, 125);
+        row("main", "Panel2", 21, 19, 304, 172);
+        row("main", "Image1", 2, 2, 300, 168);
+        row("main", "BitBtn4", 490, 296, 100, 40);
+        row("main", "DriveComboBox1", 353, 21, 117, 18);
+        row("main", "FileListBox1", 481, 20, 124, 190);
+        row("main", "DirectoryListBox1", 351, 54, 117, 156);
+        row("main", "GroupBox5", 467, 229, 141, 49);
+        row("main", "Edit17", 20, 18, 101, 20);
+        row("main", "BitBtn1", 368, 298, 100, 40);
+        row("main", "RadioGroup1", 361, 227, 81, 53);
+        row("main", "Edit1", 252, 16, 60, 21);
+        row("main", "Edit2", 252, 34, 60, 21);
+        row("main", "Edit3", 252, 52, 60, 21);
+        row("main", "Edit4", 252, 73, 60, 21);
+        row("main", "Edit5", 252, 90, 60, 21);
+        row("main", "Label4", 12, 16, 0, 0);
+        row("main", "Label5", 11, 34, 0, 0);
+        row("main", "Label7", 11, 53, 0, 0);
+        row("main", "Label6", 11, 75, 0, 0);
+        row("main", "Label9", 11, 96, 0, 0);
+        row("finish", "Panel1", 16, 16, 273, 49);
+        row("finish", "Label1", 18, 16, 0, 0);
+        row("finish", "Label4", 70, 75, 0, 0);
+        row("finish", "Label3", 101, 109, 0, 0);
+        row("finish", "Label2", 113, 133, 0, 0);
+        row("finish", "BitBtn1", 112, 159, 73, 25);
+    }
+
+    void controlGeometry() {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QWidget* control = Control(window, name);
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->pos(), geometry.topLeft());
+        if (geometry.width() > 0) {
+            QCOMPARE(control->size(), geometry.size());
+        } else {
+            auto* label = qobject_cast<QLabel*>(control);
+            QVERIFY(label != nullptr);
+            const QFontMetrics metrics(label->font());
+            QCOMPARE(label->size(), QSize(metrics.horizontalAdvance(label->text()), metrics.height()));
+            // The text stays inside the parent.
+            QVERIFY(label->geometry().right() < label->parentWidget()->width());
+        }
+    }
+
+    void captionsAndFonts_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelHeight");
+        QTest::addColumn<QColor>("color");
+        const auto row = [](const char* window, const char* name, const QString& text, int height, QRgb color) {
+            QTest::addRow("%s %s", window, name) << QString(window) << QString(name) << text << height << QColor(color);
+        };
+        row("main", "GroupBox1", "Operating Condition", 13, qRgb(0, 0, 0));
+        row("main", "GroupBox5", "Save File Name", 13, qRgb(255, 0, 0));
+        row("main", "RadioGroup1", "Unit", 13, qRgb(0, 0, 0));
+        row("main", "BitBtn1", "OK", 16, qRgb(0, 0, 0));
+        row("main", "BitBtn4", "Close(&C)", 16, qRgb(0, 0, 0));
+        row("main", "Edit17", "result.txt", 12, qRgb(0, 0, 0));
+        row("main", "Edit1", "40.0", 13, qRgb(0, 0, 0));
+        row("main", "Edit2", "1.0", 13, qRgb(0, 0, 0));
+        row("main", "Edit3", "5.0", 13, qRgb(0, 0, 0));
+        row("main", "Edit4", "40.0", 13, qRgb(0, 0, 0));
+        row("main", "Edit5", "50.0", 13, qRgb(0, 0, 0));
+        row("main", "Label4", "Blade Width L (mm) ", 13, qRgb(0, 0, 255));
+        row("main", "Label5", "Minimum Gap H0 (mm) ", 13, qRgb(0, 0, 255));
+        row("main", "Label7", "Maximum Gap H1 (mm) ", 13, qRgb(0, 0, 255));
+        row("main", "Label6", "Base Film Speed U (mm/s) ", 13, qRgb(0, 0, 255));
+        row("main", "Label9", QString::fromUtf8("Viscosity \u03bc(Pa.s) "), 13, qRgb(0, 0, 255));
+        row("finish", "Label1", "Calculation is successfully finished !", 16, qRgb(0, 0, 255));
+        row("finish", "Label4", "Velmora Version 1.2", 15, qRgb(0, 0, 255));
+        row("finish", "Label2", "2008.8.10", 15, qRgb(0, 0, 0));
+        row("finish", "Label3", "by the Velmora developers", 16, qRgb(128, 0, 0));
+        row("finish", "BitBtn1", "OK", 12, qRgb(0, 0, 0));
+    }
+
+    void captionsAndFonts() {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(int, pixelHeight);
+        QFETCH(QColor, color);
+        QWidget* control = Control(window, name);
+        QVERIFY(control != nullptr);
+        QString shown;
+        QPalette::ColorRole role = QPalette::WindowText;
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            shown = label->text();
+        } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+            shown = group->title();
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            shown = button->text();
+            role = QPalette::ButtonText;
+        } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            shown = edit->text();
+            role = QPalette::Text;
+        }
+        QCOMPARE(shown, text);
+        QCOMPARE(control->font().pixelSize(), pixelHeight);
+        QCOMPARE(control->palette().color(QPalette::Active, role), color);
+    }
+
+    void theViscosityLabelShowsMu() {
+        const QFontMetrics metrics(form_->Label9->font());
+        QVERIFY(metrics.inFont(QChar(0x03bc)));
+    }
+
+    void pictureIsShownUnscaledAtTopLeft() {
+        const QPixmap shown = form_->Image1->pixmap();
+        QCOMPARE(shown.size(), QSize(300, 170));
+        QCOMPARE(form_->Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        const QImage picture = shown.toImage();
+        QCOMPARE(picture.pixelColor(0, 0), QColor(255, 255, 192));
+        QCOMPARE(picture.pixelColor(299, 169), QColor(255, 255, 192));
+    }
+
+    void buttonGlyphsHaveDisabledImages_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("main OK") << "main" << "BitBtn1";
+        QTest::newRow("main Close") << "main" << "BitBtn4";
+        QTest::newRow("finish OK") << "finish" << "BitBtn1";
+    }
+
+    void buttonGlyphsHaveDisabledImages() {
+        QFETCH(QString, window);
+        QFETCH(QString, name);
+        auto* button = qobject_cast<QPushButton*>(Control(window, name));
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->iconSize(), QSize(18, 18));
+        const QImage normal = button->icon().pixmap(QSize(18, 18), QIcon::Normal).toImage();
+        const QImage disabled = button->icon().pixmap(QSize(18, 18), QIcon::Disabled).toImage();
+        QCOMPARE(normal.size(), QSize(18, 18));
+        QVERIFY(normal != disabled);
+        // The disabled image has no colour of its own.
+        for (int y = 0; y < disabled.height(); ++y) {
+            for (int x = 0; x < disabled.width(); ++x) {
+                const QColor c = disabled.pixelColor(x, y);
+                if (c.alpha() == 255) QVERIFY(c.red() == c.green() && c.green() == c.blue());
+            }
+        }
+    }
+
+    void resizingMovesOnlyTheBackgroundPanel() {
+        const QRect okBefore = form_->BitBtn1->geometry();
+        const QRect listBefore = form_->FileListBox1->geometry();
+        form_->resize(800, 500);
+        QTRY_COMPARE(form_->Panel1->geometry(), QRect(0, 0, 800, 500));
+        QCOMPARE(form_->BitBtn1->geometry(), okBefore);
+        QCOMPARE(form_->FileListBox1->geometry(), listBefore);
+    }
+
+    // ------------------------------------------------------------ keyboard
+
+    void focusStartsInEdit1() { QCOMPARE(QApplication::focusWidget(), form_->Edit1); }
+
+    void tabCyclesOverTheOpenBoxesAndTheSelectedUnit_data() {
+        QTest::addColumn<int>("selectedItem");
+        QTest::newRow("mm selected") << 0;
+        QTest::newRow("cm selected") << 1;
+    }
+
+    void tabCyclesOverTheOpenBoxesAndTheSelectedUnit() {
+        QFETCH(int, selectedItem);
+        if (selectedItem == 1) QTest::mouseClick(form_->RadioGroup1->Item(1), Qt::LeftButton);
+        QWidget* radio = form_->RadioGroup1->Item(selectedItem);
+        form_->Edit1->setFocus(Qt::OtherFocusReason);
+        const std::vector<QWidget*> forward{form_->Edit4, radio, form_->Edit1, form_->Edit4};
+        for (QWidget* expected : forward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        const std::vector<QWidget*> backward{form_->Edit1, radio, form_->Edit4};
+        for (QWidget* expected : backward) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), expected);
+        }
+        QVERIFY(watcher_->Seen.empty());
+    }
+
+    void enterRunsTheDefaultButton_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Edit1 Return") << "Edit1" << int(Qt::Key_Return);
+        QTest::newRow("Edit1 keypad Enter") << "Edit1" << int(Qt::Key_Enter);
+        QTest::newRow("Edit4") << "Edit4" << int(Qt::Key_Return);
+        QTest::newRow("unit selector") << "RadioItem0" << int(Qt::Key_Return);
+        QTest::newRow("folder list") << "DirectoryListBox1" << int(Qt::Key_Return);
+        QTest::newRow("file list") << "FileListBox1" << int(Qt::Key_Return);
+        QTest::newRow("file name") << "Edit17" << int(Qt::Key_Return);
+    }
+
+    void enterRunsTheDefaultButton() {
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        // A marked subfolder that Enter must not open.
+        QVERIFY(QDir().mkdir("sub"));
+        form_->DirectoryListBox1->Update();
+        form_->DirectoryListBox1->setCurrentRow(RowOf(form_->DirectoryListBox1, "sub"));
+        QWidget* widget = FocusTarget(target);
+        widget->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(widget, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        QVERIFY(QFile::exists(folder_ + "/result.txt"));
+        QCOMPARE(QDir::currentPath(), folder_);
+    }
+
+    void escapeDoesNothing() {
+        QTest::keyClick(form_->Edit1, Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(form_->isVisible());
+        QVERIFY(watcher_->Seen.empty());
+        QCOMPARE(form_->Edit1->text(), QString("40.0"));
+        QVERIFY(!QFile::exists(folder_ + "/result.txt"));
+    }
+
+    void closeKeys_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("C on the unit selector") << "RadioItem0" << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+C on the unit selector") << "RadioItem0" << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Alt+C in Edit1") << "Edit1" << int(Qt::AltModifier) << true;
+        QTest::newRow("Alt+C in the file list") << "FileListBox1" << int(Qt::AltModifier) << true;
+        QTest::newRow("C typed into Edit1") << "Edit1" << int(Qt::NoModifier) << false;
+    }
+
+    void closeKeys() {
+        QFETCH(QString, target);
+        QFETCH(int, modifiers);
+        QFETCH(bool, closes);
+        QWidget* widget = FocusTarget(target);
+        widget->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(widget, Qt::Key_C, Qt::KeyboardModifiers(modifiers));
+        if (closes) {
+            QTRY_VERIFY(!form_->isVisible());
+        } else {
+            QTest::qWait(200);  // longer than the button's animated click
+            QVERIFY(form_->isVisible());
+        }
+        QVERIFY(watcher_->Seen.empty());
+    }
+
+    void closeButtonClosesWithoutAsking() {
+        form_->Edit1->setText("unsaved");
+        QTest::mouseClick(form_->BitBtn4, Qt::LeftButton);
+        QVERIFY(!form_->isVisible());
+        QVERIFY(watcher_->Seen.empty());
+    }
+
+    // ------------------------------------------------------------ unit switch
+
+    void unitSwitchBothWays() {
+        const std::vector<TLabel*> labels{form_->Label4, form_->Label5, form_->Label7, form_->Label6};
+        const std::vector<TEdit*> boxes{form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit4, form_->Edit5};
+        const auto check = [&](const QStringList& labelTexts, const QStringList& boxTexts) {
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                QCOMPARE(labels[i]->text(), labelTexts[int(i)]);
+                QVERIFY(labels[i]->width() >= QFontMetrics(labels[i]->font()).horizontalAdvance(labelTexts[int(i)]));
+            }
+            for (std::size_t i = 0; i < boxes.size(); ++i) QCOMPARE(boxes[i]->text(), boxTexts[int(i)]);
+            QCOMPARE(form_->Label9->text(), QString::fromUtf8("Viscosity \u03bc(Pa.s) "));
+        };
+
+        // Clicking the item that is already selected switches nothing.
+        QTest::mouseClick(form_->RadioGroup1->Item(0), Qt::LeftButton);
+        check({"Blade Width L (mm) ", "Minimum Gap H0 (mm) ", "Maximum Gap H1 (mm) ", "Base Film Speed U (mm/s) "},
+              {"40.0", "1.0", "5.0", "40.0", "50.0"});
+
+        QTest::mouseClick(form_->RadioGroup1->Item(1), Qt::LeftButton);
+        check({"Blade Width L (cm)", "Minimum Gap H0 (cm)", "Maximum Gap H1 (cm) ", "Base Film Speed Uf (cm/s) "},
+              {"4", "0.1", "0.5", "4", "50.0"});
+        QCOMPARE(state_->Report.LengthUnit, luCm);
+
+        QTest::mouseClick(form_->RadioGroup1->Item(0), Qt::LeftButton);
+        check({"Blade Width L (mm)", "Minimum Gap H0 (mm)", "Maximum Gapn H1 (mm) ", "Base Film Speed Uf (mm/s) "},
+              {"40", "1", "5", "40", "50.0"});
+        QCOMPARE(state_->Report.LengthUnit, luMm);
+        QVERIFY(watcher_->Seen.empty());
+    }
+
+    void unitSwitchByArrowKey() {
+        form_->RadioGroup1->Item(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form_->RadioGroup1->Item(0), Qt::Key_Down);
+        QCOMPARE(form_->RadioGroup1->ItemIndex(), 1);
+        QCOMPARE(form_->Edit1->text(), QString("4"));
+    }
+
+    void unitSwitchStopsAtABoxThatIsNotANumber() {
+        form_->Edit4->selectAll();
+        QTest::keyClicks(form_->Edit4, "abc");
+        QTest::mouseClick(form_->RadioGroup1->Item(1), Qt::LeftButton);
+
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        const TSeenModal& error = watcher_->Seen.front();
+        QCOMPARE(error.Caption, Title());
+        QCOMPARE(error.Icon, QMessageBox::Critical);
+        QCOMPARE(error.Text, QString::fromUtf8("'abc' は浮動小数点数ではありません."));
+        QCOMPARE(error.Buttons, 1);
+
+        QCOMPARE(form_->Label4->text(), QString("Blade Width L (cm)"));
+        QCOMPARE(form_->Label6->text(), QString("Base Film Speed Uf (cm/s) "));
+        QCOMPARE(form_->Edit1->text(), QString("4"));
+        QCOMPARE(form_->Edit2->text(), QString("0.1"));
+        QCOMPARE(form_->Edit3->text(), QString("0.5"));
+        QCOMPARE(form_->Edit4->text(), QString("abc"));
+        QVERIFY(form_->RadioGroup1->Item(1)->isChecked());
+        QVERIFY(form_->isVisible());
+    }
+
+    // ------------------------------------------------------------ runs
+
+    void runFromTheDefaults() {
+        QStringList listedWhileDialogOpen;
+        watcher_->SetAction([&](QWidget* modal) {
+            listedWhileDialogOpen = form_->FileListBox1->Names();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QVERIFY(!form_->FileListBox1->Names().contains("result.txt"));
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        QCOMPARE(watcher_->Seen.front().ClassName, QString("velmora::desktop::TFinishForm"));
+        QCOMPARE(watcher_->Seen.front().Caption, QString("Finsh"));
+        QVERIFY(!listedWhileDialogOpen.contains("result.txt"));
+        QCOMPARE(form_->FileListBox1->Names(), QStringList{"result.txt"});
+        QFile report(folder_ + "/result.txt");
+        QVERIFY(report.open(QIODevice::ReadOnly));
+        QVERIFY(report.size() > 0);
+        QVERIFY(state_->InputOk);
+
+        // A second run shows the dialog again.
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 2);
+    }
+
+    void runReadsTheUnitSelectorAfresh() {
+        QTest::mouseClick(form_->RadioGroup1->Item(1), Qt::LeftButton);  // boxes now 4, 0.1, 0.5, 4 in cm
+        state_->Report.LengthUnit = luMm;                                    // not what the selector shows
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        QCOMPARE(state_->Report.LengthUnit, luCm);
+        QCOMPARE(state_->Solver.Condition.L, 4.0);
+    }
+
+    void runThatStopsEarly_data() {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("reportOnDisk");
+        QTest::newRow("input rejected") << "Edit1" << "" << int(QMessageBox::NoIcon)
+                                        << "Input data is not proper, try again!" << false;
+        QTest::newRow("file not created") << "Edit17" << "missing/result.txt" << int(QMessageBox::NoIcon)
+                                          << "File can not open!" << false;
+        QTest::newRow("solver failure") << "Edit4" << "0" << int(QMessageBox::Critical)
+                                        << QString::fromUtf8("不正な浮動小数点数演算命令.") << true;
+    }
+
+    void runThatStopsEarly() {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(int, icon);
+        QFETCH(QString, message);
+        QFETCH(bool, reportOnDisk);
+        qobject_cast<QLineEdit*>(Control("main", box))->setText(text);
+        // Esc closes both kinds of message box.
+        watcher_->SetAction([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        const TSeenModal& seen = watcher_->Seen.front();
+        QCOMPARE(seen.Caption, Title());
+        QCOMPARE(int(seen.Icon), icon);
+        QCOMPARE(seen.Text, message);
+        QVERIFY(seen.OneButtonForEnterAndEsc);
+        QCOMPARE(QFile::exists(folder_ + "/result.txt"), reportOnDisk);
+        // No completion dialog, so no refresh either.
+        QVERIFY(form_->FileListBox1->Names().isEmpty());
+        QVERIFY(form_->isVisible());
+
+        // The next run with sound values completes.
+        qobject_cast<QLineEdit*>(Control("main", box))->setText(box == "Edit17" ? "result.txt" : "40.0");
+        watcher_->SetAction({});
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        QCOMPARE(form_->FileListBox1->Names(), QStringList{"result.txt"});
+    }
+
+    void messageBoxesAreCentred() {
+        form_->Edit1->setText("x");
+        QRect shown;
+        watcher_->SetAction([&](QWidget* modal) {
+            shown = modal->frameGeometry();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2((shown.center() - centre).manhattanLength() <= 2, qPrintable(QString("box at %1,%2").arg(shown.x()).arg(shown.y())));
+    }
+
+    void decimalSeparatorFollowsALocaleChange() {
+        SetDecimalSeparator('#');
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        QCOMPARE(DecimalSeparator(), LocaleDecimalSeparator());
+    }
+
+    // ------------------------------------------------------------ folders
+
+    void foldersAtStart() {
+        QCOMPARE(form_->DirectoryListBox1->Directory(), folder_);
+        QCOMPARE(form_->FileListBox1->Directory(), folder_);
+        const int current = form_->DirectoryListBox1->currentRow();
+        QCOMPARE(form_->DirectoryListBox1->item(current)->text(), QFileInfo(folder_).fileName());
+        const std::vector<TMountEntry>& drives = form_->DriveComboBox1->Entries();
+        QCOMPARE(form_->DriveComboBox1->currentIndex(), HoldingEntry(drives, folder_));
+        QVERIFY(form_->DriveComboBox1->currentIndex() >= 0);
+        QVERIFY(!form_->DriveComboBox1->isEditable());
+    }
+
+    void folderListAfterOpeningASubfolder() {
+        QVERIFY(QDir().mkpath("data/Beta"));
+        QVERIFY(QDir().mkpath("data/alpha"));
+        QVERIFY(QDir().mkpath("data/gamma"));
+        QVERIFY(QDir().mkpath("data/.hidden"));
+        OpenSubfolder("data");
+
+        const TDirectoryListBox* list = form_->DirectoryListBox1;
+        const QStringList parts = folder_.split('/', Qt::SkipEmptyParts) << "data";
+        QStringList expected{"/"};
+        expected << parts << "alpha" << "Beta" << "gamma";
+        QCOMPARE(Texts(list), expected);
+        for (int row = 0; row < list->count(); ++row) {
+            const int level = row <= parts.size() ? row : int(parts.size()) + 1;
+            QCOMPARE(list->item(row)->data(LevelRole).toInt(), level);
+        }
+        QCOMPARE(list->currentRow(), int(parts.size()));
+        QCOMPARE(list->Directory(), folder_ + "/data");
+    }
+
+    void openingAFolderEntry_data() {
+        QTest::addColumn<QString>("entry");  // "<parent>" stands for the temporary folder's own entry
+        QTest::addColumn<QString>("directory");
+        QTest::newRow("subfolder") << "inner" << "/data/inner";
+        QTest::newRow("current entry") << "data" << "/data";
+        QTest::newRow("folder on the path") << "<parent>" << "";
+        QTest::newRow("root") << "/" << "<root>";
+    }
+
+    void openingAFolderEntry() {
+        QFETCH(QString, entry);
+        QFETCH(QString, directory);
+        QVERIFY(QDir().mkpath("data/inner"));
+        WriteFile("data/inner/inside.txt");
+        OpenSubfolder("data");
+        const QStringList entriesBefore = Texts(form_->DirectoryListBox1);
+        if (entry == "<parent>") entry = QFileInfo(folder_).fileName();
+        const QString expected = directory == "<root>" ? QString("/") : folder_ + directory;
+
+        DoubleClickEntry(form_->DirectoryListBox1, entry);
+
+        QVERIFY(watcher_->Seen.empty());
+        QCOMPARE(CurrentDirectory(), expected);
+        QCOMPARE(form_->DirectoryListBox1->Directory(), expected);
+        QCOMPARE(form_->FileListBox1->Directory(), expected);
+        const QListWidgetItem* current = form_->DirectoryListBox1->currentItem();
+        QCOMPARE(current->text(), expected == "/" ? QString("/") : QFileInfo(expected).fileName());
+        QCOMPARE(current->data(TargetRole).toString(), expected);
+        if (entry == "data") QCOMPARE(Texts(form_->DirectoryListBox1), entriesBefore);
+        if (entry == "inner") QCOMPARE(form_->FileListBox1->Names(), QStringList{"inside.txt"});
+        if (entry == "/") {
+            QCOMPARE(form_->DirectoryListBox1->currentRow(), 0);
+            QVERIFY(RowOf(form_->DirectoryListBox1, "tmp") > 0 || RowOf(form_->DirectoryListBox1, "usr") > 0);
+        }
+    }
+
+    void runWritesIntoTheOpenedFolder() {
+        OpenSubfolder("out");
+        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        QVERIFY(QFile::exists(folder_ + "/out/result.txt"));
+        QVERIFY(!QFile::exists(folder_ + "/result.txt"));
+        QCOMPARE(form_->FileListBox1->Names(), QStringList{"result.txt"});
+    }
+
+    void hiddenAndNonPlainEntriesAreNeverListed() {
+        QVERIFY(QDir().mkpath("data/Folder"));
+        QVERIFY(QDir().mkpath("data/.hiddenFolder"));
+        WriteFile("data/visible.txt");
+        WriteFile("data/B.dat");
+        WriteFile("data/.hidden.txt");
+        QVERIFY(QFile::link("visible.txt", "data/link.txt"));
+        QVERIFY(QFile::link("nowhere", "data/dangling"));
+        QCOMPARE(::mkfifo("data/pipe", 0600), 0);
+        OpenSubfolder("data");
+
+        QCOMPARE(form_->FileListBox1->Names(), (QStringList{"B.dat", "link.txt", "visible.txt"}));
+        const QStringList folders = Texts(form_->DirectoryListBox1);
+        QVERIFY(folders.contains("Folder"));
+        QVERIFY(!folders.contains(".hiddenFolder"));
+        QCOMPARE(folders.filter(QRegularExpression("^\\.")).size(), 0);
+    }
+
+    void clickingAFileOnlyMarksIt() {
+        WriteFile("a.txt");
+        form_->FileListBox1->Update();
+        const QListWidgetItem* item = form_->FileListBox1->item(0);
+        QTest::mouseClick(form_->FileListBox1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form_->FileListBox1->visualItemRect(item).center());
+        QCOMPARE(form_->FileListBox1->currentRow(), 0);
+        QCOMPARE(form_->Edit17->text(), QString("result.txt"));
+        QCOMPARE(CurrentDirectory(), folder_);
+    }
+
+    void failingFolderChangeKeepsDirectoryAndLists() {
+        QVERIFY(QDir().mkpath("work/gone"));
+        WriteFile("work/kept.txt");
+        OpenSubfolder("work");
+        const QStringList foldersBefore = Texts(form_->DirectoryListBox1);
+        const QStringList filesBefore = form_->FileListBox1->Names();
+        QVERIFY(QDir().rmdir(folder_ + "/work/gone"));
+
+        DoubleClickEntry(form_->DirectoryListBox1, "gone");
+
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        QCOMPARE(watcher_->Seen.front().Caption, Title());
+        QCOMPARE(watcher_->Seen.front().Icon, QMessageBox::Critical);
+        QCOMPARE(watcher_->Seen.front().Text, QString::fromUtf8("ファイルが見つかりません."));
+        QCOMPARE(CurrentDirectory(), folder_ + "/work");
+        QCOMPARE(Texts(form_->DirectoryListBox1), foldersBefore);
+        QCOMPARE(form_->DirectoryListBox1->Directory(), folder_ + "/work");
+        QCOMPARE(form_->FileListBox1->Names(), filesBefore);
+    }
+
+    void refreshFailsWhenTheFolderHasGone() {
+        QVERIFY(QDir().mkpath("work"));
+        OpenSubfolder("work");
+        WriteFile(folder_ + "/work/old.txt");
+        form_->FileListBox1->Update();
+        QCOMPARE(form_->FileListBox1->Names(), QStringList{"old.txt"});
+        QVERIFY(QFile::remove(folder_ + "/work/old.txt"));
+        QVERIFY(QDir().rmdir(folder_ + "/work"));
+
+        QVERIFY_THROWS_EXCEPTION(EInOutError, form_->Screen().RefreshFileList());
+        QCOMPARE(form_->FileListBox1->Names(), QStringList{"old.txt"});
+    }
+
+    // ------------------------------------------------------------ drives
+
+    void mountTable_data() {
+        QTest::addColumn<QString>("table");      // "T" stands for the temporary folder
+        QTest::addColumn<QStringList>("texts");  // the entries offered, in order
+        QTest::newRow("pseudo file systems left out")
+            << "proc /proc proc rw 0 0\nsysfs /sys sysfs rw 0 0\ntmpfs /dev/shm tmpfs rw 0 0\n"
+               "tmpfs /run tmpfs rw 0 0\n/dev/sda1 / ext4 rw 0 0\n"
+            << QStringList{"/"};
+        QTest::newRow("root always offered") << "/dev/sdb1 T/disk ext4 rw 0 0\n" << QStringList{"/", "T/disk"};
+        QTest::newRow("escaped blank") << "/dev/sdb1 T/disk\\040one ext4 rw 0 0\n/dev/sda1 / ext4 rw 0 0\n"
+                                       << QStringList{"/", "T/disk one"};
+        QTest::newRow("network share") << "server:/export T/net nfs4 rw 0 0\n"
+                                       << QStringList{"/", "T/net server:/export"};
+        QTest::newRow("later mount hides earlier")
+            << "/dev/sdb1 T/net ext4 rw 0 0\nserver:/export T/net nfs rw 0 0\n"
+            << QStringList{"/", "T/net server:/export"};
+        QTest::newRow("file bound over a file left out") << "/dev/sda1 T/hosts ext4 rw 0 0\n" << QStringList{"/"};
+    }
+
+    void mountTable() {
+        QFETCH(QString, table);
+        QFETCH(QStringList, texts);
+        QVERIFY(QDir().mkdir("disk"));
+        QVERIFY(QDir().mkdir("disk one"));
+        QVERIFY(QDir().mkdir("net"));
+        WriteFile("hosts");
+        QFile file("mounts");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(table.replace(" T/", " " + folder_ + "/").toUtf8());
+        file.close();
+        QStringList shown;
+        for (const TMountEntry& entry : MountedFileSystems("mounts")) shown << entry.Text;
+        QCOMPARE(shown, texts.replaceInStrings(QRegularExpression("^T/"), folder_ + "/"));
+    }
+
+    void holdingEntry_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("deepest mount") << "/mnt/data/x" << 2;
+        QTest::newRow("mount point itself") << "/mnt/data" << 2;
+        QTest::newRow("name prefix is not a folder") << "/mnt/database" << 1;
+        QTest::newRow("root") << "/home" << 0;
+        QTest::newRow("relative path") << "home" << -1;
+    }
+
+    void holdingEntry() {
+        QFETCH(QString, path);
+        QFETCH(int, entry);
+        const std::vector<TMountEntry> entries{{"/", "/", dkFixed}, {"/mnt", "/mnt", dkFixed},
+                                               {"/mnt/data", "/mnt/data", dkFixed}};
+        QCOMPARE(HoldingEntry(entries, path), entry);
+    }
+
+    void choosingADrive() {
+        QVERIFY(QDir().mkpath("a/sub"));
+        QVERIFY(QDir().mkdir("b"));
+        WriteFile("a/in-a.txt");
+        QFile table("mounts");
+        QVERIFY(table.open(QIODevice::WriteOnly));
+        table.write(QString("/dev/sdb1 %1/a ext4 rw 0 0\n/dev/sdc1 %1/b ext4 rw 0 0\n").arg(folder_).toUtf8());
+        table.close();
+        QWidget window;
+        TFileListBox files(&window);
+        TDirectoryListBox folders(&window);
+        TDriveComboBox drives(&window, "mounts");
+        folders.SetFileList(&files);
+        drives.SetDirList(&folders);
+        folders.Update();
+        drives.SelectHolding(folders.Directory());
+        QCOMPARE(drives.currentIndex(), 0);  // "/" holds the temporary folder
+
+        drives.ChooseEntry(1);
+        QCOMPARE(CurrentDirectory(), folder_ + "/a");
+        QCOMPARE(folders.Directory(), folder_ + "/a");
+        QCOMPARE(files.Names(), QStringList{"in-a.txt"});
+        QCOMPARE(drives.currentIndex(), 1);
+
+        // The drive that already holds the folder: nothing happens.
+        folders.ChangeDirectory(folder_ + "/a/sub");
+        drives.ChooseEntry(1);
+        QCOMPARE(CurrentDirectory(), folder_ + "/a/sub");
+
+        // A drive that cannot be entered leaves everything as it was.
+        QVERIFY(QDir().rmdir(folder_ + "/b"));
+        const QStringList foldersBefore = Texts(&folders);
+        try {
+            drives.ChooseEntry(2);
+            QFAIL("no failure");
+        } catch (const EInOutError& failure) {
+            QCOMPARE(failure.Code(), 2);
+        }
+        QCOMPARE(CurrentDirectory(), folder_ + "/a/sub");
+        QCOMPARE(Texts(&folders), foldersBefore);
+        QVERIFY(files.Names().isEmpty());
+        QCOMPARE(drives.currentIndex(), 1);
+    }
+
+    // ------------------------------------------------------------ completion dialog
+
+    void dialogClosing_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Enter") << "Enter" << true;
+        QTest::newRow("keypad Enter") << "keypad Enter" << true;
+        QTest::newRow("OK click") << "OK click" << true;
+        QTest::newRow("close box") << "close box" << true;
+        QTest::newRow("Esc") << "Esc" << false;
+    }
+
+    void dialogClosing() {
+        QFETCH(QString, way);
+        QFETCH(bool, closes);
+        bool okHadFocus = false;
+        bool openAfterwards = false;
+        watcher_->SetAction([&](QWidget* modal) {
+            okHadFocus = QApplication::focusWidget() == finish_->BitBtn1;
+            if (way == "Enter") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (way == "keypad Enter") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+            if (way == "OK click") QTest::mouseClick(finish_->BitBtn1, Qt::LeftButton);
+            if (way == "close box") modal->close();
+            if (way == "Esc") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            openAfterwards = modal->isVisible();
+            if (openAfterwards) finish_->BitBtn1->click();
+        });
+        finish_->ShowModal();
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        QVERIFY(okHadFocus);
+        QCOMPARE(openAfterwards, !closes);
+        QVERIFY(!finish_->isVisible());
+    }
+
+    void dialogRemembersWhereItWasClosed() {
+        const QRect area = finish_->screen()->availableGeometry();
+        watcher_->SetAction([&](QWidget* modal) {
+            modal->move(37, 51);
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        finish_->ShowModal();
+        watcher_->SetAction({});
+        finish_->ShowModal();
+
+        QCOMPARE(watcher_->Seen.size(), std::size_t(2));
+        const QPoint centred = area.center() - QPoint(finish_->width() / 2, finish_->height() / 2);
+        QVERIFY((watcher_->Seen[0].Position - centred).manhattanLength() <= 1);
+        QCOMPARE(watcher_->Seen[1].Position, QPoint(37, 51));
+    }
+};
+
+QTEST_MAIN(TDesktopTest)
+#include "desktop_test.moc"
