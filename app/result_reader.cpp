@@ -223,7 +223,7 @@ bool ExponentDigitsOk(std::string_view digits, std::size_t least) {
     return digits.size() >= least && (digits.size() == least || digits[0] != '0');
 }
 
-bool IsSpecial(std::string_view t) { return t == "INF" || t == "-INF" || t == "NAN"; }
+bool IsInfOrNan(std::string_view t) { return t == "INF" || t == "-INF" || t == "NAN"; }
 
 // Whether the text has the shape the notation gives (ignoring which
 // separator character it uses).
@@ -266,7 +266,7 @@ bool HasShape(const TNumberParts& n, const TFormat& f) {
 
 bool IsNumberOf(std::string_view text, const TFormat& f) {
     TNumberParts parts;
-    return IsSpecial(text) || (SplitNumber(text, parts) && HasShape(parts, f));
+    return IsInfOrNan(text) || (SplitNumber(text, parts) && HasShape(parts, f));
 }
 
 // The double nearest to a text of the shape above.
@@ -327,7 +327,7 @@ private:
     // the `what` of this line.
     TPrintedNumber Number(std::string_view text, const TFormat& f, const std::string& what) {
         TNumberParts parts;
-        if (!IsSpecial(text)) {
+        if (!IsInfOrNan(text)) {
             if (!SplitNumber(text, parts) || !HasShape(parts, f)) {
                 Damaged(what + " as " + Describe(f), Quoted(text));
             }
@@ -394,7 +394,7 @@ std::size_t PadBlanks(std::size_t length, int width) {
 }
 
 bool ReadsAsZero(std::string_view text) {
-    if (IsSpecial(text)) return false;
+    if (IsInfOrNan(text)) return false;
     const std::size_t e = text.find('E');
     return text.substr(0, e).find_first_of("123456789") == std::string_view::npos;
 }

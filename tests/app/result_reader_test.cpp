@@ -85,8 +85,14 @@ protected:
     testing::TempDir dir;
 };
 
+// Restores the full stop when a test ends, also after a failed assertion.
+struct SeparatorReset {
+    ~SeparatorReset() { SetDecimalSeparator('.'); }
+};
+
 TEST_P(ReportRoundTrip, EveryNumberReadsAsPrinted) {
     const RoundTripCase& c = GetParam();
+    const SeparatorReset reset;
     TAppState state;
     testing::RecordingScreen screen;
     SetDecimalSeparator(c.separator);
@@ -122,7 +128,6 @@ TEST_P(ReportRoundTrip, EveryNumberReadsAsPrinted) {
     EXPECT_EQ(report.Summary.Pmax.Text, ExponentNotation(r.Pmax, 3, 2));
     EXPECT_EQ(report.Summary.XPmax.Value, NearestDouble(report.Summary.XPmax.Text));
     EXPECT_EQ(report.Summary.Pmax.Value, NearestDouble(report.Summary.Pmax.Text));
-    SetDecimalSeparator('.');
 
     // The lines as the file has them, the mu in UTF-8.
     const std::vector<std::string> lines = Lines(bytes);
