@@ -75,6 +75,11 @@ TCliOptions ParseCommandLine(int argc, const char* const* argv) {
             options.Output = takeValue();
             continue;
         }
+        if (arg == "--csv") {
+            options.Csv = takeValue();
+            if (options.Csv->empty()) throw TUsageError{"--csv needs a file name"};
+            continue;
+        }
         if (arg == "--decimal-separator") {
             const std::string sep = takeValue();
             if (!IsValidSeparator(sep)) {
@@ -111,17 +116,28 @@ the same report as the Velmora desktop program.
   --viscosity MU           viscosity in Pa.s (default 50.0)
   --output FILE            report file, relative to the current folder
                            (default result.txt)
+  --csv FILE               also write the table as CSV: one header row of
+                           names and units, then X, P, P/Pmax, dP/dx, H and
+                           V0..V10 for every grid point, in cm, Pa, Pa/cm
+                           and cm/s whatever --unit says; every value at
+                           full precision (it reads back to the same
+                           double), '.' as decimal point, UTF-8
   --decimal-separator C    decimal separator of every number read and
                            written (default: the locale's)
   --help                   show this help and exit
   --version                show the version and exit
 
 Values are read exactly as the desktop program reads its boxes.
-On success a short summary is printed to standard output.
+On success a short summary is printed to standard output: the results of
+the report, the blade load per unit width W (the trapezoid rule of P over
+the grid, in N/m), the centre of pressure measured from the inlet edge, and
+the coating thickness Hp = H0*H1/(H0 + H1) of the closed-form solution for
+the linear gap with the relative difference of the calculated Hp from it.
 
 Exit status:
   0  the report was written
-  1  the report file cannot be opened or written, or the calculation failed
+  1  the report or CSV file cannot be opened or written, or the
+     calculation failed
   2  usage error, or a value that is not a proper number
 )";
 }

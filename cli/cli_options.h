@@ -16,6 +16,7 @@ struct TCliOptions {
     TLengthUnit Unit = luMm;
     TConditionTexts Texts;  // defaults are the window's
     std::string Output = "result.txt";
+    std::optional<std::string> Csv;  // file for the table as CSV, when asked for
     std::optional<char> DecimalSeparator;
     bool Help = false;
     bool Version = false;

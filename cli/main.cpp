@@ -6,10 +6,12 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/result_analysis.h"
 #include "app/run_command.h"
 #include "cli/cli_options.h"
 #include "cli/console_screen.h"
 #include "cli/failure_meaning.h"
+#include "cli/table_csv.h"
 #include "report/decimal_separator.h"
 #include "report/number_notation.h"
 
@@ -30,6 +32,23 @@ void PrintSummary(const TAppState& state) {
               << "Hp/H0              = " << GeneralNotation(r.HpRatio) << '\n'
               << "Pmax               = " << GeneralNotation(r.Pmax) << " Pa at x = "
               << GeneralNotation(static_cast<double>(r.XPmax * length)) << " " << lu << '\n';
+
+    // Derived from the run's tables at full precision.
+    const TTableAnalysis a = AnalyseTable(TableOf(state.Solver));
+    std::cout << "Blade load W       = " << GeneralNotation(a.LoadNPerM) << " " << BladeLoadUnit << '\n';
+    std::cout << "Centre of pressure = ";
+    if (a.CentreOfPressure) {
+        std::cout << GeneralNotation(*a.CentreOfPressure * length) << " " << lu << " from the inlet edge\n";
+    } else {
+        std::cout << "none (no load)\n";
+    }
+    std::cout << "Closed-form Hp     = ";
+    if (a.HpDifference) {
+        std::cout << GeneralNotation(a.ClosedForm.Hp * length) << " " << lu << " (relative difference of Hp "
+                  << ExponentNotation(*a.HpDifference, 3, 2) << ")\n";
+    } else {
+        std::cout << "none\n";
+    }
 }
 
 int Run(const TCliOptions& options) {
@@ -50,6 +69,13 @@ int Run(const TCliOptions& options) {
     if (!screen.Messages.empty()) {
         Fail(options.Output + ": " + screen.Messages.front());
         return ExitFailure;
+    }
+    if (options.Csv) {
+        const std::string failure = WriteTextFile(*options.Csv, SolutionTableCsv(state.Solver.Tables));
+        if (!failure.empty()) {
+            Fail(*options.Csv + ": the CSV file cannot be written (" + failure + ")");
+            return ExitFailure;
+        }
     }
     PrintSummary(state);
     return ExitOk;

@@ -2,14 +2,19 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/result_analysis.h"
 #include "app/run_command.h"
 #include "recording_screen.h"
 #include "report/decimal_separator.h"
+#include "report/number_notation.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -31,7 +36,10 @@ std::string Quote(const std::string& arg) {
 
 CliResult RunCli(const std::vector<std::string>& args) {
     std::string cmd = std::string("LC_ALL=C ") + Quote(VELMORA_CLI_PATH);
-    for (const std::string& a : args) cmd += " " + Quote(a);
+    for (const std::string& a : args) {
+        cmd += ' ';
+        cmd += Quote(a);
+    }
     cmd += " 2>stderr.txt";
     CliResult r;
     FILE* pipe = popen(cmd.c_str(), "r");
@@ -51,6 +59,26 @@ std::string InProcessReport(TLengthUnit unit, const TConditionTexts& texts, char
     RunCalculation(state, unit, texts, "in-process.txt", screen);
     SetDecimalSeparator('.');
     return ReadBytes("in-process.txt");
+}
+
+// The state of an in-process run of the same texts.
+TAppState InProcessRun(TLengthUnit unit, const TConditionTexts& texts, char separator) {
+    SetDecimalSeparator(separator);
+    TAppState state;
+    testing::RecordingScreen screen;
+    RunCalculation(state, unit, texts, "in-process.txt", screen);
+    SetDecimalSeparator('.');
+    return state;
+}
+
+std::vector<std::string> Split(const std::string& text, char at) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find(at, from)) != std::string::npos; from = end + 1) {
+        parts.push_back(text.substr(from, end - from));
+    }
+    parts.push_back(text.substr(from));
+    return parts;
 }
 
 struct CliFixture : ::testing::Test {
@@ -74,6 +102,67 @@ TEST_F(CliFixture, EveryBoxUnitAndSeparatorCanBeSet) {
     EXPECT_EQ(ReadBytes("cm.txt"), InProcessReport(luCm, {"2,5", "0,05", "0,2", "10", "1,5"}, ','));
     EXPECT_NE(ReadBytes("cm.txt").find("  Blade Width L (cm)             = 2,500\r\n"), std::string::npos);
     EXPECT_NE(r.out.find(" cm"), std::string::npos);
+}
+
+// Every value of the tables, in cm–s units, reads back to the same bits.
+TEST_F(CliFixture, CsvReadsBackBitExactly) {
+    struct Variant {
+        std::vector<std::string> args;
+        TLengthUnit unit;
+        TConditionTexts texts;
+        char separator;
+    };
+    for (const Variant& v :
+         {Variant{{"--csv", "table.csv"}, luMm, {}, '.'},
+          Variant{{"--unit", "cm", "--decimal-separator", ",", "--width", "2,5", "--min-gap", "0,05", "--max-gap", "0,2",
+                   "--speed", "10", "--viscosity", "1,5", "--csv=table.csv"},
+                  luCm,
+                  {"2,5", "0,05", "0,2", "10", "1,5"},
+                  ','}}) {
+        const CliResult r = RunCli(v.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const TAppState state = InProcessRun(v.unit, v.texts, v.separator);
+        const TSolutionTables& t = state.Solver.Tables;
+
+        std::vector<std::string> lines = Split(ReadBytes("table.csv"), '\n');
+        ASSERT_EQ(lines.back(), "") << "the last row ends with LF";
+        lines.pop_back();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(t.N) + 2);
+        EXPECT_EQ(lines[0],
+                  "X (cm),P (Pa),P/Pmax (-),dP/dx (Pa/cm),H (cm),V0 (cm/s),V1 (cm/s),V2 (cm/s),V3 (cm/s),V4 (cm/s),"
+                  "V5 (cm/s),V6 (cm/s),V7 (cm/s),V8 (cm/s),V9 (cm/s),V10 (cm/s)");
+        for (std::size_t i = 0; i <= static_cast<std::size_t>(t.N); ++i) {
+            const std::vector<std::string> fields = Split(lines[i + 1], ',');
+            ASSERT_EQ(fields.size(), 16u) << lines[i + 1];
+            std::vector<double> expected{t.X[i], t.P[i], t.PRatio[i], t.DPdx[i], t.H[i]};
+            expected.insert(expected.end(), t.V[i].begin(), t.V[i].end());
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+                double value = 0;
+                const auto [end, ec] = std::from_chars(fields[f].data(), fields[f].data() + fields[f].size(), value);
+                ASSERT_TRUE(ec == std::errc() && end == fields[f].data() + fields[f].size()) << fields[f];
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected[f]))
+                    << "row " << i << " field " << f << ": " << fields[f];
+            }
+        }
+    }
+}
+
+// The summary's derived lines are those of the run's own tables.
+TEST_F(CliFixture, SummaryAddsLoadCentreAndClosedFormHp) {
+    const CliResult r = RunCli({});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const TTableAnalysis a = AnalyseTable(TableOf(InProcessRun(luMm, {}, '.').Solver));
+    ASSERT_TRUE(a.CentreOfPressure.has_value());
+    EXPECT_NE(r.out.find("Blade load W       = " + GeneralNotation(a.LoadNPerM) + " N/m\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Centre of pressure = " + GeneralNotation(*a.CentreOfPressure * 10.0L) +
+                         " mm from the inlet edge\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Closed-form Hp     = 0.833333333333333 mm (relative difference of Hp -4.33E-04)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(std::filesystem::exists("table.csv"));
 }
 
 struct FailureCase {
@@ -108,7 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UniformGap", {"--max-gap", "1.0"}, 1, {"不正な浮動小数点数演算命令.", "nowhere above zero"}},
         FailureCase{"TooWide", {"--width", "20000"}, 1, {"10 m"}},
         FailureCase{"MissingFolder", {"--output", "missing/r.txt"}, 1, {"File can not open!"}},
-        FailureCase{"DiskFull", {"--output", "/dev/full"}, 1, {"ディスクがいっぱいです."}}),
+        FailureCase{"DiskFull", {"--output", "/dev/full"}, 1, {"ディスクがいっぱいです."}},
+        FailureCase{"CsvFolderMissing", {"--csv", "missing/t.csv"}, 1, {"missing/t.csv", "CSV"}},
+        FailureCase{"CsvDiskFull", {"--csv", "/dev/full"}, 1, {"/dev/full", "CSV"}},
+        FailureCase{"CsvWithoutName", {"--csv="}, 2, {"--csv"}}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CliFixture, RejectedInputWritesNoFile) {
@@ -123,7 +215,7 @@ TEST_F(CliFixture, HelpAndVersion) {
     const CliResult help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--unit", "--width", "--min-gap", "--max-gap", "--speed", "--viscosity", "--output",
-                               "--decimal-separator", "--help", "--version", "Exit status"}) {
+                               "--csv", "--decimal-separator", "--help", "--version", "Exit status"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     EXPECT_FALSE(std::filesystem::exists("result.txt"));
