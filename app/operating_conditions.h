@@ -43,6 +43,7 @@ int RejectedBox(const TConditionTexts& texts, TLengthUnit unit);
 // Label6 (speed), Label9 (viscosity).
 struct TConditionLabels {
     std::string Width, MinGap, MaxGap, Speed, Viscosity;
+    bool operator==(const TConditionLabels&) const = default;
 };
 
 // Texts the labels show when the window opens (UTF-8; the viscosity label holds μ).

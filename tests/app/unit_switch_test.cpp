@@ -34,29 +34,21 @@ TEST(UnitSwitch, DefaultsToCentimetresAndBack) {
     SwitchUnit(state, panel, luCm);
     EXPECT_EQ(panel.boxes, (std::array<std::string, 5>{"4", "0.1", "0.5", "4", "50.0"}));
     EXPECT_EQ(state.Report.LengthUnit, luCm);
-    EXPECT_EQ(panel.labels.Width, "Blade Width L (cm)");
-    EXPECT_EQ(panel.labels.MinGap, "Minimum Gap H0 (cm)");
-    EXPECT_EQ(panel.labels.MaxGap, "Maximum Gap H1 (cm) ");
-    EXPECT_EQ(panel.labels.Speed, "Base Film Speed Uf (cm/s) ");
-    EXPECT_EQ(panel.labels.Viscosity, "Viscosity μ(Pa.s) ");
+    EXPECT_EQ(panel.labels, (TConditionLabels{"Blade Width L (cm)", "Minimum Gap H0 (cm)", "Maximum Gap H1 (cm) ",
+                                               "Base Film Speed Uf (cm/s) ", "Viscosity μ(Pa.s) "}));
 
     SwitchUnit(state, panel, luMm);
     EXPECT_EQ(panel.boxes, (std::array<std::string, 5>{"40", "1", "5", "40", "50.0"}));
     EXPECT_EQ(state.Report.LengthUnit, luMm);
-    EXPECT_EQ(panel.labels.Width, "Blade Width L (mm)");
-    EXPECT_EQ(panel.labels.MinGap, "Minimum Gap H0 (mm)");
-    EXPECT_EQ(panel.labels.MaxGap, "Maximum Gapn H1 (mm) ");
-    EXPECT_EQ(panel.labels.Speed, "Base Film Speed Uf (mm/s) ");
+    EXPECT_EQ(panel.labels, (TConditionLabels{"Blade Width L (mm)", "Minimum Gap H0 (mm)", "Maximum Gapn H1 (mm) ",
+                                               "Base Film Speed Uf (mm/s) ", "Viscosity μ(Pa.s) "}));
     EXPECT_EQ(panel.log, (std::vector<std::string>{"labels", "box0", "box1", "box2", "box3", "labels", "box0",
                                                    "box1", "box2", "box3"}));
 }
 
 TEST(UnitSwitch, StartLabelsDifferFromSwitchedOnes) {
-    EXPECT_EQ(StartLabels().Width, "Blade Width L (mm) ");
-    EXPECT_EQ(StartLabels().MinGap, "Minimum Gap H0 (mm) ");
-    EXPECT_EQ(StartLabels().MaxGap, "Maximum Gap H1 (mm) ");
-    EXPECT_EQ(StartLabels().Speed, "Base Film Speed U (mm/s) ");
-    EXPECT_EQ(StartLabels().Viscosity, "Viscosity μ(Pa.s) ");
+    EXPECT_EQ(StartLabels(), (TConditionLabels{"Blade Width L (mm) ", "Minimum Gap H0 (mm) ", "Maximum Gap H1 (mm) ",
+                                                "Base Film Speed U (mm/s) ", "Viscosity μ(Pa.s) "}));
 }
 
 TEST(UnitSwitch, KeepsFifteenSignificantDigits) {
