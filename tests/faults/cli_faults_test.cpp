@@ -1,0 +1,119 @@
+// velmora-cli as a process, given report names that are odd or cannot be
+// opened, a report that another process holds, and a disk too small for the
+// report: the exit status, the one line on standard error, the report, and
+// no other file touched.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fault_support.h"
+#include "report/report_errors.h"
+
+namespace velmora {
+namespace {
+
+using testing::ChildProcessLock;
+using testing::ExpectOthersUnchanged;
+using testing::ReadBytes;
+using testing::RunCli;
+using testing::SmallFileSystem;
+using testing::Snapshot;
+using testing::TCliResult;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+struct CliFaults : ::testing::Test {
+    testing::TempDir dir;
+
+    // The report of the default run, under a plain name.
+    std::string DefaultReport() {
+        const TCliResult r = RunCli({"--output", "plain.txt"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string bytes = ReadBytes("plain.txt");
+        fs::remove("plain.txt");
+        return bytes;
+    }
+};
+
+TEST_F(CliFaults, ReportNamesOddOrTooLong) {
+    const std::string report = DefaultReport();
+    ASSERT_FALSE(report.empty());
+    const std::string folder(200, 'd');
+    struct Case {
+        const char* name;
+        std::string output;
+        bool written;  // exit 0 and the report under that name; otherwise "File can not open!"
+    };
+    const Case cases[] = {
+        {"bytes that are not UTF-8 (Shift_JIS mu, 0xFF 0xFE)", "r\x83\xCA\xFF\xFE.txt", true},
+        {"259 characters", folder + "/" + std::string(58, 'f'), true},
+        {"260 characters", folder + "/" + std::string(59, 'f'), false},
+        {"259 characters in one name, longer than a file name may be", std::string(259, 'n'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(folder);
+        WriteBytes("neighbour.txt", "another report\r\n");
+        const testing::TTreeSnapshot before = Snapshot(dir.Path());
+
+        const TCliResult r = RunCli({"--output", c.output});
+        if (c.written) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(ReadBytes(c.output), report);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "velmora-cli: " + c.output + ": File can not open!\n");
+            std::error_code ec;  // a name too long for the file system is an error of its own
+            EXPECT_FALSE(fs::exists(c.output, ec));
+        }
+        ExpectOthersUnchanged(before, Snapshot(dir.Path()), {c.output});
+        std::error_code ec;
+        fs::remove(c.output, ec);
+    }
+}
+
+TEST_F(CliFaults, SecondRunWhileAnotherProcessLocksTheReport) {
+    ASSERT_EQ(RunCli({}).status, 0);
+    const std::string first = ReadBytes("result.txt");
+    WriteBytes("neighbour.txt", "another report\r\n");
+    const testing::TTreeSnapshot before = Snapshot(dir.Path());
+    {
+        ChildProcessLock lock(dir.Path() / "result.txt");
+        ASSERT_TRUE(lock.Held());
+        const TCliResult r = RunCli({"--width", "10"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "velmora-cli: result.txt: File can not open!\n");
+    }
+    ExpectOthersUnchanged(before, Snapshot(dir.Path()), {});
+    EXPECT_EQ(ReadBytes("result.txt"), first);
+    EXPECT_EQ(RunCli({"--width", "10"}).status, 0);
+    EXPECT_NE(ReadBytes("result.txt"), first);
+}
+
+TEST_F(CliFaults, DiskTooSmallForTheReport) {
+    SmallFileSystem small(64 * 1024);
+    if (!small.Mounted()) GTEST_SKIP() << small.Why() << "; the /dev/full case of the CLI tests still runs";
+    const std::string report = DefaultReport();
+    WriteBytes(small.Root() / "neighbour.txt", "another report\r\n");
+    const testing::TTreeSnapshot before = Snapshot(small.Root());
+
+    const fs::path file = small.Root() / "result.txt";
+    const TCliResult r = RunCli({"--output", file.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.err.rfind("velmora-cli: " + InOutErrorMessage(101) + ".", 0), 0u) << r.err;
+    const std::string kept = ReadBytes(file);
+    EXPECT_GT(kept.size(), 0u);
+    EXPECT_LT(kept.size(), report.size());
+    EXPECT_EQ(kept, report.substr(0, kept.size()));
+    ExpectOthersUnchanged(before, Snapshot(small.Root()), {"result.txt"});
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,290 @@
+// The file system failing between and during the three phases of the result
+// file, driven phase by phase: a disk that fills up, the folder removed, the
+// file replaced by a folder, made read-only or locked by another process; and
+// a second run while another process holds the report. In every case: the
+// message or error, no descriptor left open, no other file touched.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/run_command.h"
+#include "fault_support.h"
+#include "recording_screen.h"
+#include "report/decimal_separator.h"
+#include "report/report_errors.h"
+#include "report/result_file.h"
+#include "solver/exit_gradient_search.h"
+#include "solver/gap_model.h"
+#include "solver/profiles.h"
+
+namespace velmora {
+namespace {
+
+using testing::ChildProcessLock;
+using testing::ExpectOthersUnchanged;
+using testing::OpenDescriptors;
+using testing::ReadBytes;
+using testing::SmallFileSystem;
+using testing::Snapshot;
+using testing::TTreeSnapshot;
+using testing::WriteBytes;
+namespace fs = std::filesystem;
+
+const std::string CannotOpen = "File can not open!";
+
+// The window's initial values, solved once: 4001 rows, about 520 kB.
+const TSolverState& DefaultSolution() {
+    static const TSolverState solved = [] {
+        TSolverState s;
+        s.Condition = {4.0, 0.1, 0.5, 4.0, 50.0};
+        SetGridCount(s);
+        SearchExitGradient(s);
+        ComputeProfiles(s);
+        return s;
+    }();
+    return solved;
+}
+
+// The bytes of the complete report, and how many of them the first one and
+// the first two phases write.
+struct TReference {
+    std::string bytes;
+    std::size_t afterConditions = 0;
+    std::size_t afterHeading = 0;
+};
+
+const TReference& Reference() {
+    static const TReference reference = [] {
+        testing::TempDir dir;
+        TReportState report;
+        report.ResultFileName = "reference.txt";
+        testing::RecordingScreen screen;
+        const TSolverState& s = DefaultSolution();
+        TReference r;
+        WriteConditions(report, s.Condition, screen);
+        r.afterConditions = fs::file_size("reference.txt");
+        WriteTableHeader(report, screen);
+        r.afterHeading = fs::file_size("reference.txt");
+        WriteResults(report, s.Tables, s.Result, screen);
+        r.bytes = ReadBytes("reference.txt");
+        return r;
+    }();
+    return reference;
+}
+
+struct TPhaseOutcome {
+    int failedPhase = 0;  // the phase that raised EInOutError; 0 when none did
+    int code = 0;
+    std::string what;
+    std::vector<std::string> messages;  // texts of the message box, in order
+};
+
+// The three phases as the run command calls them, with before(k) called
+// right before phase k; a raised EInOutError ends the run, as it does there.
+TPhaseOutcome RunPhases(TReportState& report, const std::function<void(int)>& before) {
+    const TSolverState& s = DefaultSolution();
+    testing::RecordingScreen screen;
+    TPhaseOutcome outcome;
+    int phase = 1;
+    try {
+        before(phase);
+        WriteConditions(report, s.Condition, screen);
+        if (report.FileOk) {
+            before(++phase);
+            WriteTableHeader(report, screen);
+            before(++phase);
+            WriteResults(report, s.Tables, s.Result, screen);
+        }
+    } catch (const EInOutError& e) {
+        outcome.failedPhase = phase;
+        outcome.code = e.Code();
+        outcome.what = e.what();
+    }
+    outcome.messages = screen.messages;
+    return outcome;
+}
+
+struct PhaseFaults : ::testing::Test {
+    void SetUp() override { SetDecimalSeparator('.'); }
+    testing::TempDir dir;
+};
+
+// A disk that fills up. On a small tmpfs the disk is filled completely right
+// before a phase, or is simply too small for the rows. The heading always
+// fits into the block the condition block has already taken, so a full disk
+// before phase 2 fails only in phase 3; for phase 2 itself the report's name
+// is pointed at /dev/full, which refuses every byte with ENOSPC.
+TEST_F(PhaseFaults, FullDiskRaisesDiskFullAndKeepsWhatWasWritten) {
+    const TReference& ref = Reference();
+    struct Case {
+        const char* name;
+        int fillBefore;  // phase before which the disk is made full; 0: never
+        bool deviceFull;  // the name leads to /dev/full from phase 2 on (no tmpfs needed)
+        int failedPhase;
+        std::size_t leastKept, mostKept;  // bytes of the report that must survive, a prefix of the reference
+    };
+    const Case cases[] = {
+        {"full before the condition block", 1, false, 1, 0, 0},
+        {"full before the heading", 2, false, 3, ref.afterHeading, ref.bytes.size() - 1},
+        {"full before the rows", 3, false, 3, ref.afterHeading, ref.bytes.size() - 1},
+        {"fills up during the rows", 0, false, 3, ref.afterHeading + 1, ref.bytes.size() - 1},
+        {"full device from the heading on", 0, true, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallFileSystem small(64 * 1024);
+        if (!c.deviceFull && !small.Mounted()) {
+            // Without a tmpfs only the /dev/full cases here and in the report tests run.
+            std::printf("[  SKIPPED ] %s: %s\n", c.name, small.Why().c_str());
+            continue;
+        }
+        const fs::path root = small.Mounted() ? small.Root() : dir.Path();
+        WriteBytes(root / "neighbour.txt", "another report\r\n");
+        fs::create_directory(root / "sub");
+        WriteBytes(root / "sub" / "other.txt", std::string(3000, 'o'));
+        const fs::path file = root / "result.txt";
+
+        TReportState report;
+        report.ResultFileName = file.string();
+        const std::vector<std::string> descriptors = OpenDescriptors();
+        TTreeSnapshot before;
+        const TPhaseOutcome outcome = RunPhases(report, [&](int phase) {
+            if (phase == c.fillBefore) {
+                ASSERT_GT(small.FillUp("filler"), 0u);
+            }
+            if (c.deviceFull && phase == 2) {
+                fs::rename(file, root / "kept.txt");
+                fs::create_symlink("/dev/full", file);
+            }
+            before = Snapshot(root);
+        });
+
+        EXPECT_EQ(outcome.failedPhase, c.failedPhase);
+        EXPECT_EQ(outcome.code, 101);
+        EXPECT_EQ(outcome.what, InOutErrorMessage(101));
+        EXPECT_TRUE(outcome.messages.empty());
+        EXPECT_EQ(report.FileOk, c.failedPhase > 1);  // a failed first phase does not set it
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+        ExpectOthersUnchanged(before, Snapshot(root), {"result.txt"});
+        const std::string kept = ReadBytes(c.deviceFull ? root / "kept.txt" : file);
+        if (c.deviceFull) {
+            EXPECT_EQ(kept, ref.bytes.substr(0, ref.afterConditions));
+        } else {
+            EXPECT_GE(kept.size(), c.leastKept);
+            EXPECT_LE(kept.size(), c.mostKept);
+            EXPECT_EQ(kept, ref.bytes.substr(0, kept.size())) << "not a prefix of the complete report";
+        }
+    }
+}
+
+// The file or its folder goes away, the file turns into a folder, becomes read-only or
+// is locked by another process after phase 1 or phase 2: every later phase
+// shows "File can not open!", writes nothing and returns; nothing is created.
+TEST_F(PhaseFaults, FileOrFolderChangedBetweenPhasesCannotBeOpened) {
+    enum TKept { kGone, kFolderGone, kEmptyFolder, kUnchanged };
+    struct Fault {
+        const char* name;
+        std::function<void(const fs::path& file)> apply;
+        TKept kept;
+    };
+    std::unique_ptr<ChildProcessLock> lock;
+    const Fault faults[] = {
+        {"file deleted", [](const fs::path& file) { fs::remove(file); }, kGone},
+        {"folder removed", [](const fs::path& file) { fs::remove_all(file.parent_path()); }, kFolderGone},
+        {"file replaced by a folder",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         kEmptyFolder},
+        {"file made read-only",
+         [](const fs::path& file) {
+             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         kUnchanged},
+        {"file locked by another process",
+         [&](const fs::path& file) {
+             lock = std::make_unique<ChildProcessLock>(file);
+             ASSERT_TRUE(lock->Held());
+         },
+         kUnchanged},
+    };
+    for (const Fault& fault : faults) {
+        for (const int faultBefore : {2, 3}) {
+            SCOPED_TRACE(std::string(fault.name) + " before phase " + std::to_string(faultBefore));
+            fs::remove_all("out");
+            fs::create_directory("out");
+            WriteBytes("neighbour.txt", "another report\r\n");
+            WriteBytes("out/other.txt", "next to the report\r\n");
+            const fs::path file = dir.Path() / "out" / "result.txt";
+
+            TReportState report;
+            report.ResultFileName = file.string();
+            const std::vector<std::string> descriptors = OpenDescriptors();
+            TTreeSnapshot before;
+            std::string written;
+            const TPhaseOutcome outcome = RunPhases(report, [&](int phase) {
+                if (phase != faultBefore) return;
+                written = ReadBytes(file);
+                fault.apply(file);
+                before = Snapshot(dir.Path());
+            });
+            lock.reset();
+
+            EXPECT_EQ(outcome.failedPhase, 0) << outcome.what;
+            EXPECT_EQ(outcome.messages, std::vector<std::string>(4 - faultBefore, CannotOpen));
+            EXPECT_TRUE(report.FileOk);  // only the first phase sets it
+            EXPECT_EQ(OpenDescriptors(), descriptors);
+            ExpectOthersUnchanged(before, Snapshot(dir.Path()), {});
+            switch (fault.kept) {
+                case kGone: EXPECT_FALSE(fs::exists(file)); break;
+                case kFolderGone: EXPECT_FALSE(fs::exists(file.parent_path())); break;
+                case kEmptyFolder: EXPECT_TRUE(fs::is_directory(file) && fs::is_empty(file)); break;
+                case kUnchanged: EXPECT_EQ(ReadBytes(file), written); break;
+            }
+            if (fs::exists(file)) fs::permissions(file, fs::perms::owner_all);
+        }
+    }
+}
+
+// A second run while another process holds the report: "File can not open!",
+// FileOk false, the solver does not run, the first report stays as it was.
+// Once the lock is gone the next run replaces the file.
+TEST_F(PhaseFaults, SecondRunWhileAnotherProcessLocksTheReport) {
+    TAppState state;
+    testing::RecordingScreen first;
+    RunCalculation(state, luMm, {}, "result.txt", first);
+    ASSERT_EQ(first.dialogs, 1);
+    const std::string report = ReadBytes("result.txt");
+    WriteBytes("neighbour.txt", "another report\r\n");
+    TConditionTexts narrower;
+    narrower.L = "10.0";
+
+    const std::vector<std::string> descriptors = OpenDescriptors();
+    const TTreeSnapshot before = Snapshot(dir.Path());
+    {
+        ChildProcessLock lock(dir.Path() / "result.txt");
+        ASSERT_TRUE(lock.Held());
+        testing::RecordingScreen second;
+        state.Solver.SearchPasses = -1;
+        RunCalculation(state, luMm, narrower, "result.txt", second);
+        EXPECT_EQ(second.messages, std::vector<std::string>{CannotOpen});
+        EXPECT_EQ(second.dialogs, 0);
+        EXPECT_FALSE(state.Report.FileOk);
+        EXPECT_EQ(state.Solver.SearchPasses, -1) << "the solver ran";
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    ExpectOthersUnchanged(before, Snapshot(dir.Path()), {});
+    EXPECT_EQ(ReadBytes("result.txt"), report);
+
+    testing::RecordingScreen third;
+    RunCalculation(state, luMm, narrower, "result.txt", third);
+    EXPECT_EQ(third.dialogs, 1);
+    EXPECT_TRUE(third.messages.empty());
+    EXPECT_NE(ReadBytes("result.txt"), report);
+}
+
+}  // namespace
+}  // namespace velmora
