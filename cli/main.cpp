@@ -20,7 +20,28 @@ using namespace velmora::cli;
 
 namespace {
 
-void Fail(const std::string& line) { std::cerr << "velmora-cli: " << line << '\n'; }
+// One line on standard error: control characters of typed texts and names
+// (a line feed above all) are shown as \n, \r, \t or \xHH.
+void Fail(const std::string& line) {
+    std::string shown;
+    for (const char c : line) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    std::cerr << "velmora-cli: " << shown << '\n';
+}
 
 void PrintSummary(const TAppState& state) {
     const TSolveResult& r = state.Solver.Result;

@@ -76,6 +76,29 @@ TEST_F(CliFaults, ReportNamesOddOrTooLong) {
     }
 }
 
+// A typed text or name with a line break still gives exactly one line, with
+// the control characters shown escaped.
+TEST_F(CliFaults, ControlCharactersStayOnOneLine) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"--speed", "1\n2"}, 2, "velmora-cli: --speed: '1\\n2': Input data is not proper, try again!\n"},
+        {{"--width", "\t40"}, 2, "velmora-cli: --width: '\\t40': Input data is not proper, try again!\n"},
+        {{"--output", "no/such\r\nfolder\x1B.txt"}, 1, "velmora-cli: no/such\\r\\nfolder\\x1B.txt: File can not open!\n"},
+        {{"--unit", "m\nm"}, 2, "velmora-cli: --unit: 'm\\nm' is not a unit; use mm or cm\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const TCliResult r = RunCli(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
 TEST_F(CliFaults, SecondRunWhileAnotherProcessLocksTheReport) {
     ASSERT_EQ(RunCli({}).status, 0);
     const std::string first = ReadBytes("result.txt");
