@@ -1,4 +1,5 @@
 // velmora-cli: the batch front end over the desktop program's run command.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -105,6 +106,9 @@ int Run(const TCliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Beyond a file size limit (ulimit -f) a write then fails with EFBIG and
+    // is reported like any write error, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     TCliOptions options;
     try {
         options = ParseCommandLine(argc, argv);

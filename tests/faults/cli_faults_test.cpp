@@ -4,6 +4,7 @@
 // no other file touched.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -136,6 +137,21 @@ TEST_F(CliFaults, DiskTooSmallForTheReport) {
     EXPECT_LT(kept.size(), report.size());
     EXPECT_EQ(kept, report.substr(0, kept.size()));
     ExpectOthersUnchanged(before, Snapshot(small.Root()), {"result.txt"});
+}
+
+// A file size limit (ulimit -f) makes the write fail with EFBIG: an I/O
+// error on one line and exit 1, not the end of the program by SIGXFSZ.
+TEST_F(CliFaults, FileSizeLimitIsAWriteError) {
+    const std::string report = DefaultReport();
+    const TCliResult r = RunCli({}, 60, "ulimit -f 100; ");  // 100 blocks of 512 or 1024 bytes
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_EQ(r.err.rfind("velmora-cli: " + InOutErrorMessage(InOutErrorCode(EFBIG)), 0), 0u) << r.err;
+    const std::string kept = ReadBytes("result.txt");
+    EXPECT_GT(kept.size(), 0u);
+    EXPECT_LT(kept.size(), report.size());
+    EXPECT_EQ(kept, report.substr(0, kept.size()));
 }
 
 }  // namespace

@@ -184,8 +184,10 @@ inline std::string ShellQuote(const std::string& arg) {
 }
 
 // Runs velmora-cli with the arguments; the run is killed after `timeoutSeconds`.
-inline TCliResult RunCli(const std::vector<std::string>& args, int timeoutSeconds = 60) {
-    std::string cmd = "LC_ALL=C timeout -s KILL " + std::to_string(timeoutSeconds) + " " + ShellQuote(VELMORA_CLI_PATH);
+// `shellPrefix` runs in the same shell first (a ulimit, say).
+inline TCliResult RunCli(const std::vector<std::string>& args, int timeoutSeconds = 60,
+                         const std::string& shellPrefix = "") {
+    std::string cmd = shellPrefix + "LC_ALL=C timeout -s KILL " + std::to_string(timeoutSeconds) + " " + ShellQuote(VELMORA_CLI_PATH);
     for (const std::string& a : args) cmd += " " + ShellQuote(a);
     const fs::path errFile = fs::temp_directory_path() / ("velmora-cli-err-" + std::to_string(::getpid()));
     cmd += " 2>" + ShellQuote(errFile.string());
