@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,48 @@ TEST_F(PhaseFaults, FileOrFolderChangedBetweenPhasesCannotBeOpened) {
             }
             if (fs::exists(file)) fs::permissions(file, fs::perms::owner_all);
         }
+    }
+}
+
+// Whole runs with names that are not UTF-8, or of 259 and 260 characters
+// (relative to the current folder): a report of the same bytes as under a
+// plain name, or "File can not open!" with nothing created.
+TEST_F(PhaseFaults, RunWithOddOrLongNames) {
+    TAppState state;
+    testing::RecordingScreen plain;
+    RunCalculation(state, luMm, {}, "plain.txt", plain);
+    const std::string report = ReadBytes("plain.txt");
+    fs::remove("plain.txt");
+    ASSERT_FALSE(report.empty());
+
+    const std::string folder(200, 'd');
+    fs::create_directory(folder);
+    WriteBytes("neighbour.txt", "another report\r\n");
+    const struct {
+        const char* name;
+        std::string file;
+        bool written;
+    } cases[] = {
+        {"bytes that are not UTF-8", "r\x83\xCA\xFF\xFE.txt", true},
+        {"259 characters", folder + "/" + std::string(58, 'f'), true},
+        {"260 characters", folder + "/" + std::string(59, 'f'), false},
+        {"260 characters, the file already there", folder + "/" + std::string(59, 'e'), false},
+    };
+    WriteBytes(cases[3].file, "kept\r\n");  // a refused name leaves an existing file as it is
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> descriptors = OpenDescriptors();
+        const TTreeSnapshot before = Snapshot(dir.Path());
+        testing::RecordingScreen screen;
+        RunCalculation(state, luMm, {}, c.file, screen);
+        EXPECT_EQ(OpenDescriptors(), descriptors);
+        EXPECT_EQ(state.Report.FileOk, c.written);
+        EXPECT_EQ(screen.dialogs, c.written ? 1 : 0);
+        EXPECT_EQ(screen.messages, c.written ? std::vector<std::string>{} : std::vector<std::string>{CannotOpen});
+        std::set<std::string> exempt;
+        if (c.written) exempt.insert(c.file);
+        ExpectOthersUnchanged(before, Snapshot(dir.Path()), exempt);
+        if (c.written) EXPECT_EQ(ReadBytes(c.file), report);
     }
 }
 
