@@ -137,6 +137,7 @@ void TForm1::ConnectEvents() {
     connect(DirectoryListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         RunHandler([&] { DirectoryListBox1->OpenEntry(DirectoryListBox1->row(item)); });
     });
+    connect(FileListBox1, &QListWidget::itemDoubleClicked, this, &TForm1::FileListBox1DblClick);
     connect(DriveComboBox1, &QComboBox::activated, this,
             [this](int index) { RunHandler([&] { DriveComboBox1->ChooseEntry(index); }); });
 
@@ -207,6 +208,10 @@ void TForm1::FormCreate() {
 
 void TForm1::RadioGroup1Click() {
     RunHandler([this] { SwitchUnit(state_, *this, RadioGroup1->ItemIndex() == 1 ? luCm : luMm); });
+}
+
+void TForm1::FileListBox1DblClick(QListWidgetItem* item) {
+    RunHandler([&] { OpenResultFile(viewers_, FileListBox1->Directory() + "/" + item->text()); });
 }
 
 TEdit* TForm1::Box(TConditionBox box) const {

@@ -6,6 +6,7 @@
 
 #include "Controls.h"
 #include "FolderBrowser.h"
+#include "ResultViewer.h"
 #include "app/app_state.h"
 #include "app/operating_conditions.h"
 #include "report/screen.h"
@@ -74,6 +75,11 @@ public:
     void BitBtn1Click();
     void FormCreate();
     void RadioGroup1Click();
+    // A double-click on a file opens it in a result viewer (or brings its
+    // viewer to the front).
+    void FileListBox1DblClick(QListWidgetItem* item);
+
+    TResultViewers& ResultViewers() { return viewers_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +98,7 @@ private:
 
     TAppState& state_;
     TDesktopScreen screen_;
+    TResultViewers viewers_;  // closed with the main window
 };
 
 }  // namespace velmora::desktop

@@ -1,0 +1,556 @@
+#include "ResultViewer.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSlider>
+#include <QSvgGenerator>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "Dialogs.h"
+
+namespace velmora::desktop {
+
+namespace {
+
+const QColor PressureColour(0, 90, 200);
+const QColor ClosedFormColour(230, 120, 0);
+const QColor BackflowColour(220, 0, 0);
+const QColor GuideColour(140, 140, 140);
+
+// Samples of the closed-form curve along the blade.
+constexpr int ClosedFormIntervals = 400;
+
+double CentimetreFactor(TLengthUnit unit) { return unit == luMm ? 10.0 : 1.0; }
+
+QString Text(const TPrintedNumber& number) { return QString::fromStdString(number.Text); }
+
+QString Lines(const auto& lines) {
+    QStringList out;
+    for (const std::string& line : lines) out << QString::fromStdString(line);
+    return out.join('\n');
+}
+
+// The legend shows the data series only, not the guide lines.
+void HideFromLegend(QChart* chart, QAbstractSeries* series) {
+    for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
+}
+
+QValueAxis* AddAxis(QChart* chart, Qt::Alignment side, const QString& title) {
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    chart->addAxis(axis, side);
+    return axis;
+}
+
+void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y) {
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+}
+
+// Sets a range that shows [low, high] with round tick values; an empty
+// range is widened so that the axis stays drawable.
+void SetNiceRange(QValueAxis* axis, double low, double high) {
+    if (!std::isfinite(low) || !std::isfinite(high)) low = 0.0, high = 1.0;
+    if (high <= low) {
+        const double pad = low == 0.0 ? 1.0 : std::abs(low) * 0.1;
+        low -= pad;
+        high += pad;
+    }
+    axis->setRange(low, high);
+    axis->applyNiceNumbers();
+}
+
+QChartView* NewChartView(QChart* chart, char separator) {
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Axis numbers with the report's decimal separator.
+    QLocale locale(separator == ',' ? QLocale::German : QLocale::C);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart->setLocale(locale);
+    chart->setLocalizeNumbers(true);
+    auto* view = new QChartView(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumSize(420, 320);
+    return view;
+}
+
+QLabel* NewText(const QString& text, bool fixedPitch) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (fixedPitch) {
+        label->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    } else {
+        label->setWordWrap(true);
+    }
+    return label;
+}
+
+QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> contents) {
+    auto* box = new QGroupBox(title);
+    auto* layout = new QVBoxLayout(box);
+    for (QWidget* widget : contents) layout->addWidget(widget);
+    layout->addStretch();
+    return box;
+}
+
+void Commit(QSaveFile& file) {
+    if (!file.commit()) {
+        throw EExportError(QString("%1 cannot be written (%2)").arg(file.fileName(), file.errorString()).toStdString());
+    }
+}
+
+void OpenForWriting(QSaveFile& file) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw EExportError(QString("%1 cannot be written (%2)").arg(file.fileName(), file.errorString()).toStdString());
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- table and peak
+
+std::string ReportTableCsv(const TResultReport& report) {
+    const char field = report.Separator == ',' ? ';' : ',';
+    const std::string length = LengthUnitName(report.Unit);
+    std::vector<std::string> names{"X (" + length + ")", "P (Pa)", "P/Pmax (-)", "dP/dx (Pa/" + length + ")",
+                                   "H (" + length + ")"};
+    for (int k = 0; k < ProfilePoints; ++k) {
+        names.push_back(std::string(1, 'V').append(std::to_string(k)).append(" (").append(length).append("/s)"));
+    }
+    std::string out;
+    const auto append = [&](std::size_t i, const std::string& text) {
+        if (i > 0) out += field;
+        out += text;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) append(i, names[i]);
+    out += '\n';
+    for (const TReportRow& row : report.Rows) {
+        for (std::size_t i = 0; i < row.Field.size(); ++i) append(i, row.Field[i].Text);
+        out += '\n';
+    }
+    return out;
+}
+
+int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis) {
+    const double at = report.Summary.XPmax.Value;
+    if (!std::isfinite(at) || report.Rows.empty()) return analysis.PeakRow;
+    int nearest = 0;
+    for (std::size_t i = 1; i < report.Rows.size(); ++i) {
+        if (std::abs(report.Rows[i].X().Value - at) < std::abs(report.Rows[std::size_t(nearest)].X().Value - at)) {
+            nearest = static_cast<int>(i);
+        }
+    }
+    return nearest;
+}
+
+// ---------------------------------------------------------------- TResultViewer
+
+TResultViewer::TResultViewer(const QString& path, TResultReport report, QWidget* parent)
+    : QMainWindow(parent), path_(path), report_(std::move(report)) {
+    table_ = TableOf(report_);
+    analysis_ = AnalyseTable(table_);
+
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Only the main window decides when the program ends.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowTitle(QFileInfo(path_).fileName() + " – Result viewer");
+    setWindowFilePath(path_);
+
+    CreateMenu();
+    auto* centre = new QWidget;
+    auto* grid = new QGridLayout(centre);
+    grid->addWidget(CreateTextPanel(), 0, 0, 1, 2);
+    grid->addWidget(CreatePressureChart(), 1, 0);
+    grid->addWidget(CreateProfilePanel(), 1, 1);
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    setCentralWidget(centre);
+    resize(1240, 860);
+
+    RowSlider->setValue(std::max(0, PeakRowOf(report_, analysis_)));
+    ShowProfile(RowSlider->value());
+}
+
+double TResultViewer::FromCm(double cm) const { return cm * CentimetreFactor(report_.Unit); }
+
+QString TResultViewer::Number(double value, int digits) const {
+    return QString::number(value, 'g', digits).replace('.', QChar(report_.Separator));
+}
+
+QString TResultViewer::LengthUnit() const { return LengthUnitName(report_.Unit); }
+
+int TResultViewer::ProfileRow() const { return RowSlider->value(); }
+
+void TResultViewer::CreateMenu() {
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("Export pressure chart as &PNG…", this, [this] { ExportChartAs(ckPressure, "png"); });
+    file->addAction("Export pressure chart as &SVG…", this, [this] { ExportChartAs(ckPressure, "svg"); });
+    file->addAction("Export velocity chart as P&NG…", this, [this] { ExportChartAs(ckProfile, "png"); });
+    file->addAction("Export velocity chart as S&VG…", this, [this] { ExportChartAs(ckProfile, "svg"); });
+    file->addAction("Export table as &CSV…", this, [this] { ExportTableAs(); });
+    file->addSeparator();
+    file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
+}
+
+QWidget* TResultViewer::CreateTextPanel() {
+    ConditionText = NewText(Lines(report_.ConditionLines), true);
+    SummaryText = NewText(Lines(report_.SummaryLines), true);
+
+    const QString unit = LengthUnit();
+    QString load = QString("Blade load per unit width W = %1 %2 (trapezoid rule over the %3 rows)")
+                       .arg(Number(analysis_.LoadNPerM), BladeLoadUnit)
+                       .arg(report_.Rows.size());
+    load += analysis_.CentreOfPressure
+                ? QString("\nCentre of pressure at x = %1 %2 from the inlet edge")
+                      .arg(Number(FromCm(*analysis_.CentreOfPressure)), unit)
+                : QString("\nNo centre of pressure: the load is zero or not finite");
+    LoadText = NewText(load, false);
+
+    if (const auto& zone = analysis_.Backflow) {
+        const TReportRow& first = report_.Rows[std::size_t(zone->FirstRow)];
+        const TReportRow& last = report_.Rows[std::size_t(zone->LastRow)];
+        BackflowText = NewText(QString("Backflow (one of V1..V9 negative) from x = %1 to %2 %3, in %4 rows")
+                                   .arg(Text(first.X()), Text(last.X()), unit)
+                                   .arg(zone->Rows),
+                               false);
+        BackflowText->setStyleSheet(QString("color: %1").arg(BackflowColour.name()));
+    } else {
+        BackflowText = NewText("No backflow: V1..V9 are nowhere negative", false);
+    }
+
+    const TClosedForm& form = analysis_.ClosedForm;
+    // Percentages to three decimals: the printed digits carry no more.
+    const auto percent = [this](const std::optional<double>& d) {
+        if (!d) return QString("–");
+        const double rounded = std::round(*d * 1e5) / 1e3;
+        const QString text = QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 3);
+        return (rounded > 0 ? "+" : "") + QString(text).replace('.', QChar(report_.Separator)) + " %";
+    };
+    QString closed;
+    if (form.HasCurve) {
+        closed = QString("Closed form of the linear gap (dashed): Hp = %1 %2").arg(Number(FromCm(form.Hp)), unit);
+        if (form.Peak) {
+            closed += QString(", Pmax = %1 Pa at x = %2 %3")
+                          .arg(Number(form.Peak->P), Number(FromCm(form.Peak->X)), unit);
+        } else {
+            closed += "\nThe gap widens towards the exit: the closed form has no pressure peak";
+        }
+        closed += QString("\nRelative difference of the report from it: Hp %1, Pmax %2")
+                      .arg(percent(analysis_.HpDifference), percent(analysis_.PmaxDifference));
+    } else if (table_.Condition.H1 == table_.Condition.H0) {
+        closed = "H1 = H0: the uniform gap has no closed-form pressure peak, so no closed-form curve is drawn";
+    } else {
+        closed = "No closed form: it needs a blade width and both gaps above zero";
+    }
+    ClosedFormText = NewText(closed, false);
+
+    auto* panel = new QWidget;
+    auto* row = new QGridLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(Group("Operating conditions", {ConditionText}), 0, 0);
+    row->addWidget(Group("Summary", {SummaryText}), 0, 1);
+    row->addWidget(Group("What the table implies", {LoadText, BackflowText, ClosedFormText}), 0, 2);
+    row->setColumnStretch(2, 1);
+    return panel;
+}
+
+QChartView* TResultViewer::CreatePressureChart() {
+    auto* chart = new QChart;
+    chart->setTitle("Pressure along the blade");
+    const QString unit = LengthUnit();
+    QValueAxis* x = AddAxis(chart, Qt::AlignBottom, QString("x (%1) from the inlet edge").arg(unit));
+    QValueAxis* y = AddAxis(chart, Qt::AlignLeft, "P (Pa)");
+
+    double xLow = 0.0, xHigh = 0.0;
+    double low = 0.0, high = 0.0;
+    const auto widen = [&](double px, double p) {
+        xLow = std::min(xLow, px), xHigh = std::max(xHigh, px);
+        low = std::min(low, p), high = std::max(high, p);
+    };
+
+    PressureSeries = new QLineSeries;
+    PressureSeries->setName("P(x) of the report");
+    PressureSeries->setPen(QPen(PressureColour, 3));
+    QList<QPointF> points;
+    points.reserve(qsizetype(report_.Rows.size()));
+    for (const TReportRow& row : report_.Rows) {
+        const double px = row.X().Value, p = row.P().Value;
+        if (!std::isfinite(px) || !std::isfinite(p)) continue;
+        points.append({px, p});
+        widen(px, p);
+    }
+    PressureSeries->replace(points);
+    Attach(chart, PressureSeries, x, y);
+
+    if (analysis_.ClosedForm.HasCurve) {
+        // The closed form works in cm; its x and the report's differ by the unit's factor.
+        const TOperatingCondition& c = table_.Condition;
+        std::vector<double> at;
+        for (int i = 0; i <= ClosedFormIntervals; ++i) at.push_back(c.L * i / ClosedFormIntervals);
+        if (analysis_.ClosedForm.Peak) at.push_back(analysis_.ClosedForm.Peak->X);
+        std::sort(at.begin(), at.end());
+        QList<QPointF> curve;
+        for (const double xCm : at) {
+            const double p = ClosedFormPressure(c, xCm);
+            if (!std::isfinite(p)) continue;
+            curve.append({FromCm(xCm), p});
+            widen(FromCm(xCm), p);
+        }
+        ClosedFormSeries = new QLineSeries;
+        ClosedFormSeries->setName("closed form, linear gap");
+        ClosedFormSeries->setPen(QPen(ClosedFormColour, 2, Qt::DashLine));
+        ClosedFormSeries->replace(curve);
+        Attach(chart, ClosedFormSeries, x, y);
+    }
+
+    PeakSeries = new QScatterSeries;
+    PeakSeries->setName("peak");
+    PeakSeries->setColor(PressureColour.darker(150));
+    PeakSeries->setMarkerSize(11);
+    const TReportSummary& s = report_.Summary;
+    if (std::isfinite(s.XPmax.Value) && std::isfinite(s.Pmax.Value)) PeakSeries->append(s.XPmax.Value, s.Pmax.Value);
+    PeakSeries->setPointLabelsFormat(QString("Pmax %1 Pa at x = %2 %3").arg(Text(s.Pmax), Text(s.XPmax), unit));
+    PeakSeries->setPointLabelsVisible(true);
+    PeakSeries->setPointLabelsClipping(false);
+    Attach(chart, PeakSeries, x, y);
+
+    // The inlet pressure prints as a rounding residue such as -3.04E-11; it
+    // should not open a negative range.
+    if (low < 0 && -low < 1e-9 * high) low = 0.0;
+    SetNiceRange(x, xLow, xHigh);
+    SetNiceRange(y, low, high + 0.12 * (high - low));  // room for the peak's label
+    pressureLow_ = y->min();
+    pressureHigh_ = y->max();
+
+    PositionLine = new QLineSeries;
+    PositionLine->setPen(QPen(GuideColour, 1, Qt::DotLine));
+    Attach(chart, PositionLine, x, y);
+    HideFromLegend(chart, PositionLine);
+
+    PressureView = NewChartView(chart, report_.Separator);
+    return PressureView;
+}
+
+QWidget* TResultViewer::CreateProfilePanel() {
+    auto* chart = new QChart;
+    chart->setTitle("Velocity profile across the gap");
+    const QString unit = LengthUnit();
+    QValueAxis* u = AddAxis(chart, Qt::AlignBottom, QString("u (%1/s)").arg(unit));
+    QValueAxis* y = AddAxis(chart, Qt::AlignLeft, QString("y (%1) from the film").arg(unit));
+
+    // Fixed axes over all grid points, so that moving the slider compares profiles.
+    double uLow = 0.0, uHigh = 0.0, yHigh = 0.0;
+    for (const TReportRow& row : report_.Rows) {
+        for (int k = 0; k < ProfilePoints; ++k) {
+            const double v = row.V(k).Value;
+            if (std::isfinite(v)) uLow = std::min(uLow, v), uHigh = std::max(uHigh, v);
+        }
+        if (std::isfinite(row.H().Value)) yHigh = std::max(yHigh, row.H().Value);
+    }
+    SetNiceRange(u, uLow, uHigh);
+    SetNiceRange(y, 0.0, yHigh);
+
+    ZeroLine = new QLineSeries;
+    ZeroLine->setPen(QPen(GuideColour, 1, Qt::DashLine));
+    ZeroLine->append(0.0, y->min());
+    ZeroLine->append(0.0, y->max());
+    Attach(chart, ZeroLine, u, y);
+    HideFromLegend(chart, ZeroLine);
+
+    ProfileSeries = new QLineSeries;
+    ProfileSeries->setName("u(y)");
+    ProfileSeries->setPen(QPen(PressureColour, 2));
+    ProfileSeries->setPointsVisible(true);
+    Attach(chart, ProfileSeries, u, y);
+
+    BackflowSeries = new QScatterSeries;
+    BackflowSeries->setName("backflow (u &lt; 0)");  // legend texts are rich text
+    BackflowSeries->setColor(BackflowColour);
+    BackflowSeries->setBorderColor(BackflowColour);
+    BackflowSeries->setMarkerSize(10);
+    Attach(chart, BackflowSeries, u, y);
+
+    ProfileView = NewChartView(chart, report_.Separator);
+
+    RowSlider = new QSlider(Qt::Horizontal);
+    RowSlider->setRange(0, std::max(0, int(report_.Rows.size()) - 1));
+    RowSlider->setPageStep(std::max(1, int(report_.Rows.size()) / 40));
+    connect(RowSlider, &QSlider::valueChanged, this, &TResultViewer::ShowProfile);
+    RowText = NewText("", false);
+
+    auto* panel = new QWidget;
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ProfileView, 1);
+    layout->addWidget(RowSlider);
+    layout->addWidget(RowText);
+    return panel;
+}
+
+void TResultViewer::ShowProfile(int row) {
+    if (row < 0 || row >= int(report_.Rows.size())) return;
+    const TReportRow& r = report_.Rows[std::size_t(row)];
+    const double h = r.H().Value;
+    QList<QPointF> profile, reversed;
+    for (int k = 0; k < ProfilePoints; ++k) {
+        const QPointF point(r.V(k).Value, k * h / (ProfilePoints - 1));
+        profile.append(point);
+        if (point.x() < 0) reversed.append(point);
+    }
+    ProfileSeries->replace(profile);
+    BackflowSeries->replace(reversed);
+
+    const double x = r.X().Value;
+    PositionLine->replace(QList<QPointF>{{x, pressureLow_}, {x, pressureHigh_}});
+
+    QString text = QString("Grid point %1 of %2: x = %3 %5, H = %4 %5")
+                       .arg(row)
+                       .arg(report_.Rows.size() - 1)
+                       .arg(Text(r.X()), Text(r.H()), LengthUnit());
+    if (reversed.isEmpty()) {
+        text += ", no backflow here";
+        RowText->setStyleSheet("");
+    } else {
+        text += QString(", backflow here: u < 0 at %1 of the %2 heights").arg(reversed.size()).arg(ProfilePoints);
+        RowText->setStyleSheet(QString("color: %1").arg(BackflowColour.name()));
+    }
+    RowText->setText(text);
+}
+
+// ---------------------------------------------------------------- exports
+
+void TResultViewer::ExportChartPng(TChartKind chart, const QString& file) const {
+    const QPixmap picture = View(chart)->grab();
+    QSaveFile out(file);
+    OpenForWriting(out);
+    if (!picture.save(&out, "PNG")) {
+        out.cancelWriting();
+        throw EExportError(QString("%1 cannot be written (the PNG encoder failed)").arg(file).toStdString());
+    }
+    Commit(out);
+}
+
+void TResultViewer::ExportChartSvg(TChartKind chart, const QString& file) const {
+    QChartView* view = View(chart);
+    QSaveFile out(file);
+    OpenForWriting(out);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&out);
+    svg.setSize(view->size());
+    svg.setViewBox(QRect(QPoint(0, 0), view->size()));
+    svg.setTitle(view->chart()->title());
+    svg.setDescription("Velmora result viewer: " + QFileInfo(path_).fileName());
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        out.cancelWriting();
+        throw EExportError(QString("%1 cannot be written (the SVG generator failed)").arg(file).toStdString());
+    }
+    view->render(&painter);
+    painter.end();
+    Commit(out);
+}
+
+void TResultViewer::ExportTableCsv(const QString& file) const {
+    const std::string csv = ReportTableCsv(report_);
+    QSaveFile out(file);
+    OpenForWriting(out);
+    out.write(csv.data(), qint64(csv.size()));
+    Commit(out);
+}
+
+QString TResultViewer::DefaultExportName(const QString& part, const QString& suffix) const {
+    const QFileInfo report(path_);
+    return report.dir().filePath(report.completeBaseName() + part + "." + suffix);
+}
+
+void TResultViewer::ExportChartAs(TChartKind chart, const QString& suffix) {
+    const QString part = chart == ckPressure ? "-pressure" : "-velocity";
+    const QString filter = suffix == "png" ? "PNG image (*.png)" : "SVG drawing (*.svg)";
+    const QString file = QFileDialog::getSaveFileName(this, "Export chart", DefaultExportName(part, suffix), filter);
+    if (file.isEmpty()) return;
+    RunHandler([&] { suffix == "png" ? ExportChartPng(chart, file) : ExportChartSvg(chart, file); });
+}
+
+void TResultViewer::ExportTableAs() {
+    const QString file =
+        QFileDialog::getSaveFileName(this, "Export table", DefaultExportName("", "csv"), "CSV table (*.csv)");
+    if (file.isEmpty()) return;
+    RunHandler([&] { ExportTableCsv(file); });
+}
+
+// ---------------------------------------------------------------- TResultViewers
+
+namespace {
+
+QString AbsolutePath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+void BringToFront(QWidget* window) {
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+}  // namespace
+
+TResultViewers::~TResultViewers() {
+    for (auto& [path, viewer] : open_) delete viewer.data();
+}
+
+TResultViewer* TResultViewers::Find(const QString& path) const {
+    const auto found = open_.find(AbsolutePath(path));
+    return found == open_.end() ? nullptr : found->second.data();
+}
+
+TResultViewer* TResultViewers::Open(const QString& path) {
+    const QString key = AbsolutePath(path);
+    if (TResultViewer* open = Find(key)) {
+        BringToFront(open);
+        return open;
+    }
+    std::erase_if(open_, [](const auto& entry) { return entry.second.isNull(); });
+    TResultReport report = ReadResultReport(std::filesystem::path(QFile::encodeName(key).toStdString()));
+    auto* viewer = new TResultViewer(key, std::move(report));
+    open_[key] = viewer;
+    BringToFront(viewer);
+    return viewer;
+}
+
+void OpenResultFile(TResultViewers& viewers, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    try {
+        viewers.Open(path);
+    } catch (const ENotVelmoraReport&) {
+        ShowSimpleMessage(name + " is not a Velmora report.");
+    } catch (const EDamagedReport& damaged) {
+        // The reader's message is "damaged Velmora report: line N: expected ...".
+        QString detail = QString::fromStdString(damaged.what());
+        const QString prefix = "damaged Velmora report: ";
+        if (detail.startsWith(prefix)) detail.remove(0, prefix.size());
+        ShowSimpleMessage(name + " is a damaged Velmora report and cannot be shown.\nThe first bad line is " + detail);
+    } catch (const EResultReadError& unreadable) {
+        ShowSimpleMessage(QString::fromStdString(unreadable.what()));
+    }
+}
+
+}  // namespace velmora::desktop

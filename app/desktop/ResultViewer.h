@@ -1,0 +1,140 @@
+#pragma once
+// The result viewer: one report file shown as charts with what its table
+// implies, and the set of open viewers, one per file.
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <map>
+#include <string>
+
+#include "app/result_analysis.h"
+#include "app/result_reader.h"
+#include "solver/errors.h"
+
+class QChart;
+class QChartView;
+class QLabel;
+class QLineSeries;
+class QScatterSeries;
+class QSlider;
+class QValueAxis;
+
+namespace velmora::desktop {
+
+// An export file could not be written; the message names the file.
+class EExportError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The table of a report as CSV (UTF-8, rows end with LF): one header row of
+// the column names with the file's units, then one row per grid point with
+// every number exactly as the file prints it. A report with '.' decimals
+// separates the fields with ','; one with ',' decimals separates them with
+// ';', as spreadsheets of comma-decimal locales expect, so that no field
+// needs quotes.
+std::string ReportTableCsv(const TResultReport& report);
+
+// The grid point of the pressure peak: the row nearest to the position the
+// summary gives (the solver's peak at full precision; the printed pressures
+// are too coarse to single it out), or the first row of the largest printed
+// pressure when that position is not a finite number.
+int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis);
+
+class TResultViewer : public QMainWindow {
+    Q_OBJECT
+public:
+    enum TChartKind { ckPressure, ckProfile };
+
+    // Shows `report`, read from the file `path`. A non-modal window of its
+    // own; it deletes itself when closed and never keeps the program running.
+    TResultViewer(const QString& path, TResultReport report, QWidget* parent = nullptr);
+
+    const QString& Path() const { return path_; }
+    const TResultReport& Report() const { return report_; }
+    const TTableAnalysis& Analysis() const { return analysis_; }
+
+    // The grid point whose velocity profile is shown; moving the slider changes it.
+    int ProfileRow() const;
+
+    // Each throws EExportError when the file cannot be written.
+    void ExportChartPng(TChartKind chart, const QString& file) const;
+    void ExportChartSvg(TChartKind chart, const QString& file) const;
+    void ExportTableCsv(const QString& file) const;
+
+    QChartView* View(TChartKind chart) const { return chart == ckPressure ? PressureView : ProfileView; }
+
+    // Pressure chart: P(x) of every row, the peak, the closed form of the
+    // linear gap (nullptr when there is no curve) and a vertical line at the
+    // slider's grid point.
+    QChartView* PressureView;
+    QLineSeries* PressureSeries;
+    QScatterSeries* PeakSeries;
+    QLineSeries* ClosedFormSeries = nullptr;
+    QLineSeries* PositionLine;
+
+    // Velocity chart: u(y) at y = k·H/10, the points with u < 0 in red, and
+    // the line u = 0.
+    QChartView* ProfileView;
+    QLineSeries* ProfileSeries;
+    QScatterSeries* BackflowSeries;
+    QLineSeries* ZeroLine;
+    QSlider* RowSlider;
+    QLabel* RowText;  // where the profile is taken and whether it reverses there
+
+    QLabel* ConditionText;  // the five condition lines as the file has them
+    QLabel* SummaryText;    // the four summary lines as the file has them
+    QLabel* LoadText;       // blade load and centre of pressure
+    QLabel* BackflowText;   // extent of the backflow zone
+    QLabel* ClosedFormText;  // closed form and the relative differences
+
+private:
+    void CreateMenu();
+    QWidget* CreateTextPanel();
+    QChartView* CreatePressureChart();
+    QWidget* CreateProfilePanel();
+    void ShowProfile(int row);
+    void ExportChartAs(TChartKind chart, const QString& suffix);
+    void ExportTableAs();
+    QString DefaultExportName(const QString& part, const QString& suffix) const;
+
+    // Lengths and speeds in the file's unit from the analysis's centimetres.
+    double FromCm(double cm) const;
+    // A derived value with the file's decimal separator.
+    QString Number(double value, int digits = 5) const;
+    QString LengthUnit() const;
+
+    QString path_;
+    TResultReport report_;
+    TPressureTable table_;  // centimetre–second values for the closed form
+    TTableAnalysis analysis_;
+    double pressureLow_ = 0.0, pressureHigh_ = 1.0;  // the pressure axis range
+};
+
+// The open viewers, at most one per file (by absolute path). Viewers that
+// are still open when the set is destroyed are closed with it.
+class TResultViewers {
+public:
+    TResultViewers() = default;
+    TResultViewers(const TResultViewers&) = delete;
+    TResultViewers& operator=(const TResultViewers&) = delete;
+    ~TResultViewers();
+
+    // Brings the viewer of `path` to the front, or reads the file and opens
+    // a viewer for it. Throws what ReadResultReport throws.
+    TResultViewer* Open(const QString& path);
+    // The open viewer of `path`, or nullptr.
+    TResultViewer* Find(const QString& path) const;
+
+private:
+    std::map<QString, QPointer<TResultViewer>> open_;
+};
+
+// What a double-click on a file does: opens or raises its viewer. A file of
+// another program gets the simple message saying it is not a Velmora
+// report; a damaged report or one that cannot be read gets the simple
+// message naming the reason (for a damaged file the first bad line). Other
+// failures leave as exceptions.
+void OpenResultFile(TResultViewers& viewers, const QString& path);
+
+}  // namespace velmora::desktop
