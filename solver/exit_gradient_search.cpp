@@ -4,6 +4,7 @@
 #include "fpu.h"
 #include "gap_model.h"
 #include "runge_kutta_gill.h"
+#include "specialised_sweep.h"
 
 namespace velmora {
 
@@ -92,7 +93,9 @@ double Decide(TSolverState& s, TSearchState& st, double G) {
 
 }  // namespace
 
-void SearchExitGradient(TSolverState& s) {
+void SearchExitGradient(TSolverState& s) { SearchExitGradient(s, TSweepMethod::Specialised); }
+
+void SearchExitGradient(TSolverState& s, TSweepMethod method) {
     fpu::ClearFlags();
     const TOperatingCondition& c = s.Condition;
     TSolutionTables& tab = s.Tables;
@@ -103,6 +106,10 @@ void SearchExitGradient(TSolverState& s) {
     const long double h0 = c.H0;
     s.GradientStep = Store(((6.0L * c.Mu * c.U) / (h0 * h0)) * 0.01L);
     tab.DPdx[n] = 0.0;
+
+    // Scratch of the specialised sweep, kept for later searches.
+    thread_local TSpecialisedSweep fast;
+    const bool useFast = fast.Prepare(s, method);
 
     TSearchState st;
     s.SearchPasses = 0;
@@ -116,7 +123,9 @@ void SearchExitGradient(TSolverState& s) {
         ++s.SearchPasses;
         const double G = tab.DPdx[n];
         SetFlow(s, G);
-        Sweep(s);
+        // The fast sweep declines (writing nothing) where it cannot vouch for
+        // the result; the general sweep then makes the pass.
+        if (!useFast || !fast.Run(s, s.SearchPasses == 1)) Sweep(s);
         tab.DPdx[n] = Decide(s, st, G);
     }
 }

@@ -1,0 +1,199 @@
+// The specialised sweep against the general one: every case must give the
+// same passes, the same exit gradient and the same tables to the last bit,
+// and fail with the same error leaving the same tables behind.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver/errors.h"
+#include "solver/exit_gradient_search.h"
+#include "solver/gap_model.h"
+#include "solver/pressure_gradient.h"
+#include "solver/profiles.h"
+#include "solver/runge_kutta_gill.h"
+#include "solver/specialised_sweep.h"
+
+namespace velmora {
+namespace {
+
+std::uint64_t Bits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Index of the first entry whose bit pattern differs, or -1.
+long FirstDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Bits(a[i]) != Bits(b[i])) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+struct TOutcome {
+    TSolverState state;
+    std::string error;  // what() of the failure, empty when the search ended
+};
+
+// A state whose tables hold a recognisable pattern, as an earlier run leaves
+// them, so that entries a pass must not touch are checked too.
+TSolverState Seeded(const TOperatingCondition& c) {
+    TSolverState s;
+    s.Condition = c;
+    for (std::size_t i = 0; i < s.Tables.Capacity(); ++i) {
+        s.Tables.X[i] = 1000.0 + static_cast<double>(i);
+        s.Tables.H[i] = -7.0 - static_cast<double>(i);
+        s.Tables.P[i] = 0.5 * static_cast<double>(i);
+    }
+    s.CurrentGap = 42.0;
+    return s;
+}
+
+TOutcome Search(const TOperatingCondition& c, TSweepMethod method) {
+    TOutcome out{Seeded(c), ""};
+    try {
+        SetGridCount(out.state);
+        SearchExitGradient(out.state, method);
+        ComputeProfiles(out.state);
+    } catch (const std::exception& e) {
+        out.error = std::string(typeid(e).name()) + ": " + e.what();
+    }
+    return out;
+}
+
+void ExpectSame(const TOutcome& general, const TOutcome& other, const char* name) {
+    SCOPED_TRACE(name);
+    const TSolverState& g = general.state;
+    const TSolverState& o = other.state;
+    EXPECT_EQ(general.error, other.error);
+    EXPECT_EQ(g.SearchPasses, o.SearchPasses);
+    EXPECT_EQ(g.Tables.N, o.Tables.N);
+    EXPECT_EQ(Bits(g.Result.Q), Bits(o.Result.Q));
+    EXPECT_EQ(Bits(g.Result.Hp), Bits(o.Result.Hp));
+    EXPECT_EQ(Bits(g.Result.HpRatio), Bits(o.Result.HpRatio));
+    EXPECT_EQ(Bits(g.Result.Pmax), Bits(o.Result.Pmax));
+    EXPECT_EQ(Bits(g.Result.XPmax), Bits(o.Result.XPmax));
+    EXPECT_EQ(Bits(g.CurrentGap), Bits(o.CurrentGap));
+    EXPECT_EQ(Bits(g.GradientStep), Bits(o.GradientStep));
+    EXPECT_EQ(FirstDifference(g.Tables.X, o.Tables.X), -1) << "X";
+    EXPECT_EQ(FirstDifference(g.Tables.H, o.Tables.H), -1) << "H";
+    EXPECT_EQ(FirstDifference(g.Tables.P, o.Tables.P), -1) << "P";
+    EXPECT_EQ(FirstDifference(g.Tables.DPdx, o.Tables.DPdx), -1) << "DPdx";
+    EXPECT_EQ(FirstDifference(g.Tables.PRatio, o.Tables.PRatio), -1) << "PRatio";
+}
+
+class SpecialisedSearch : public ::testing::TestWithParam<TOperatingCondition> {};
+
+TEST_P(SpecialisedSearch, MatchesTheGeneralSearchBitForBit) {
+    const TOperatingCondition c = GetParam();
+    const TOutcome general = Search(c, TSweepMethod::General);
+    ExpectSame(general, Search(c, TSweepMethod::Specialised), "specialised");
+    ExpectSame(general, Search(c, TSweepMethod::SpecialisedX87), "extended only");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, SpecialisedSearch,
+    ::testing::Values(
+        // L, H0, H1, U, Mu
+        TOperatingCondition{4.0, 0.1, 0.5, 4.0, 50.0},       // the initial window values
+        TOperatingCondition{6.0, 0.1, 0.5, 4.0, 50.0},       // 60 mm: N = 6000, the full tables
+        TOperatingCondition{2.0, 0.05, 0.1, 10.0, 1.0},      // other geometries, speeds, viscosities
+        TOperatingCondition{1.0, 0.01, 0.03, 100.0, 0.1},    //
+        TOperatingCondition{5.0, 0.2, 0.3, 1.0, 500.0},      //
+        TOperatingCondition{3.3, 0.013, 0.77, 0.3, 1234.0},  //
+        TOperatingCondition{0.37, 0.002, 0.9, 25.0, 3.5},    // a steep wedge
+        TOperatingCondition{6.0, 1e-5, 2e-5, 1e3, 1e-3},     // tiny gaps, high speed
+        TOperatingCondition{4.0, 0.5, 0.1, 4.0, 50.0},       // widening gap: ends without converging
+        TOperatingCondition{4.0, 0.1, 0.1, 4.0, 50.0},       // uniform gap: all gradients zero
+        TOperatingCondition{0.001, 0.1, 0.5, 4.0, 50.0},     // N = 1
+        TOperatingCondition{0.0004, 0.1, 0.5, 4.0, 50.0},    // N = 0
+        TOperatingCondition{0.0155, 0.1, 0.5, 4.0, 50.0},    // N = 16: one pack of points
+        TOperatingCondition{0.0333, 0.1, 0.5, 4.0, 50.0},    // N = 33: packs and a partial block
+        TOperatingCondition{4.0, 0.0, 0.5, 4.0, 50.0},       // H0 = 0: fails before any sweep
+        TOperatingCondition{4.0, 0.1, 0.5, 0.0, 50.0},       // U = 0: fails at Hp
+        TOperatingCondition{0.0, 0.1, 0.5, 4.0, 50.0},       // L = 0: fails at the first gap
+        TOperatingCondition{4.0, 1e-300, 0.5, 4.0, 50.0},    // overflow inside the sweep
+        TOperatingCondition{0.4, 0.1, -0.5, 4.0, 50.0},      // a gap through zero
+        TOperatingCondition{0.4, 0.1, 0.5, -4.0, 50.0}));    // never converges
+
+// Running a larger grid first leaves scratch and tables above N that a
+// smaller run must neither use nor change.
+TEST(SpecialisedSearch, ReusedScratchAfterALargerGrid) {
+    (void)Search({6.0, 0.1, 0.5, 4.0, 50.0}, TSweepMethod::Specialised);
+    const TOperatingCondition small{0.5, 0.03, 0.2, 7.0, 12.0};
+    ExpectSame(Search(small, TSweepMethod::General), Search(small, TSweepMethod::Specialised), "after 6000");
+}
+
+// One pass from the same state for many values of Hp, including values that
+// put the zero of the gradient exactly on a grid point and values far from
+// the solution.
+TEST(SpecialisedSweep, OnePassMatchesTheGeneralStepForManyThicknesses) {
+    TSolverState base = Seeded({4.0, 0.1, 0.5, 4.0, 50.0});
+    SetGridCount(base);
+    SearchExitGradient(base, TSweepMethod::General);
+    const int n = base.Tables.N;
+
+    std::vector<double> hps = {0.05, 0.0833, 0.25, 1e-6, 3.0, -0.02};
+    for (int i = 0; i <= n; i += 397) hps.push_back(base.Tables.H[i] / 2);  // gradient exactly zero at point i
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> hp(0.0, 0.3);
+    for (int i = 0; i < 10; ++i) hps.push_back(hp(rng));
+
+    TSpecialisedSweep fast;
+    ASSERT_TRUE(fast.Prepare(base, TSweepMethod::Specialised));
+    std::int64_t redone = 0;
+    for (const double h : hps) {
+        TSolverState general = base;
+        general.Result.Hp = h;
+        general.CurrentGap = 0;
+        TRkgVector y{};
+        general.Tables.P[n] = 0.0;
+        for (int i = n; i >= 1; --i) {
+            general.CurrentGap = general.Tables.H[i];
+            y[0] = general.Tables.P[i];
+            RungeKuttaGillStep(general, 1, y, general.Tables.X[i], IntegrationStep);
+            general.Tables.P[i - 1] = y[0];
+        }
+        TSolverState special = base;
+        special.Result.Hp = h;
+        special.CurrentGap = 0;
+        ASSERT_TRUE(fast.Run(special, false));
+        redone += fast.RedoneSteps();
+        EXPECT_EQ(FirstDifference(general.Tables.P, special.Tables.P), -1) << "Hp " << h;
+        EXPECT_EQ(Bits(general.CurrentGap), Bits(special.CurrentGap));
+    }
+    // The chained guesses do fail now and then; the steps redone in extended
+    // precision are part of what the comparison above covers.
+    EXPECT_GT(redone, 0);
+}
+
+// The extended-precision step used for redone steps, against the general
+// step, over random gaps, thicknesses and pressures including zeros of both
+// signs and values near the gradient's zero.
+TEST(SpecialisedSweep, SpecialisedStepMatchesRungeKuttaGillStep) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double pressures[] = {0.0, -0.0, 1.0, -15.0, 16012.267209721556, 1e-300, -3e5};
+    for (int trial = 0; trial < 3000; ++trial) {
+        TSolverState s;
+        s.Condition = {4.0, 0.1, 0.5, 0.1 + 10 * unit(rng), 0.01 + 100 * unit(rng)};
+        const double gap = 0.001 + unit(rng);
+        s.Result.Hp = trial % 5 == 0 ? gap / 2 : gap * unit(rng);
+        s.CurrentGap = gap;
+        const double p = trial % 3 == 0 ? pressures[trial % 7] : (unit(rng) - 0.5) * 1e5;
+        TRkgVector y{};
+        y[0] = p;
+        RungeKuttaGillStep(s, 1, y, 1.0, IntegrationStep);
+        const long double a = 6.0L * s.Condition.Mu * s.Condition.U;
+        const double step = SpecialisedStep(a, 2.0L * s.Result.Hp, gap, p);
+        ASSERT_EQ(Bits(y[0]), Bits(step)) << "gap " << gap << " Hp " << s.Result.Hp << " p " << p;
+    }
+}
+
+}  // namespace
+}  // namespace velmora
