@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "decimal_digits.h"
 #include "decimal_separator.h"
 #include "report_errors.h"
 
@@ -13,43 +14,7 @@ namespace velmora {
 
 namespace {
 
-// Significant digits taken from a value before any rounding of a notation.
-constexpr int kSignificantDigits = 18;
-
-// The decimal digits of a finite value.
-struct DecimalDigits {
-    bool negative = false;
-    int exponent = 0;  // E: 10^(E-1) <= |v| < 10^E, judged on the digits held
-    int count = 0;     // digits held in `digit`; 0 means the value counts as zero
-    char digit[kSignificantDigits] = {};  // '0'..'9', most significant first
-};
-
-// The sign, the 18 significant digits of |value| rounded to nearest, and E.
-// The conversion is exact, so the digits are those of the binary value itself.
-DecimalDigits Decompose(long double value) {
-    DecimalDigits d;
-    d.negative = std::signbit(value);
-    if (value == 0) return d;
-
-    // "d.ddddddddddddddddde+x": one digit, 17 more, then the exponent.
-    char text[48];
-    const auto end = std::to_chars(text, text + sizeof text, std::fabs(value),
-                                   std::chars_format::scientific, kSignificantDigits - 1)
-                         .ptr;
-    const char* p = text;
-    // Digits are collected up to the 'e' whatever the radix character is.
-    while (*p != 'e') {
-        if (*p >= '0' && *p <= '9') d.digit[d.count++] = *p;
-        ++p;
-    }
-    ++p;
-    const bool negativeExponent = *p == '-';
-    ++p;
-    int exponent = 0;
-    for (; p != end; ++p) exponent = exponent * 10 + (*p - '0');
-    d.exponent = (negativeExponent ? -exponent : exponent) + 1;
-    return d;
-}
+using DecimalDigits = TDecimalDigits;
 
 // Keeps `keep` significant digits, rounding half away from zero on the digit
 // after the last kept one, then drops trailing zeros. A carry out of the first
@@ -80,7 +45,10 @@ void RoundTo(DecimalDigits& d, int keep) {
 }
 
 // Text for infinities and NaN, which every notation writes the same way.
-const char* SpecialText(long double value) {
+const char* SpecialText(long double value, const TExtendedBits& b) {
+    // Zeros, denormals and normal numbers are told by their fields alone.
+    const int biased = b.signExponent & 0x7FFF;
+    if (biased != 0x7FFF && (biased == 0 || (b.significand >> 63) != 0)) return nullptr;
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     return nullptr;
@@ -191,15 +159,37 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Reading of an exponent stops once it reaches this value.
 constexpr int kExponentReadLimit = 500;
 
-}  // namespace
+// Where the 18 digits of a finite value come from: the fast conversion
+// with the exact one behind it, or the exact one alone.
+struct TFastDigits {
+    static void Of(long double value, const TExtendedBits& b, DecimalDigits& d) {
+        if ((b.signExponent & 0x7FFF) == 0 && b.significand == 0) {
+            d.negative = (b.signExponent >> 15) != 0;  // a zero of either sign
+            return;
+        }
+        if (!FastDecimalDigits(b.significand, b.signExponent, d)) ExactDecimalDigits(value, d);
+    }
+};
+struct TExactDigits {
+    static void Of(long double value, const TExtendedBits&, DecimalDigits& d) { ExactDecimalDigits(value, d); }
+};
 
-std::string FixedNotation(long double value, int precision, int digits) {
-    if (const char* special = SpecialText(value)) return special;
+template <class Source>
+DecimalDigits Decompose(long double value, const TExtendedBits& b) {
+    DecimalDigits d;
+    Source::Of(value, b, d);
+    return d;
+}
+
+template <class Source>
+std::string Fixed(long double value, int precision, int digits) {
+    const TExtendedBits bits = ExtendedBits(value);
+    if (const char* special = SpecialText(value, bits)) return special;
     const int p = EffectivePrecision(precision);
     const int decimals = std::clamp(digits, 0, kSignificantDigits);
     const char separator = DecimalSeparator();
 
-    DecimalDigits d = Decompose(value);
+    DecimalDigits d = Decompose<Source>(value, bits);
     RoundTo(d, std::min(d.exponent + decimals, p));
 
     Text out;
@@ -237,12 +227,14 @@ std::string FixedNotation(long double value, int precision, int digits) {
     return out.Str();
 }
 
-std::string ExponentNotation(long double value, int precision, int digits) {
-    if (const char* special = SpecialText(value)) return special;
+template <class Source>
+std::string Exponent(long double value, int precision, int digits) {
+    const TExtendedBits bits = ExtendedBits(value);
+    if (const char* special = SpecialText(value, bits)) return special;
     const int p = EffectivePrecision(precision);
     const char separator = DecimalSeparator();
 
-    DecimalDigits d = Decompose(value);
+    DecimalDigits d = Decompose<Source>(value, bits);
     RoundTo(d, p);
 
     Text out;
@@ -254,12 +246,14 @@ std::string ExponentNotation(long double value, int precision, int digits) {
     return out.Str();
 }
 
-std::string GeneralNotation(long double value) {
-    if (const char* special = SpecialText(value)) return special;
+template <class Source>
+std::string General(long double value) {
+    const TExtendedBits bits = ExtendedBits(value);
+    if (const char* special = SpecialText(value, bits)) return special;
     constexpr int kGeneralPrecision = 15;
     const char separator = DecimalSeparator();
 
-    DecimalDigits d = Decompose(value);
+    DecimalDigits d = Decompose<Source>(value, bits);
     RoundTo(d, kGeneralPrecision);
     if (d.count == 0) return "0";
 
@@ -283,6 +277,24 @@ std::string GeneralNotation(long double value) {
     }
     return out.Str();
 }
+
+}  // namespace
+
+std::string FixedNotation(long double value, int precision, int digits) {
+    return Fixed<TFastDigits>(value, precision, digits);
+}
+std::string ExponentNotation(long double value, int precision, int digits) {
+    return Exponent<TFastDigits>(value, precision, digits);
+}
+std::string GeneralNotation(long double value) { return General<TFastDigits>(value); }
+
+std::string FixedNotationExact(long double value, int precision, int digits) {
+    return Fixed<TExactDigits>(value, precision, digits);
+}
+std::string ExponentNotationExact(long double value, int precision, int digits) {
+    return Exponent<TExactDigits>(value, precision, digits);
+}
+std::string GeneralNotationExact(long double value) { return General<TExactDigits>(value); }
 
 long double ParseDecimal(const std::string& text) {
     const char separator = DecimalSeparator();

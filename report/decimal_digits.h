@@ -1,0 +1,55 @@
+#pragma once
+// The 18 significant decimal digits of an extended value, rounded to
+// nearest, from which every number notation is built; and the notations
+// computed with the exact conversion alone, for comparison and measurement.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace velmora {
+
+inline constexpr int kSignificantDigits = 18;
+
+struct TDecimalDigits {
+    bool negative = false;
+    int exponent = 0;  // E: 10^(E-1) <= |v| < 10^E, judged on the 18 digits
+    int count = 0;     // digits held in `digit`; 0 for a zero value
+    char digit[kSignificantDigits] = {};  // '0'..'9', most significant first
+};
+
+// Exact conversion by the standard library (std::to_chars). Any finite value.
+void ExactDecimalDigits(long double value, TDecimalDigits& d);
+
+// The same digits from the 64-bit significand with 128-bit integer
+// arithmetic. Returns false, leaving `d` unspecified, where it cannot decide
+// (the scaled value too close to a rounding midpoint, zero, denormals,
+// infinities, NaN, magnitudes far outside the double range).
+bool FastDecimalDigits(long double value, TDecimalDigits& d);
+
+// The fields of the x87 extended format: a 64-bit significand with an
+// explicit leading bit, then the sign and a 15-bit biased exponent.
+struct TExtendedBits {
+    std::uint64_t significand;
+    std::uint16_t signExponent;
+};
+inline TExtendedBits ExtendedBits(long double value) {
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &value, sizeof value);
+    TExtendedBits b;
+    std::memcpy(&b.significand, bytes, 8);
+    std::memcpy(&b.signExponent, bytes + 8, 2);
+    return b;
+}
+// FastDecimalDigits of the value with these fields.
+bool FastDecimalDigits(std::uint64_t significand, std::uint16_t signExponent, TDecimalDigits& d);
+
+// FastDecimalDigits, falling back to ExactDecimalDigits where it declines.
+void DecimalDigitsOf(long double value, TDecimalDigits& d);
+
+// FixedNotation, ExponentNotation and GeneralNotation with every value's
+// digits taken from ExactDecimalDigits.
+std::string FixedNotationExact(long double value, int precision, int digits);
+std::string ExponentNotationExact(long double value, int precision, int digits);
+std::string GeneralNotationExact(long double value);
+
+}  // namespace velmora

@@ -1,0 +1,236 @@
+// The fast decimal conversion against the exact one (std::to_chars): the same
+// 18 digits, sign and decimal exponent wherever it decides, and the same text
+// in every notation and parameter pair the report and the panel use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "report/decimal_digits.h"
+#include "report/number_notation.h"
+
+namespace velmora {
+namespace {
+
+struct TPair {
+    int precision, digits;
+};
+constexpr TPair kFixedPairs[] = {{4, 3}, {5, 1}, {5, 2}, {6, 2}, {6, 3}, {6, 4}, {7, 2},
+                                 {7, 3}, {7, 4}, {7, 5}, {8, 2}, {9, 1}, {10, 3}, {10, 5}};
+
+std::string Describe(long double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.21Lg", v);
+    return text;
+}
+
+// Compares the fast digits with the exact ones; returns whether the fast
+// conversion decided.
+bool SameDigits(long double v) {
+    TDecimalDigits fast, exact;
+    if (!FastDecimalDigits(v, fast)) return false;
+    ExactDecimalDigits(v, exact);
+    const bool same = fast.negative == exact.negative && fast.exponent == exact.exponent &&
+                      fast.count == exact.count && std::memcmp(fast.digit, exact.digit, sizeof fast.digit) == 0;
+    EXPECT_TRUE(same) << Describe(v) << ": fast " << std::string(fast.digit, fast.count) << " E" << fast.exponent
+                      << ", exact " << std::string(exact.digit, exact.count) << " E" << exact.exponent;
+    return true;
+}
+
+// Every notation in use, fast against exact.
+void SameTexts(long double v) {
+    for (const TPair p : kFixedPairs) {
+        ASSERT_EQ(FixedNotation(v, p.precision, p.digits), FixedNotationExact(v, p.precision, p.digits))
+            << Describe(v) << " Fixed(" << p.precision << ", " << p.digits << ")";
+    }
+    ASSERT_EQ(ExponentNotation(v, 3, 2), ExponentNotationExact(v, 3, 2)) << Describe(v);
+    ASSERT_EQ(GeneralNotation(v), GeneralNotationExact(v)) << Describe(v);
+}
+
+long double FromBits(std::uint64_t significand, std::uint16_t signExponent) {
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &significand, 8);
+    std::memcpy(bytes + 8, &signExponent, 2);
+    long double v;
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
+
+double DoubleFromBits(std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// A fixed seed keeps failures reproducible.
+class DecimalSample {
+public:
+    std::vector<long double> values;
+
+    // Random bit patterns of finite doubles: every binade, subnormals too.
+    void RandomDoubles(std::mt19937_64& rng, int count) {
+        while (count > 0) {
+            const double d = DoubleFromBits(rng());
+            if (!std::isfinite(d)) continue;
+            values.push_back(d);
+            --count;
+        }
+    }
+
+    // Random extended values across the double range and a little beyond.
+    void RandomExtended(std::mt19937_64& rng, int count) {
+        std::uniform_int_distribution<int> binade(-1160, 1160);
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t significand = rng() | (std::uint64_t{1} << 63);
+            const int biased = 16383 + binade(rng);
+            values.push_back(FromBits(significand, static_cast<std::uint16_t>(biased | (rng() & 1) << 15)));
+        }
+    }
+
+    // The products the report forms in extended precision from stored
+    // doubles: lengths and speeds times 10, flow times 100, gradients times
+    // the extended 0.1, over the magnitudes a report holds and beyond.
+    void ReportProducts(std::mt19937_64& rng, int count) {
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        std::uniform_int_distribution<int> decade(-12, 12);
+        const long double factors[] = {10.0L, 100.0L, 0.1L};
+        for (int i = 0; i < count; ++i) {
+            const double stored = unit(rng) * std::pow(10.0, decade(rng));
+            values.push_back(static_cast<long double>(stored) * factors[i % 3]);
+            values.push_back(stored);
+        }
+    }
+
+    // Every decade of the double range: its power of ten, the neighbours of
+    // that power, and values spread through the decade.
+    void EveryDecade(std::mt19937_64& rng, int perDecade) {
+        std::uniform_real_distribution<long double> unit(1.0L, 10.0L);
+        for (int e = -324; e <= 308; ++e) {
+            const long double power = std::strtold(("1e" + std::to_string(e)).c_str(), nullptr);
+            long double below = power, above = power;
+            for (int k = 0; k < 3; ++k) {
+                below = std::nextafter(below, 0.0L);
+                above = std::nextafter(above, std::numeric_limits<long double>::infinity());
+                values.push_back(below);
+                values.push_back(above);
+            }
+            values.push_back(power);
+            values.push_back(static_cast<double>(power));
+            for (int k = 0; k < perDecade; ++k) values.push_back(unit(rng) * power);
+        }
+    }
+
+    // Values within a unit or two of the extended format from a halfway
+    // point of the 18th digit (a 19-digit decimal ending in 5), the halfway
+    // points that are exactly representable, and 9.99...9 runs that carry.
+    void HardCases(std::mt19937_64& rng, int count) {
+        std::uniform_int_distribution<std::uint64_t> eighteen(100000000000000000ULL, 999999999999999999ULL);
+        std::uniform_int_distribution<int> decade(-320, 300);
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t q = eighteen(rng);
+            const std::string digits = std::to_string(q) + "5";
+            const long double halfway = std::strtold((digits + "e" + std::to_string(decade(rng))).c_str(), nullptr);
+            AddNeighbours(halfway, 2);
+            // 19-digit integers ending in 5 below 2^64 are exact halfway points;
+            // scaled by powers of two they stay exact.
+            if (q < 1844674407370955161ULL) {
+                const long double exact = static_cast<long double>(q * 10 + 5);
+                values.push_back(exact);
+                values.push_back(std::ldexp(exact, static_cast<int>(rng() % 200) - 100));
+            }
+        }
+        for (int e = -300; e <= 300; e += 7) {
+            // 18 and 19 nines: the 18-digit rounding either keeps them or
+            // carries into the next power of ten.
+            for (const char* nines : {"999999999999999999", "9999999999999999995", "9999999999999999994"}) {
+                AddNeighbours(std::strtold((std::string(nines) + "e" + std::to_string(e)).c_str(), nullptr), 2);
+            }
+        }
+    }
+
+    void AddNeighbours(long double v, int steps) {
+        values.push_back(v);
+        long double below = v, above = v;
+        for (int k = 0; k < steps; ++k) {
+            below = std::nextafter(below, -std::numeric_limits<long double>::infinity());
+            above = std::nextafter(above, std::numeric_limits<long double>::infinity());
+            values.push_back(below);
+            values.push_back(above);
+        }
+    }
+};
+
+TEST(FastDecimalDigits, SameDigitsAsTheExactConversionOverAMillionValues) {
+    std::mt19937_64 rng(20240611);
+    DecimalSample sample;
+    sample.RandomDoubles(rng, 400000);
+    sample.RandomExtended(rng, 200000);
+    sample.ReportProducts(rng, 120000);
+    sample.EveryDecade(rng, 40);
+    sample.HardCases(rng, 25000);
+    ASSERT_GE(sample.values.size(), 1000000u);
+
+    std::size_t decided = 0;
+    for (const long double v : sample.values) {
+        if (SameDigits(v)) ++decided;
+        if (::testing::Test::HasFailure()) break;
+    }
+    // Only values near a midpoint (and the few outside its range) may be left
+    // to the exact conversion; a fast path that declined everything would
+    // make this comparison empty.
+    EXPECT_GT(decided, sample.values.size() * 95 / 100);
+}
+
+TEST(FastDecimalDigits, DeclinesWhatItCannotDecide) {
+    TDecimalDigits d;
+    // Exact halfway points of the 18th digit are left to the exact rounding.
+    EXPECT_FALSE(FastDecimalDigits(static_cast<long double>(1234567890123456785ULL), d));
+    EXPECT_FALSE(FastDecimalDigits(0.0L, d));
+    EXPECT_FALSE(FastDecimalDigits(std::numeric_limits<long double>::infinity(), d));
+    EXPECT_FALSE(FastDecimalDigits(std::numeric_limits<long double>::quiet_NaN(), d));
+    EXPECT_FALSE(FastDecimalDigits(std::numeric_limits<long double>::denorm_min(), d));
+    EXPECT_FALSE(FastDecimalDigits(1e4000L, d));
+    // Random doubles are almost always decided.
+    std::mt19937_64 rng(3);
+    int declined = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const double v = DoubleFromBits(rng() & ~(std::uint64_t{0x7FF} << 52) | (std::uint64_t{1023} << 52));
+        declined += FastDecimalDigits(v, d) ? 0 : 1;
+    }
+    EXPECT_LT(declined, 10);
+}
+
+TEST(FastDecimalDigits, SameTextInEveryNotationAndPairInUse) {
+    std::mt19937_64 rng(99);
+    DecimalSample sample;
+    sample.RandomDoubles(rng, 6000);
+    sample.RandomExtended(rng, 3000);
+    sample.ReportProducts(rng, 6000);
+    sample.EveryDecade(rng, 2);
+    sample.HardCases(rng, 1500);
+    // Values whose rounding at the kept digit is decided at a 5: the
+    // notations' own half-away-from-zero rule on the 18 digits.
+    for (const char* text : {"0.125", "-0.125", "2.675", "0.005", "0.0005", "-0.0005", "99.9996", "9999999.5",
+                             "9999999.4", "0.99995", "12345.678", "1.5e11", "123456.75", "0.00049999999999999999"}) {
+        sample.AddNeighbours(std::strtold(text, nullptr), 2);
+    }
+    const long double inf = std::numeric_limits<long double>::infinity();
+    for (const long double v : {0.0L, -0.0L, inf, -inf, std::numeric_limits<long double>::quiet_NaN(),
+                                std::numeric_limits<long double>::denorm_min(), std::numeric_limits<long double>::max(),
+                                -std::numeric_limits<long double>::min(), 1e-4000L, 1e4000L}) {
+        sample.values.push_back(v);
+    }
+    for (const long double v : sample.values) {
+        SameTexts(v);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
+}  // namespace velmora
