@@ -1,13 +1,16 @@
 #include "number_notation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 #include "decimal_digits.h"
+#include "fast_decimal_digits.h"
 #include "decimal_separator.h"
+#include "notation_append.h"
 #include "report_errors.h"
 
 namespace velmora {
@@ -84,7 +87,12 @@ public:
         PutZeros(leastDigits - n);
         while (n > 0) Put(digits[--n]);
     }
+    void PutText(const char* text) {
+        while (*text != 0) Put(*text++);
+    }
     std::string Str() const { return std::string(buffer_, size_); }
+    const char* Data() const { return buffer_; }
+    int Size() const { return size_; }
 
 private:
     char buffer_[80];
@@ -182,9 +190,12 @@ DecimalDigits Decompose(long double value, const TExtendedBits& b) {
 }
 
 template <class Source>
-std::string Fixed(long double value, int precision, int digits) {
+void FixedInto(Text& out, long double value, int precision, int digits) {
     const TExtendedBits bits = ExtendedBits(value);
-    if (const char* special = SpecialText(value, bits)) return special;
+    if (const char* special = SpecialText(value, bits)) {
+        out.PutText(special);
+        return;
+    }
     const int p = EffectivePrecision(precision);
     const int decimals = std::clamp(digits, 0, kSignificantDigits);
     const char separator = DecimalSeparator();
@@ -192,18 +203,17 @@ std::string Fixed(long double value, int precision, int digits) {
     DecimalDigits d = Decompose<Source>(value, bits);
     RoundTo(d, std::min(d.exponent + decimals, p));
 
-    Text out;
     if (d.count == 0) {
         out.Put('0');
         if (decimals > 0) {
             out.Put(separator);
             out.PutZeros(decimals);
         }
-        return out.Str();
+        return;
     }
     if (d.exponent > p) {
         PutShortExponentForm(out, d, LeastExponentDigits(digits), separator);
-        return out.Str();
+        return;
     }
 
     if (d.negative) out.Put('-');
@@ -224,25 +234,41 @@ std::string Fixed(long double value, int precision, int digits) {
         }
         out.PutZeros(decimals - written);
     }
+    return;
+}
+
+template <class Source>
+std::string Fixed(long double value, int precision, int digits) {
+    Text out;
+    FixedInto<Source>(out, value, precision, digits);
     return out.Str();
 }
 
 template <class Source>
-std::string Exponent(long double value, int precision, int digits) {
+void ExponentInto(Text& out, long double value, int precision, int digits) {
     const TExtendedBits bits = ExtendedBits(value);
-    if (const char* special = SpecialText(value, bits)) return special;
+    if (const char* special = SpecialText(value, bits)) {
+        out.PutText(special);
+        return;
+    }
     const int p = EffectivePrecision(precision);
     const char separator = DecimalSeparator();
 
     DecimalDigits d = Decompose<Source>(value, bits);
     RoundTo(d, p);
 
-    Text out;
     if (d.negative && d.count > 0) out.Put('-');
     out.Put(d.count > 0 ? d.digit[0] : '0');
     out.Put(separator);
     for (int i = 1; i < p; ++i) out.Put(i < d.count ? d.digit[i] : '0');
     out.PutExponent(d.count > 0 ? d.exponent - 1 : 0, LeastExponentDigits(digits), true);
+    return;
+}
+
+template <class Source>
+std::string Exponent(long double value, int precision, int digits) {
+    Text out;
+    ExponentInto<Source>(out, value, precision, digits);
     return out.Str();
 }
 
@@ -280,13 +306,24 @@ std::string General(long double value) {
 
 }  // namespace
 
+namespace {
+std::atomic<bool> exactDigitsOnly{false};
+}  // namespace
+
+void SetExactDigitsOnly(bool exactOnly) { exactDigitsOnly.store(exactOnly, std::memory_order_relaxed); }
+
 std::string FixedNotation(long double value, int precision, int digits) {
+    if (exactDigitsOnly.load(std::memory_order_relaxed)) return Fixed<TExactDigits>(value, precision, digits);
     return Fixed<TFastDigits>(value, precision, digits);
 }
 std::string ExponentNotation(long double value, int precision, int digits) {
+    if (exactDigitsOnly.load(std::memory_order_relaxed)) return Exponent<TExactDigits>(value, precision, digits);
     return Exponent<TFastDigits>(value, precision, digits);
 }
-std::string GeneralNotation(long double value) { return General<TFastDigits>(value); }
+std::string GeneralNotation(long double value) {
+    if (exactDigitsOnly.load(std::memory_order_relaxed)) return General<TExactDigits>(value);
+    return General<TFastDigits>(value);
+}
 
 std::string FixedNotationExact(long double value, int precision, int digits) {
     return Fixed<TExactDigits>(value, precision, digits);
@@ -295,6 +332,38 @@ std::string ExponentNotationExact(long double value, int precision, int digits) 
     return Exponent<TExactDigits>(value, precision, digits);
 }
 std::string GeneralNotationExact(long double value) { return General<TExactDigits>(value); }
+
+void AppendFixedNotation(std::string& out, long double value, int precision, int digits) {
+    Text text;
+    if (exactDigitsOnly.load(std::memory_order_relaxed)) {
+        FixedInto<TExactDigits>(text, value, precision, digits);
+    } else {
+        FixedInto<TFastDigits>(text, value, precision, digits);
+    }
+    out.append(text.Data(), static_cast<std::size_t>(text.Size()));
+}
+
+void AppendExponentNotation(std::string& out, long double value, int precision, int digits) {
+    Text text;
+    if (exactDigitsOnly.load(std::memory_order_relaxed)) {
+        ExponentInto<TExactDigits>(text, value, precision, digits);
+    } else {
+        ExponentInto<TFastDigits>(text, value, precision, digits);
+    }
+    out.append(text.Data(), static_cast<std::size_t>(text.Size()));
+}
+
+void AppendPadFixed(std::string& out, std::uint8_t width, std::uint8_t digits, double value) {
+    Text text;
+    if (exactDigitsOnly.load(std::memory_order_relaxed)) {
+        FixedInto<TExactDigits>(text, value, width, digits);
+    } else {
+        FixedInto<TFastDigits>(text, value, width, digits);
+    }
+    // Blanks in front of a text of 3 to width - 1 characters, as PadFixed.
+    if (text.Size() >= 3 && text.Size() < width) out.append(width - static_cast<std::size_t>(text.Size()), ' ');
+    out.append(text.Data(), static_cast<std::size_t>(text.Size()));
+}
 
 long double ParseDecimal(const std::string& text) {
     const char separator = DecimalSeparator();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "report/notation_append.h"
 #include "report/number_notation.h"
 #include "report/report_errors.h"
 
@@ -138,26 +139,36 @@ double ScaledToDouble(double stored, long double factor) { return static_cast<do
 // that the minus sign takes the place of a blank.
 const char* SignGap(double value) { return value < 0 ? " " : "  "; }
 
-std::string TableRow(TLengthUnit unit, const TSolutionTables& t, std::size_t i) {
+// Appends the row of grid index i; the notations go straight into it.
+void AppendTableRow(std::string& row, TLengthUnit unit, const TSolutionTables& t, std::size_t i) {
     const bool mm = unit == luMm;
-    std::string row;
-    row.reserve(128);
-    row += mm ? PadFixed(6, 2, ScaledToDouble(t.X[i], MmPerCm)) : PadFixed(6, 3, t.X[i]);
+    if (mm) {
+        AppendPadFixed(row, 6, 2, ScaledToDouble(t.X[i], MmPerCm));
+    } else {
+        AppendPadFixed(row, 6, 3, t.X[i]);
+    }
     row += SignGap(t.P[i]);
-    row += ExponentNotation(t.P[i], 3, 2);
+    AppendExponentNotation(row, t.P[i], 3, 2);
     row += SignGap(t.PRatio[i]);
-    row += FixedNotation(t.PRatio[i], 6, mm ? 3 : 4);
+    AppendFixedNotation(row, t.PRatio[i], 6, mm ? 3 : 4);
     // The gap goes by the stored gradient; scaling keeps the sign.
     row += SignGap(t.DPdx[i]);
-    row += mm ? ExponentNotation(Scaled(t.DPdx[i], CmPerMm), 3, 2) : ExponentNotation(t.DPdx[i], 3, 2);
+    AppendExponentNotation(row, mm ? Scaled(t.DPdx[i], CmPerMm) : t.DPdx[i], 3, 2);
     row += "  ";
-    row += mm ? PadFixed(6, 2, ScaledToDouble(t.H[i], MmPerCm)) : PadFixed(4, 3, t.H[i]);
+    if (mm) {
+        AppendPadFixed(row, 6, 2, ScaledToDouble(t.H[i], MmPerCm));
+    } else {
+        AppendPadFixed(row, 4, 3, t.H[i]);
+    }
     row += "  ";
     for (const double v : t.V[i]) {
-        row += mm ? PadFixed(5, 1, ScaledToDouble(v, MmPerCm)) : PadFixed(5, 2, v);
+        if (mm) {
+            AppendPadFixed(row, 5, 1, ScaledToDouble(v, MmPerCm));
+        } else {
+            AppendPadFixed(row, 5, 2, v);
+        }
         row += ' ';
     }
-    return row;
 }
 
 }  // namespace
@@ -230,7 +241,13 @@ void WriteResults(const TReportState& report, const TSolutionTables& tables, con
         return;
     }
     const TLengthUnit unit = report.LengthUnit;
-    for (std::int32_t i = 0; i <= tables.N; ++i) file.WriteLine(TableRow(unit, tables, static_cast<std::size_t>(i)));
+    std::string row;
+    row.reserve(160);
+    for (std::int32_t i = 0; i <= tables.N; ++i) {
+        row.clear();
+        AppendTableRow(row, unit, tables, static_cast<std::size_t>(i));
+        file.WriteLine(row);
+    }
 
     const std::string pmax = "Maximum Pressure Pmax (Pa)            =  " + ExponentNotation(result.Pmax, 3, 2);
     file.WriteLine("");
