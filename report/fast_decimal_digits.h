@@ -121,7 +121,10 @@ inline void EighteenDigits(u64 v, char* out) {
 }
 
 
-inline bool Digits(std::uint64_t m, std::uint16_t signExponent, TDecimalDigits& d) {
+// The 18 significant digits of |m * 2^e2| as the integer 10^17 <= digits <
+// 10^18 and its decimal exponent E, from the fields of an extended value;
+// false where the conversion cannot decide.
+inline bool Scaled(std::uint64_t m, std::uint16_t signExponent, u64& digitsOut, int& exponentOut) {
     const int biased = signExponent & 0x7FFF;
     if (biased == 0 || biased == 0x7FFF || (m >> 63) == 0) return false;
     const int e2 = biased - 16383 - 63;  // |value| = m * 2^e2
@@ -160,11 +163,81 @@ inline bool Digits(std::uint64_t m, std::uint16_t signExponent, TDecimalDigits& 
         digits = kTen17;
         ++e;
     }
+    digitsOut = digits;
+    exponentOut = e;
+    return true;
+}
+
+
+inline bool Digits(std::uint64_t m, std::uint16_t signExponent, TDecimalDigits& d) {
+    u64 digits;
+    int e;
+    if (!Scaled(m, signExponent, digits, e)) return false;
     d.negative = (signExponent >> 15) != 0;
     d.exponent = e;
     d.count = kSignificantDigits;
     EighteenDigits(digits, d.digit);
     return true;
+}
+
+// Division by 10^j, 1 <= j <= 17, of numbers below 2^62 by multiplication:
+// q = (n * m) >> (64 + s) with m = floor(2^(64+s) / 10^j) + 1, s = floor(log2 10^j).
+// m exceeds 2^(64+s) / 10^j by less than one, so n * m / 2^(64+s) exceeds
+// n / 10^j by less than n / 2^(64+s) < 2^-3 / 10^j: the quotient is exact.
+struct TTenDivisors {
+    u64 power[19];
+    u64 multiplier[18];
+    int shift[18];
+    constexpr TTenDivisors() : power(), multiplier(), shift() {
+        power[0] = 1;
+        for (int j = 1; j <= 18; ++j) power[j] = power[j - 1] * 10;
+        for (int j = 1; j <= 17; ++j) {
+            int s = 0;
+            while ((u64{2} << s) <= power[j]) ++s;
+            const u128 numerator = static_cast<u128>(1) << (64 + s);
+            multiplier[j] = static_cast<u64>(numerator / power[j] + 1);
+            shift[j] = 64 + s;
+        }
+    }
+};
+inline constexpr TTenDivisors kTens;
+
+// The digits the notations keep: the 18 digits of `digits` (10^17 <= digits
+// < 10^18) rounded to `keep` significant digits, half away from zero on the
+// 18-digit form, trailing zeros dropped, and the exponent raised by a carry
+// out of the first digit; the same as rounding the 18 characters one by one.
+inline void Round(u64 digits, int exponent, bool negative, int keep, TDecimalDigits& d) {
+    d.negative = negative;
+    d.exponent = exponent;
+    d.count = 0;
+    if (keep < 0) return;
+    u64 kept;
+    if (keep >= kSignificantDigits) {
+        keep = kSignificantDigits;
+        kept = digits;
+    } else if (keep == 0) {
+        kept = digits >= 5 * kTen17 ? 1 : 0;
+    } else {
+        const int j = kSignificantDigits - keep;
+        const u64 n = digits + 5 * kTens.power[j - 1];
+        kept = static_cast<u64>((static_cast<u128>(n) * kTens.multiplier[j]) >> kTens.shift[j]);
+    }
+    if (kept == 0) return;
+    if (kept == kTens.power[keep]) {  // the carry ran through every digit
+        d.digit[0] = '1';
+        d.count = 1;
+        d.exponent = exponent + 1;
+        return;
+    }
+    // kept has exactly `keep` digits; write them left-aligned in 9 or 18.
+    if (keep <= 9) {
+        NineDigits(static_cast<std::uint32_t>(kept * kTens.power[9 - keep]), d.digit);
+    } else {
+        EighteenDigits(kept * kTens.power[kSignificantDigits - keep], d.digit);
+    }
+    int count = keep;
+    while (d.digit[count - 1] == '0') --count;
+    d.count = count;
 }
 
 }  // namespace velmora::fast_decimal

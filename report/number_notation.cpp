@@ -169,25 +169,37 @@ constexpr int kExponentReadLimit = 500;
 
 // Where the 18 digits of a finite value come from: the fast conversion
 // with the exact one behind it, or the exact one alone.
+// Each gives the digits a notation keeps: the 18 digits rounded by
+// RoundTo(keep(E)).
 struct TFastDigits {
-    static void Of(long double value, const TExtendedBits& b, DecimalDigits& d) {
+    template <class Keep>
+    static DecimalDigits Rounded(long double value, const TExtendedBits& b, Keep keep) {
+        DecimalDigits d;
+        const bool negative = (b.signExponent >> 15) != 0;
         if ((b.signExponent & 0x7FFF) == 0 && b.significand == 0) {
-            d.negative = (b.signExponent >> 15) != 0;  // a zero of either sign
-            return;
+            d.negative = negative;  // a zero of either sign
+            return d;
         }
-        if (!FastDecimalDigits(b.significand, b.signExponent, d)) ExactDecimalDigits(value, d);
+        std::uint64_t digits;
+        int exponent;
+        if (fast_decimal::Scaled(b.significand, b.signExponent, digits, exponent)) {
+            fast_decimal::Round(digits, exponent, negative, keep(exponent), d);
+            return d;
+        }
+        ExactDecimalDigits(value, d);
+        RoundTo(d, keep(d.exponent));
+        return d;
     }
 };
 struct TExactDigits {
-    static void Of(long double value, const TExtendedBits&, DecimalDigits& d) { ExactDecimalDigits(value, d); }
+    template <class Keep>
+    static DecimalDigits Rounded(long double value, const TExtendedBits&, Keep keep) {
+        DecimalDigits d;
+        ExactDecimalDigits(value, d);
+        RoundTo(d, keep(d.exponent));
+        return d;
+    }
 };
-
-template <class Source>
-DecimalDigits Decompose(long double value, const TExtendedBits& b) {
-    DecimalDigits d;
-    Source::Of(value, b, d);
-    return d;
-}
 
 template <class Source>
 void FixedInto(Text& out, long double value, int precision, int digits) {
@@ -200,8 +212,7 @@ void FixedInto(Text& out, long double value, int precision, int digits) {
     const int decimals = std::clamp(digits, 0, kSignificantDigits);
     const char separator = DecimalSeparator();
 
-    DecimalDigits d = Decompose<Source>(value, bits);
-    RoundTo(d, std::min(d.exponent + decimals, p));
+    DecimalDigits d = Source::Rounded(value, bits, [&](int e) { return std::min(e + decimals, p); });
 
     if (d.count == 0) {
         out.Put('0');
@@ -254,8 +265,7 @@ void ExponentInto(Text& out, long double value, int precision, int digits) {
     const int p = EffectivePrecision(precision);
     const char separator = DecimalSeparator();
 
-    DecimalDigits d = Decompose<Source>(value, bits);
-    RoundTo(d, p);
+    DecimalDigits d = Source::Rounded(value, bits, [&](int) { return p; });
 
     if (d.negative && d.count > 0) out.Put('-');
     out.Put(d.count > 0 ? d.digit[0] : '0');
@@ -279,8 +289,7 @@ std::string General(long double value) {
     constexpr int kGeneralPrecision = 15;
     const char separator = DecimalSeparator();
 
-    DecimalDigits d = Decompose<Source>(value, bits);
-    RoundTo(d, kGeneralPrecision);
+    DecimalDigits d = Source::Rounded(value, bits, [](int) { return kGeneralPrecision; });
     if (d.count == 0) return "0";
 
     Text out;

@@ -93,6 +93,11 @@ const TCoefficients& Coefficients() {
 
 #define VELMORA_VECTOR __attribute__((target("avx512f,avx512dq")))
 
+// The packs below hold __m512d as a template argument, which drops its
+// aliasing attribute; they are only ever loaded and stored through the
+// intrinsics, so nothing depends on it.
+#pragma GCC diagnostic ignored "-Wignored-attributes"
+
 // Eight lanes of doubles.
 using W = __m512d;
 constexpr int kLanes = 8;
