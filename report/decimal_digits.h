@@ -40,6 +40,25 @@ inline TExtendedBits ExtendedBits(long double value) {
     std::memcpy(&b.signExponent, bytes + 8, 2);
     return b;
 }
+// The fields of a double widened to the extended format, from its bits.
+inline TExtendedBits DoubleExtendedBits(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint16_t sign = static_cast<std::uint16_t>((bits >> 63) << 15);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exponent == 0x7FF) {  // infinity or NaN
+        return {(std::uint64_t{1} << 63) | (fraction << 11), static_cast<std::uint16_t>(sign | 0x7FFF)};
+    }
+    if (exponent == 0) {
+        if (fraction == 0) return {0, sign};
+        // A subnormal double is a normal extended number.
+        const int shift = __builtin_clzll(fraction);
+        return {fraction << shift, static_cast<std::uint16_t>(sign | (16383 - 1074 + 63 - shift))};
+    }
+    return {(std::uint64_t{1} << 63) | (fraction << 11), static_cast<std::uint16_t>(sign | (exponent - 1023 + 16383))};
+}
+
 // FastDecimalDigits of the value with these fields.
 bool FastDecimalDigits(std::uint64_t significand, std::uint16_t signExponent, TDecimalDigits& d);
 

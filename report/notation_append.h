@@ -9,6 +9,9 @@ namespace velmora {
 
 void AppendFixedNotation(std::string& out, long double value, int precision, int digits);
 void AppendExponentNotation(std::string& out, long double value, int precision, int digits);
+// The same for a double, widened to extended as the notations take it.
+void AppendFixedNotation(std::string& out, double value, int precision, int digits);
+void AppendExponentNotation(std::string& out, double value, int precision, int digits);
 // PadFixed(width, digits, value) appended to out.
 void AppendPadFixed(std::string& out, std::uint8_t width, std::uint8_t digits, double value);
 

@@ -48,10 +48,12 @@ void RoundTo(DecimalDigits& d, int keep) {
 }
 
 // Text for infinities and NaN, which every notation writes the same way.
-const char* SpecialText(long double value, const TExtendedBits& b) {
+template <class Number>
+const char* SpecialText(const Number& number, const TExtendedBits& b) {
     // Zeros, denormals and normal numbers are told by their fields alone.
     const int biased = b.signExponent & 0x7FFF;
     if (biased != 0x7FFF && (biased == 0 || (b.significand >> 63) != 0)) return nullptr;
+    const long double value = number.Value();
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
     return nullptr;
@@ -167,13 +169,27 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // Reading of an exponent stops once it reaches this value.
 constexpr int kExponentReadLimit = 500;
 
+// A value to convert, as an extended number or a double, with the fields of
+// its extended format. A double's fields come from its own bits, so the
+// conversion needs no extended arithmetic unless it falls back.
+struct TExtendedNumber {
+    long double v;
+    TExtendedBits Bits() const { return ExtendedBits(v); }
+    long double Value() const { return v; }
+};
+struct TDoubleNumber {
+    double v;
+    TExtendedBits Bits() const { return DoubleExtendedBits(v); }
+    long double Value() const { return v; }
+};
+
 // Where the 18 digits of a finite value come from: the fast conversion
 // with the exact one behind it, or the exact one alone.
 // Each gives the digits a notation keeps: the 18 digits rounded by
 // RoundTo(keep(E)).
 struct TFastDigits {
-    template <class Keep>
-    static DecimalDigits Rounded(long double value, const TExtendedBits& b, Keep keep) {
+    template <class Number, class Keep>
+    static DecimalDigits Rounded(const Number& number, const TExtendedBits& b, Keep keep) {
         DecimalDigits d;
         const bool negative = (b.signExponent >> 15) != 0;
         if ((b.signExponent & 0x7FFF) == 0 && b.significand == 0) {
@@ -186,24 +202,24 @@ struct TFastDigits {
             fast_decimal::Round(digits, exponent, negative, keep(exponent), d);
             return d;
         }
-        ExactDecimalDigits(value, d);
+        ExactDecimalDigits(number.Value(), d);
         RoundTo(d, keep(d.exponent));
         return d;
     }
 };
 struct TExactDigits {
-    template <class Keep>
-    static DecimalDigits Rounded(long double value, const TExtendedBits&, Keep keep) {
+    template <class Number, class Keep>
+    static DecimalDigits Rounded(const Number& number, const TExtendedBits&, Keep keep) {
         DecimalDigits d;
-        ExactDecimalDigits(value, d);
+        ExactDecimalDigits(number.Value(), d);
         RoundTo(d, keep(d.exponent));
         return d;
     }
 };
 
-template <class Source>
-void FixedInto(Text& out, long double value, int precision, int digits) {
-    const TExtendedBits bits = ExtendedBits(value);
+template <class Source, class Number>
+void FixedInto(Text& out, const Number& value, int precision, int digits) {
+    const TExtendedBits bits = value.Bits();
     if (const char* special = SpecialText(value, bits)) {
         out.PutText(special);
         return;
@@ -251,13 +267,13 @@ void FixedInto(Text& out, long double value, int precision, int digits) {
 template <class Source>
 std::string Fixed(long double value, int precision, int digits) {
     Text out;
-    FixedInto<Source>(out, value, precision, digits);
+    FixedInto<Source>(out, TExtendedNumber{value}, precision, digits);
     return out.Str();
 }
 
-template <class Source>
-void ExponentInto(Text& out, long double value, int precision, int digits) {
-    const TExtendedBits bits = ExtendedBits(value);
+template <class Source, class Number>
+void ExponentInto(Text& out, const Number& value, int precision, int digits) {
+    const TExtendedBits bits = value.Bits();
     if (const char* special = SpecialText(value, bits)) {
         out.PutText(special);
         return;
@@ -278,18 +294,18 @@ void ExponentInto(Text& out, long double value, int precision, int digits) {
 template <class Source>
 std::string Exponent(long double value, int precision, int digits) {
     Text out;
-    ExponentInto<Source>(out, value, precision, digits);
+    ExponentInto<Source>(out, TExtendedNumber{value}, precision, digits);
     return out.Str();
 }
 
 template <class Source>
 std::string General(long double value) {
     const TExtendedBits bits = ExtendedBits(value);
-    if (const char* special = SpecialText(value, bits)) return special;
+    if (const char* special = SpecialText(TExtendedNumber{value}, bits)) return special;
     constexpr int kGeneralPrecision = 15;
     const char separator = DecimalSeparator();
 
-    DecimalDigits d = Source::Rounded(value, bits, [](int) { return kGeneralPrecision; });
+    DecimalDigits d = Source::Rounded(TExtendedNumber{value}, bits, [](int) { return kGeneralPrecision; });
     if (d.count == 0) return "0";
 
     Text out;
@@ -342,7 +358,10 @@ std::string ExponentNotationExact(long double value, int precision, int digits) 
 }
 std::string GeneralNotationExact(long double value) { return General<TExactDigits>(value); }
 
-void AppendFixedNotation(std::string& out, long double value, int precision, int digits) {
+namespace {
+
+template <class Number>
+void AppendFixed(std::string& out, const Number& value, int precision, int digits) {
     Text text;
     if (exactDigitsOnly.load(std::memory_order_relaxed)) {
         FixedInto<TExactDigits>(text, value, precision, digits);
@@ -352,7 +371,8 @@ void AppendFixedNotation(std::string& out, long double value, int precision, int
     out.append(text.Data(), static_cast<std::size_t>(text.Size()));
 }
 
-void AppendExponentNotation(std::string& out, long double value, int precision, int digits) {
+template <class Number>
+void AppendExponent(std::string& out, const Number& value, int precision, int digits) {
     Text text;
     if (exactDigitsOnly.load(std::memory_order_relaxed)) {
         ExponentInto<TExactDigits>(text, value, precision, digits);
@@ -362,12 +382,27 @@ void AppendExponentNotation(std::string& out, long double value, int precision, 
     out.append(text.Data(), static_cast<std::size_t>(text.Size()));
 }
 
+}  // namespace
+
+void AppendFixedNotation(std::string& out, long double value, int precision, int digits) {
+    AppendFixed(out, TExtendedNumber{value}, precision, digits);
+}
+void AppendFixedNotation(std::string& out, double value, int precision, int digits) {
+    AppendFixed(out, TDoubleNumber{value}, precision, digits);
+}
+void AppendExponentNotation(std::string& out, long double value, int precision, int digits) {
+    AppendExponent(out, TExtendedNumber{value}, precision, digits);
+}
+void AppendExponentNotation(std::string& out, double value, int precision, int digits) {
+    AppendExponent(out, TDoubleNumber{value}, precision, digits);
+}
+
 void AppendPadFixed(std::string& out, std::uint8_t width, std::uint8_t digits, double value) {
     Text text;
     if (exactDigitsOnly.load(std::memory_order_relaxed)) {
-        FixedInto<TExactDigits>(text, value, width, digits);
+        FixedInto<TExactDigits>(text, TDoubleNumber{value}, width, digits);
     } else {
-        FixedInto<TFastDigits>(text, value, width, digits);
+        FixedInto<TFastDigits>(text, TDoubleNumber{value}, width, digits);
     }
     // Blanks in front of a text of 3 to width - 1 characters, as PadFixed.
     if (text.Size() >= 3 && text.Size() < width) out.append(width - static_cast<std::size_t>(text.Size()), ' ');

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "report/decimal_digits.h"
+#include "report/notation_append.h"
 #include "report/number_notation.h"
 
 namespace velmora {
@@ -229,6 +230,34 @@ TEST(FastDecimalDigits, SameTextInEveryNotationAndPairInUse) {
     for (const long double v : sample.values) {
         SameTexts(v);
         if (::testing::Test::HasFatalFailure()) return;
+    }
+}
+
+// The double overloads read the extended fields from the double's own bits.
+TEST(FastDecimalDigits, DoubleFieldsAndTextsMatchTheWidenedValue) {
+    std::mt19937_64 rng(5);
+    std::vector<double> values = {0.0, -0.0, 5e-324, -5e-324, 2.2250738585072009e-308, 2.2250738585072014e-308,
+                                  1.7976931348623157e308, std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), 1.0, 40.0, 0.1};
+    for (int i = 0; i < 20000; ++i) values.push_back(DoubleFromBits(rng()));
+    for (int i = 0; i < 2000; ++i) values.push_back(DoubleFromBits(rng() & 0x800FFFFFFFFFFFFFULL));  // subnormals
+    for (const double v : values) {
+        if (std::isnan(v)) continue;
+        const TExtendedBits fromDouble = DoubleExtendedBits(v);
+        const TExtendedBits widened = ExtendedBits(static_cast<long double>(v));
+        ASSERT_EQ(fromDouble.significand, widened.significand) << v;
+        ASSERT_EQ(fromDouble.signExponent, widened.signExponent) << v;
+    }
+    values.push_back(std::numeric_limits<double>::quiet_NaN());
+    for (const double v : values) {
+        for (const TPair p : kFixedPairs) {
+            std::string appended = "x";
+            AppendFixedNotation(appended, v, p.precision, p.digits);
+            ASSERT_EQ(appended, "x" + FixedNotationExact(v, p.precision, p.digits)) << v;
+        }
+        std::string appended;
+        AppendExponentNotation(appended, v, 3, 2);
+        ASSERT_EQ(appended, ExponentNotationExact(v, 3, 2)) << v;
     }
 }
 
