@@ -32,7 +32,7 @@ struct TExtendedBits {
     std::uint64_t significand;
     std::uint16_t signExponent;
 };
-inline TExtendedBits ExtendedBits(long double value) {
+inline TExtendedBits ExtendedBits(const long double& value) {
     unsigned char bytes[sizeof(long double)];
     std::memcpy(bytes, &value, sizeof value);
     TExtendedBits b;

@@ -2,8 +2,6 @@
 // The fast decimal conversion itself, inline so that the notations compile
 // it into their own code. Used by decimal_digits.cpp and number_notation.cpp
 // only; the interface is decimal_digits.h.
-#include <emmintrin.h>
-
 #include <cstdint>
 #include <cstring>
 
@@ -237,17 +235,9 @@ inline void Round(u64 digits, int exponent, bool negative, int keep, TDecimalDig
     } else {
         EighteenDigits(kept * kTens.power[kSignificantDigits - keep], d.digit);
     }
-    // Trailing zeros dropped: the last digit that is not '0' among the first
-    // `keep` (the first digit never is).
+    // Trailing zeros dropped (the first digit is never '0').
     int count = keep;
-    if (keep <= 16) {
-        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d.digit));
-        const unsigned zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0'))));
-        const unsigned others = ~zeros & ((1u << keep) - 1);
-        count = 32 - __builtin_clz(others);
-    } else {
-        while (d.digit[count - 1] == '0') --count;
-    }
+    while (d.digit[count - 1] == '0') --count;
     d.count = count;
 }
 

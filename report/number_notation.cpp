@@ -173,7 +173,7 @@ constexpr int kExponentReadLimit = 500;
 // its extended format. A double's fields come from its own bits, so the
 // conversion needs no extended arithmetic unless it falls back.
 struct TExtendedNumber {
-    long double v;
+    const long double& v;  // a reference: copying an extended value costs x87 loads and stores
     TExtendedBits Bits() const { return ExtendedBits(v); }
     long double Value() const { return v; }
 };
