@@ -1,0 +1,86 @@
+// The solver: one pass of Runge-Kutta-Gill steps over the grid, and the
+// whole search with the profiles, each the fast way and the plain way.
+#include "bench_support.h"
+
+#include "solver/runge_kutta_gill.h"
+
+namespace velmora::bench {
+namespace {
+
+// One pass over the 4000 intervals of the default case with the converged
+// Hp: the general step (the gradient formed at each of the four stages).
+void BM_PassPlain(benchmark::State& state) {
+    TSolverState s = SolvedCase(DefaultCase());
+    TSolutionTables& t = s.Tables;
+    for (auto _ : state) {
+        for (std::int32_t i = t.N; i >= 1; --i) {
+            s.CurrentGap = t.H[i];
+            TRkgVector y{};
+            y[0] = t.P[i];
+            RungeKuttaGillStep(s, 1, y, t.X[i], IntegrationStep);
+            t.P[i - 1] = y[0];
+        }
+        benchmark::DoNotOptimize(t.P[0]);
+    }
+    state.counters["step"] = PerUnit(t.N);
+}
+BENCHMARK(BM_PassPlain);
+
+// The same pass by the specialised sweep.
+void BM_PassFast(benchmark::State& state) {
+    TSolverState s = SolvedCase(DefaultCase());
+    TSpecialisedSweep sweep;
+    if (!sweep.Prepare(s, TSweepMethod::Specialised)) state.SkipWithError("the fast sweep declined");
+    for (auto _ : state) {
+        sweep.Run(s, false);
+        benchmark::DoNotOptimize(s.Tables.P[0]);
+    }
+    state.counters["step"] = PerUnit(s.Tables.N);
+}
+BENCHMARK(BM_PassFast);
+
+// SearchExitGradient alone, per grid step of the search (passes x intervals).
+void Search(benchmark::State& state, const TOperatingCondition& c, TSweepMethod method) {
+    TSolverState s;
+    s.Condition = c;
+    for (auto _ : state) {
+        SetGridCount(s);
+        SearchExitGradient(s, method);
+        benchmark::DoNotOptimize(s.Tables.P[0]);
+    }
+    state.counters["step"] = PerUnit(static_cast<double>(s.SearchPasses) * s.Tables.N);
+}
+void BM_SearchDefaultPlain(benchmark::State& state) { Search(state, DefaultCase(), TSweepMethod::General); }
+void BM_SearchDefaultFast(benchmark::State& state) { Search(state, DefaultCase(), TSweepMethod::Specialised); }
+void BM_SearchWidePlain(benchmark::State& state) { Search(state, WideCase(), TSweepMethod::General); }
+void BM_SearchWideFast(benchmark::State& state) { Search(state, WideCase(), TSweepMethod::Specialised); }
+BENCHMARK(BM_SearchDefaultPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchDefaultFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWidePlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWideFast)->Unit(benchmark::kMillisecond);
+
+// SearchExitGradient plus ComputeProfiles, per solve.
+void Solve(benchmark::State& state, const TOperatingCondition& c, TSweepMethod method) {
+    TSolverState s;
+    s.Condition = c;
+    for (auto _ : state) {
+        SetGridCount(s);
+        SearchExitGradient(s, method);
+        ComputeProfiles(s);
+        benchmark::DoNotOptimize(s.Result.Pmax);
+    }
+    state.counters["run"] = PerUnit(1);
+}
+void BM_SolveDefaultPlain(benchmark::State& state) { Solve(state, DefaultCase(), TSweepMethod::General); }
+void BM_SolveDefaultFast(benchmark::State& state) { Solve(state, DefaultCase(), TSweepMethod::Specialised); }
+void BM_SolveWidePlain(benchmark::State& state) { Solve(state, WideCase(), TSweepMethod::General); }
+void BM_SolveWideFast(benchmark::State& state) { Solve(state, WideCase(), TSweepMethod::Specialised); }
+BENCHMARK(BM_SolveDefaultPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveDefaultFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveWidePlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveWideFast)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora::bench
+
+BENCHMARK_MAIN();
