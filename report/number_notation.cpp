@@ -305,7 +305,7 @@ std::string General(long double value) {
     constexpr int kGeneralPrecision = 15;
     const char separator = DecimalSeparator();
 
-    DecimalDigits d = Source::Rounded(TExtendedNumber{value}, bits, [](int) { return kGeneralPrecision; });
+    DecimalDigits d = Source::Rounded(TExtendedNumber{value}, bits, [&](int) { return kGeneralPrecision; });
     if (d.count == 0) return "0";
 
     Text out;

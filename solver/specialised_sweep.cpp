@@ -111,9 +111,6 @@ VELMORA_VECTOR inline W MulSub(W a, W b, W c) { return _mm512_fmsub_pd(a, b, c);
 VELMORA_VECTOR inline W MulAdd(W a, W b, W c) { return _mm512_fmadd_pd(a, b, c); }
 VELMORA_VECTOR inline W SubMul(W c, W a, W b) { return _mm512_fnmadd_pd(a, b, c); }
 VELMORA_VECTOR inline W Abs(W a) { return _mm512_abs_pd(a); }
-VELMORA_VECTOR inline W Neg(W a) {
-    return _mm512_castsi512_pd(_mm512_xor_epi64(_mm512_castpd_si512(a), _mm512_set1_epi64(INT64_MIN)));
-}
 VELMORA_VECTOR inline TMask Differ(W a, W b) {
     return _mm512_cmpneq_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
 }
@@ -122,14 +119,12 @@ VELMORA_VECTOR inline TMask Differ(W a, W b) {
 // the extended value, t being lo rounded to the 64-bit grid of hi's binade,
 // ties to even. This needs lo to be at most about half a unit of hi, and is
 // wrong when hi is a power of two and the value lies below it, on a finer
-// grid: such lanes are marked bad. Three variants:
+// grid: such lanes are marked undecided. Two variants:
 //  - Round64Exact: hi + lo is the value itself. Within the fast loop's
 //    ranges an exact pair is never subnormal; a zero is right as it is.
 //  - Round64Near: hi + lo is the value to within 2^-99 of hi. Lanes within
 //    that margin of a midpoint of the grid, and zero or subnormal hi, are
-//    marked bad.
-//  - Round64Within: the value is hi + lo + r with |r| <= eps; exact when eps
-//    is zero, otherwise marked bad within eps of a midpoint.
+//    marked undecided.
 VELMORA_VECTOR inline W Binade(W hi) {  // 2^E for hi in [2^E, 2^(E+1))
     return _mm512_castsi512_pd(_mm512_and_epi64(_mm512_castpd_si512(hi), _mm512_set1_epi64(0x7FF0000000000000LL)));
 }
@@ -153,14 +148,6 @@ VELMORA_VECTOR inline W Round64Near(W hi, W lo, TMask& good) {
     const W binade = Binade(hi);
     const W t = OnGrid(binade, lo);
     good = _mm512_mask_cmp_pd_mask(NotPowerOfTwo(good, hi), Abs(lo - t), HalfStep(binade), _CMP_LT_OQ);
-    return t;
-}
-VELMORA_VECTOR inline W Round64Within(W hi, W lo, W eps, TMask& good) {
-    const W binade = Binade(hi);
-    const W t = OnGrid(binade, lo);
-    const TMask inexact = _mm512_cmp_pd_mask(eps, _mm512_setzero_pd(), _CMP_NEQ_UQ);
-    const TMask undecided = _mm512_mask_cmp_pd_mask(inexact, Abs(lo - t) + eps, HalfStep(binade), _CMP_NLT_UQ);
-    good = _kandn_mask8(undecided, NotPowerOfTwo(good, hi));
     return t;
 }
 
@@ -242,10 +229,6 @@ VELMORA_VECTOR inline Twice<T> Abs(Twice<T> x) {
     return {Abs(x.a), Abs(x.b)};
 }
 template <class T>
-VELMORA_VECTOR inline Twice<T> Neg(Twice<T> x) {
-    return {Neg(x.a), Neg(x.b)};
-}
-template <class T>
 VELMORA_VECTOR inline std::uint64_t Differ(Twice<T> x, Twice<T> y) {
     return std::uint64_t{Differ(x.a, y.a)} | std::uint64_t{Differ(x.b, y.b)} << Lanes<T>::value;
 }
@@ -268,10 +251,6 @@ VELMORA_VECTOR inline Twice<T> Round64Exact(Twice<T> hi, Twice<T> lo, Twice<M>& 
 template <class T, class M>
 VELMORA_VECTOR inline Twice<T> Round64Near(Twice<T> hi, Twice<T> lo, Twice<M>& good) {
     return {Round64Near(hi.a, lo.a, good.a), Round64Near(hi.b, lo.b, good.b)};
-}
-template <class T, class M>
-VELMORA_VECTOR inline Twice<T> Round64Within(Twice<T> hi, Twice<T> lo, Twice<T> eps, Twice<M>& good) {
-    return {Round64Within(hi.a, lo.a, eps.a, good.a), Round64Within(hi.b, lo.b, eps.b, good.b)};
 }
 VELMORA_VECTOR inline void Fill(TMask& m) { m = 0xFF; }
 template <class M>

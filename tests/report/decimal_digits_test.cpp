@@ -201,7 +201,7 @@ TEST(FastDecimalDigits, DeclinesWhatItCannotDecide) {
     std::mt19937_64 rng(3);
     int declined = 0;
     for (int i = 0; i < 100000; ++i) {
-        const double v = DoubleFromBits(rng() & ~(std::uint64_t{0x7FF} << 52) | (std::uint64_t{1023} << 52));
+        const double v = DoubleFromBits((rng() & ~(std::uint64_t{0x7FF} << 52)) | (std::uint64_t{1023} << 52));
         declined += FastDecimalDigits(v, d) ? 0 : 1;
     }
     EXPECT_LT(declined, 10);
