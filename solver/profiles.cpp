@@ -33,12 +33,18 @@ void ComputePoint(TSolverState& s, std::int32_t j) {
     TVelocityProfile& v = tab.V[j];
     v[0] = c.U;
     v[ProfilePoints - 1] = 0.0;
+    // The terms that do not depend on the height are formed once per point;
+    // they are the same extended values at every height, so the profile is
+    // unchanged, and a failure among them is caught before V[j][1] is stored.
+    const long double tenth = h / 10.0L;
+    const long double hh = h * h;
+    const long double a2 = hh / (2.0L * c.Mu);
+    const long double a3 = a2 * tab.DPdx[j];
     for (int k = 1; k < ProfilePoints - 1; ++k) {
-        const long double y = Store((h / 10.0L) * k);
-        const long double a1 = (1.0L - y / h) * c.U;
-        const long double a2 = (h * h) / (2.0L * c.Mu);
-        const long double a3 = a2 * tab.DPdx[j];
-        const long double a4 = y / h - (y * y) / (h * h);
+        const long double y = Store(tenth * k);
+        const long double ratio = y / h;
+        const long double a1 = (1.0L - ratio) * c.U;
+        const long double a4 = ratio - (y * y) / hh;
         v[k] = Store(a1 - a3 * a4);
     }
 }
