@@ -206,22 +206,24 @@ inline constexpr TTenDivisors kTens;
 // < 10^18) rounded to `keep` significant digits, half away from zero on the
 // 18-digit form, trailing zeros dropped, and the exponent raised by a carry
 // out of the first digit; the same as rounding the 18 characters one by one.
+// The first `keep` (0 <= keep <= 18) of the 18 digits as an integer, rounded
+// half away from zero on the digit after them: below 10^keep, or 10^keep
+// itself when the carry runs through every digit.
+inline u64 KeptDigits(u64 digits, int keep) {
+    if (keep >= kSignificantDigits) return digits;
+    if (keep == 0) return digits >= 5 * kTen17 ? 1 : 0;
+    const int j = kSignificantDigits - keep;
+    const u64 n = digits + 5 * kTens.power[j - 1];
+    return static_cast<u64>((static_cast<u128>(n) * kTens.multiplier[j]) >> kTens.shift[j]);
+}
+
 inline void Round(u64 digits, int exponent, bool negative, int keep, TDecimalDigits& d) {
     d.negative = negative;
     d.exponent = exponent;
     d.count = 0;
     if (keep < 0) return;
-    u64 kept;
-    if (keep >= kSignificantDigits) {
-        keep = kSignificantDigits;
-        kept = digits;
-    } else if (keep == 0) {
-        kept = digits >= 5 * kTen17 ? 1 : 0;
-    } else {
-        const int j = kSignificantDigits - keep;
-        const u64 n = digits + 5 * kTens.power[j - 1];
-        kept = static_cast<u64>((static_cast<u128>(n) * kTens.multiplier[j]) >> kTens.shift[j]);
-    }
+    if (keep > kSignificantDigits) keep = kSignificantDigits;
+    const u64 kept = KeptDigits(digits, keep);
     if (kept == 0) return;
     if (kept == kTens.power[keep]) {  // the carry ran through every digit
         d.digit[0] = '1';

@@ -7,6 +7,9 @@
 
 namespace velmora {
 
+// Room that any one notation needs in a caller's buffer.
+inline constexpr int kMaxNotationSize = 80;
+
 void AppendFixedNotation(std::string& out, long double value, int precision, int digits);
 void AppendExponentNotation(std::string& out, long double value, int precision, int digits);
 // The same for a double, widened to extended as the notations take it.
@@ -14,5 +17,15 @@ void AppendFixedNotation(std::string& out, double value, int precision, int digi
 void AppendExponentNotation(std::string& out, double value, int precision, int digits);
 // PadFixed(width, digits, value) appended to out.
 void AppendPadFixed(std::string& out, std::uint8_t width, std::uint8_t digits, double value);
+
+// The same texts written at `out`, which has room for kMaxNotationSize
+// characters, with the given decimal separator in place of the process's;
+// each returns the end of what it wrote. PutPadFixed needs room for `width`
+// characters where that is more.
+char* PutFixedNotation(char* out, long double value, int precision, int digits, char separator);
+char* PutFixedNotation(char* out, double value, int precision, int digits, char separator);
+char* PutExponentNotation(char* out, long double value, int precision, int digits, char separator);
+char* PutExponentNotation(char* out, double value, int precision, int digits, char separator);
+char* PutPadFixed(char* out, std::uint8_t width, std::uint8_t digits, double value, char separator);
 
 }  // namespace velmora

@@ -5,7 +5,10 @@
 #include <cfenv>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "decimal_digits.h"
 #include "fast_decimal_digits.h"
@@ -64,11 +67,16 @@ int EffectivePrecision(int precision) { return std::clamp(precision, 2, kSignifi
 // Least number of exponent digits: `digits` itself up to 4, otherwise one.
 int LeastExponentDigits(int digits) { return digits >= 1 && digits <= 4 ? digits : 1; }
 
-// A fixed-capacity text under construction; every notation fits well within
-// it, so formatting allocates nothing beyond the returned string.
+// A text under construction in a caller's buffer of kMaxNotationSize
+// characters; every notation fits well within it.
 class Text {
 public:
-    void Put(char c) { buffer_[size_++] = c; }
+    explicit Text(char* buffer) : begin_(buffer), end_(buffer) {}
+    void Put(char c) { *end_++ = c; }
+    void PutTwo(const char* two) {
+        std::memcpy(end_, two, 2);
+        end_ += 2;
+    }
     void PutZeros(int n) {
         for (int i = 0; i < n; ++i) Put('0');
     }
@@ -79,6 +87,10 @@ public:
             value = -value;
         } else if (plusSign) {
             Put('+');
+        }
+        if (value < 100 && leastDigits == 2) {
+            PutTwo(fast_decimal::kPairs.c + 2 * value);
+            return;
         }
         char digits[12];
         int n = 0;
@@ -92,14 +104,57 @@ public:
     void PutText(const char* text) {
         while (*text != 0) Put(*text++);
     }
-    std::string Str() const { return std::string(buffer_, size_); }
-    const char* Data() const { return buffer_; }
-    int Size() const { return size_; }
+    char* End() const { return end_; }
+    // PadFixed's blanks in front of a text of `size` characters: as many as
+    // make it `width` long when it has 3 to width - 1 characters.
+    void PutPadding(int size, int width) {
+        if (size >= 3 && size < width) {
+            const int blanks = width - size;
+            if (blanks <= 8) {
+                std::memset(end_, ' ', 8);  // one fixed-size store; the text overwrites the rest
+            } else {
+                std::memset(end_, ' ', static_cast<std::size_t>(blanks));
+            }
+            end_ += blanks;
+        }
+    }
+    // Moves the characters from `start` on behind PadFixed's blanks.
+    void PadFrom(char* start, int width) {
+        const int size = static_cast<int>(end_ - start);
+        if (size >= 3 && size < width) {
+            std::memmove(start + (width - size), start, static_cast<std::size_t>(size));
+            std::memset(start, ' ', static_cast<std::size_t>(width - size));
+            end_ += width - size;
+        }
+    }
+    // Takes the characters written directly up to `end`.
+    void Advance(char* end) { end_ = end; }
+    int Size() const { return static_cast<int>(end_ - begin_); }
+    std::string Str() const { return std::string(begin_, end_); }
 
 private:
-    char buffer_[80];
-    int size_ = 0;
+    char* begin_;
+    char* end_;
 };
+
+// Writes n > 0 right-aligned so that it ends at `end`, with at least
+// `least` digits (leading zeros); returns where the digits begin.
+char* PutDigitsBackwards(char* end, std::uint64_t n, int least) {
+    char* q = end;
+    while (n >= 100) {
+        q -= 2;
+        std::memcpy(q, fast_decimal::kPairs.c + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        q -= 2;
+        std::memcpy(q, fast_decimal::kPairs.c + 2 * n, 2);
+    } else if (n > 0) {
+        *--q = static_cast<char>('0' + n);
+    }
+    while (end - q < least) *--q = '0';
+    return q;
+}
 
 // Sign, first digit, and the remaining digits after the separator if any,
 // followed by "E" and E-1 without a plus sign.
@@ -217,17 +272,136 @@ struct TExactDigits {
     }
 };
 
+// The fixed-point text of n * 10^-decimals (n <= 10^18), with a minus sign
+// in front when `negative` and n > 0, and PadFixed's blanks (padWidth > 0)
+// in front of it all. The length is known before anything is written, so
+// every character goes straight to its place.
+[[gnu::always_inline]] inline void PutScaledFixed(Text& out, std::uint64_t n, bool negative, int decimals,
+                                                  char separator, int padWidth) {
+    const int pointAndDecimals = decimals > 0 ? decimals + 1 : 0;
+    if (n == 0) {
+        out.PutPadding(1 + pointAndDecimals, padWidth);
+        out.Put('0');
+        if (decimals > 0) {
+            out.Put(separator);
+            out.PutZeros(decimals);
+        }
+        return;
+    }
+    std::uint64_t whole = n;
+    std::uint64_t fraction = 0;
+    if (decimals > 0) {
+        whole = static_cast<std::uint64_t>((static_cast<unsigned __int128>(n) * fast_decimal::kTens.multiplier[decimals]) >>
+                                           fast_decimal::kTens.shift[decimals]);
+        fraction = n - whole * fast_decimal::kTens.power[decimals];
+    }
+    int wholeDigits = 1;
+    while (wholeDigits < 19 && whole >= fast_decimal::kTens.power[wholeDigits]) ++wholeDigits;
+    out.PutPadding((negative ? 1 : 0) + wholeDigits + pointAndDecimals, padWidth);
+    // Written from the last digit back: the decimals, the separator, the
+    // whole part.
+    if (negative) out.Put('-');
+    char* const start = out.End();
+    char* const end = start + wholeDigits + pointAndDecimals;
+    if (decimals > 0) {
+        PutDigitsBackwards(end, fraction, decimals);
+        end[-decimals - 1] = separator;
+    }
+    PutDigitsBackwards(start + wholeDigits, whole, 1);
+    out.Advance(end);
+}
+
+// Fixed-point text from the 18 digits of a nonzero finite value, done on
+// the integer of the kept digits: n = kept * 10^(E + decimals - keep) is the
+// rounded value times 10^decimals. Needs p + decimals <= 18, so that n <=
+// 10^18 is below 2^62 and divides exactly by kTens. False, writing nothing,
+// where the carry lifts the integer part beyond p digits (the exponent form,
+// left to the general code).
+[[gnu::always_inline]] inline bool FastFixedInto(Text& out, std::uint64_t digits, int exponent, bool negative, int p,
+                                                 int decimals, char separator, int padWidth) {
+    const int keep = std::min(exponent + decimals, p);
+    const std::uint64_t kept = keep < 0 ? 0 : fast_decimal::KeptDigits(digits, keep);
+    if (kept != 0 && exponent + (kept == fast_decimal::kTens.power[keep] ? 1 : 0) > p) return false;
+    const std::uint64_t n = kept == 0 ? 0 : kept * fast_decimal::kTens.power[exponent + decimals - keep];
+    PutScaledFixed(out, n, negative, decimals, separator, padWidth);
+    return true;
+}
+
+// The fixed-point notation with p <= 9 as n = round(|v| * 10^decimals),
+// straight from the binary value. The notation's result is
+// floor(r * 10^decimals + 1/2) for r, |v| rounded to 18 digits, as long as
+// the whole part of x = |v| * 10^decimals stays below 10^p - 1: then r <
+// 10^(p - decimals), and the kept digits are E + decimals, none dropped for
+// p, and no carry reaches the exponent form. r * 10^decimals lies
+// within 0.5 * 10^(p - 18) <= 0.5e-9 of x, which is computed exactly as
+// whole + fraction; unless the fraction is within 2^-30 of one half,
+// floor(r * 10^decimals + 1/2) is then whole + (fraction >= 1/2). False
+// where it cannot decide so.
+[[gnu::always_inline]] inline bool BinaryFixed(const TExtendedBits& b, int p, int decimals, std::uint64_t& n) {
+    using u128 = unsigned __int128;
+    const int biased = b.signExponent & 0x7FFF;
+    if (biased == 0 && b.significand == 0) {  // a zero of either sign
+        n = 0;
+        return true;
+    }
+    if (biased == 0 || biased == 0x7FFF || (b.significand >> 63) == 0) return false;
+    // |v| = significand * 2^-shift; from shift <= 0 on |v| >= 2^63.
+    const int shift = 16383 + 63 - biased;
+    if (shift <= 0) return false;
+    if (shift >= 128) {  // x < 2^94 * 2^-128: nowhere near one half
+        n = 0;
+        return true;
+    }
+    const u128 product = static_cast<u128>(b.significand) * fast_decimal::kTens.power[decimals];  // < 2^94
+    const u128 whole = product >> shift;
+    if (whole >= fast_decimal::kTens.power[p] - 1) return false;  // n might reach 10^p
+    // The fraction in units of 2^-64, truncated.
+    const std::uint64_t fraction = static_cast<std::uint64_t>((product << (128 - shift)) >> 64);
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    constexpr std::uint64_t kBand = std::uint64_t{1} << 34;  // 2^-30, above 0.5e-9
+    if (fraction - (kHalf - kBand) <= 2 * kBand) return false;
+    n = static_cast<std::uint64_t>(whole) + (fraction >= kHalf ? 1 : 0);
+    return true;
+}
+
 template <class Source, class Number>
-void FixedInto(Text& out, const Number& value, int precision, int digits) {
+void FixedTextInto(Text& out, const Number& value, int p, int decimals, int digits, char separator,
+                   const TExtendedBits& bits);
+
+// FixedNotation into `out`; with padWidth > 0, PadFixed(padWidth, digits)
+// of the value instead.
+template <class Source, class Number>
+void FixedInto(Text& out, const Number& value, int precision, int digits, char separator, int padWidth = 0) {
     const TExtendedBits bits = value.Bits();
+    char* const start = out.End();
     if (const char* special = SpecialText(value, bits)) {
         out.PutText(special);
+        out.PadFrom(start, padWidth);
         return;
     }
     const int p = EffectivePrecision(precision);
     const int decimals = std::clamp(digits, 0, kSignificantDigits);
-    const char separator = DecimalSeparator();
+    if constexpr (std::is_same_v<Source, TFastDigits>) {
+        std::uint64_t n;
+        if (p <= 9 && decimals <= 9 && BinaryFixed(bits, p, decimals, n)) {
+            PutScaledFixed(out, n, (bits.signExponent >> 15) != 0, decimals, separator, padWidth);
+            return;
+        }
+        std::uint64_t scaled;
+        int exponent;
+        if (p + decimals <= 18 && fast_decimal::Scaled(bits.significand, bits.signExponent, scaled, exponent) &&
+            FastFixedInto(out, scaled, exponent, (bits.signExponent >> 15) != 0, p, decimals, separator, padWidth)) {
+            return;
+        }
+    }
+    FixedTextInto<Source>(out, value, p, decimals, digits, separator, bits);
+    out.PadFrom(start, padWidth);
+}
 
+// The fixed-point text from the digits that `Source` gives.
+template <class Source, class Number>
+void FixedTextInto(Text& out, const Number& value, int p, int decimals, int digits, char separator,
+                   const TExtendedBits& bits) {
     DecimalDigits d = Source::Rounded(value, bits, [&](int e) { return std::min(e + decimals, p); });
 
     if (d.count == 0) {
@@ -266,20 +440,42 @@ void FixedInto(Text& out, const Number& value, int precision, int digits) {
 
 template <class Source>
 std::string Fixed(long double value, int precision, int digits) {
-    Text out;
-    FixedInto<Source>(out, TExtendedNumber{value}, precision, digits);
+    char buffer[kMaxNotationSize];
+    Text out(buffer);
+    FixedInto<Source>(out, TExtendedNumber{value}, precision, digits, DecimalSeparator());
     return out.Str();
 }
 
 template <class Source, class Number>
-void ExponentInto(Text& out, const Number& value, int precision, int digits) {
+void ExponentInto(Text& out, const Number& value, int precision, int digits, char separator) {
     const TExtendedBits bits = value.Bits();
     if (const char* special = SpecialText(value, bits)) {
         out.PutText(special);
         return;
     }
     const int p = EffectivePrecision(precision);
-    const char separator = DecimalSeparator();
+    if constexpr (std::is_same_v<Source, TFastDigits>) {
+        // A nonzero value keeps exactly p digits: the integer of the kept
+        // digits, 10^(p-1) <= kept < 10^p once a carry has raised E.
+        std::uint64_t scaled;
+        int exponent;
+        if (fast_decimal::Scaled(bits.significand, bits.signExponent, scaled, exponent)) {
+            std::uint64_t kept = fast_decimal::KeptDigits(scaled, p);
+            if (kept == fast_decimal::kTens.power[p]) {
+                kept = fast_decimal::kTens.power[p - 1];
+                ++exponent;
+            }
+            char text[24];
+            char* const end = text + sizeof text;
+            const char* first = PutDigitsBackwards(end, kept, p);
+            if ((bits.signExponent >> 15) != 0) out.Put('-');
+            out.Put(*first++);
+            out.Put(separator);
+            while (first != end) out.Put(*first++);
+            out.PutExponent(exponent - 1, LeastExponentDigits(digits), true);
+            return;
+        }
+    }
 
     DecimalDigits d = Source::Rounded(value, bits, [&](int) { return p; });
 
@@ -293,8 +489,9 @@ void ExponentInto(Text& out, const Number& value, int precision, int digits) {
 
 template <class Source>
 std::string Exponent(long double value, int precision, int digits) {
-    Text out;
-    ExponentInto<Source>(out, TExtendedNumber{value}, precision, digits);
+    char buffer[kMaxNotationSize];
+    Text out(buffer);
+    ExponentInto<Source>(out, TExtendedNumber{value}, precision, digits, DecimalSeparator());
     return out.Str();
 }
 
@@ -308,7 +505,8 @@ std::string General(long double value) {
     DecimalDigits d = Source::Rounded(TExtendedNumber{value}, bits, [&](int) { return kGeneralPrecision; });
     if (d.count == 0) return "0";
 
-    Text out;
+    char buffer[kMaxNotationSize];
+    Text out(buffer);
     if (d.exponent > kGeneralPrecision || d.exponent < -3) {
         PutShortExponentForm(out, d, 1, separator);
         return out.Str();
@@ -361,52 +559,94 @@ std::string GeneralNotationExact(long double value) { return General<TExactDigit
 namespace {
 
 template <class Number>
-void AppendFixed(std::string& out, const Number& value, int precision, int digits) {
-    Text text;
+char* PutFixed(char* out, const Number& value, int precision, int digits, char separator, int padWidth = 0) {
+    Text text(out);
     if (exactDigitsOnly.load(std::memory_order_relaxed)) {
-        FixedInto<TExactDigits>(text, value, precision, digits);
+        FixedInto<TExactDigits>(text, value, precision, digits, separator, padWidth);
     } else {
-        FixedInto<TFastDigits>(text, value, precision, digits);
+        FixedInto<TFastDigits>(text, value, precision, digits, separator, padWidth);
     }
-    out.append(text.Data(), static_cast<std::size_t>(text.Size()));
+    return text.End();
 }
 
 template <class Number>
-void AppendExponent(std::string& out, const Number& value, int precision, int digits) {
-    Text text;
+char* PutExponent(char* out, const Number& value, int precision, int digits, char separator) {
+    Text text(out);
     if (exactDigitsOnly.load(std::memory_order_relaxed)) {
-        ExponentInto<TExactDigits>(text, value, precision, digits);
+        ExponentInto<TExactDigits>(text, value, precision, digits, separator);
     } else {
-        ExponentInto<TFastDigits>(text, value, precision, digits);
+        ExponentInto<TFastDigits>(text, value, precision, digits, separator);
     }
-    out.append(text.Data(), static_cast<std::size_t>(text.Size()));
+    return text.End();
+}
+
+}  // namespace
+
+char* PutFixedNotation(char* out, long double value, int precision, int digits, char separator) {
+    return PutFixed(out, TExtendedNumber{value}, precision, digits, separator);
+}
+
+char* PutExponentNotation(char* out, long double value, int precision, int digits, char separator) {
+    return PutExponent(out, TExtendedNumber{value}, precision, digits, separator);
+}
+char* PutExponentNotation(char* out, double value, int precision, int digits, char separator) {
+    return PutExponent(out, TDoubleNumber{value}, precision, digits, separator);
+}
+
+namespace {
+
+// The report's fixed-point fields of a double straight from its binary
+// value, without the general notation's set-up: the same text as PutFixed,
+// which takes what this declines.
+char* PutFixedOfDouble(char* out, double value, int precision, int digits, char separator, int padWidth) {
+    const int p = EffectivePrecision(precision);
+    if (p <= 9 && digits >= 0 && digits <= 9 && !exactDigitsOnly.load(std::memory_order_relaxed)) {
+        const TExtendedBits bits = DoubleExtendedBits(value);
+        std::uint64_t n;
+        if (BinaryFixed(bits, p, digits, n)) {
+            Text text(out);
+            PutScaledFixed(text, n, (bits.signExponent >> 15) != 0, digits, separator, padWidth);
+            return text.End();
+        }
+    }
+    return PutFixed(out, TDoubleNumber{value}, precision, digits, separator, padWidth);
+}
+
+}  // namespace
+
+char* PutFixedNotation(char* out, double value, int precision, int digits, char separator) {
+    return PutFixedOfDouble(out, value, precision, digits, separator, 0);
+}
+char* PutPadFixed(char* out, std::uint8_t width, std::uint8_t digits, double value, char separator) {
+    return PutFixedOfDouble(out, value, width, digits, separator, width);
+}
+
+namespace {
+
+template <class Put>
+void AppendVia(std::string& out, Put put) {
+    char buffer[kMaxNotationSize];
+    const char* const end = put(buffer);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 }  // namespace
 
 void AppendFixedNotation(std::string& out, long double value, int precision, int digits) {
-    AppendFixed(out, TExtendedNumber{value}, precision, digits);
+    AppendVia(out, [&](char* b) { return PutFixedNotation(b, value, precision, digits, DecimalSeparator()); });
 }
 void AppendFixedNotation(std::string& out, double value, int precision, int digits) {
-    AppendFixed(out, TDoubleNumber{value}, precision, digits);
+    AppendVia(out, [&](char* b) { return PutFixedNotation(b, value, precision, digits, DecimalSeparator()); });
 }
 void AppendExponentNotation(std::string& out, long double value, int precision, int digits) {
-    AppendExponent(out, TExtendedNumber{value}, precision, digits);
+    AppendVia(out, [&](char* b) { return PutExponentNotation(b, value, precision, digits, DecimalSeparator()); });
 }
 void AppendExponentNotation(std::string& out, double value, int precision, int digits) {
-    AppendExponent(out, TDoubleNumber{value}, precision, digits);
+    AppendVia(out, [&](char* b) { return PutExponentNotation(b, value, precision, digits, DecimalSeparator()); });
 }
-
 void AppendPadFixed(std::string& out, std::uint8_t width, std::uint8_t digits, double value) {
-    Text text;
-    if (exactDigitsOnly.load(std::memory_order_relaxed)) {
-        FixedInto<TExactDigits>(text, TDoubleNumber{value}, width, digits);
-    } else {
-        FixedInto<TFastDigits>(text, TDoubleNumber{value}, width, digits);
-    }
-    // Blanks in front of a text of 3 to width - 1 characters, as PadFixed.
-    if (text.Size() >= 3 && text.Size() < width) out.append(width - static_cast<std::size_t>(text.Size()), ' ');
-    out.append(text.Data(), static_cast<std::size_t>(text.Size()));
+    char buffer[kMaxNotationSize + 256];  // room for any width
+    out.append(buffer, static_cast<std::size_t>(PutPadFixed(buffer, width, digits, value, DecimalSeparator()) - buffer));
 }
 
 long double ParseDecimal(const std::string& text) {

@@ -7,7 +7,10 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <memory>
 
+#include "report/decimal_separator.h"
 #include "report/notation_append.h"
 #include "report/number_notation.h"
 #include "report/report_errors.h"
@@ -24,6 +27,10 @@ constexpr std::size_t MaxFileNameLength = 259;
 
 // Buffered bytes are handed to the file once they pass this size, and at close.
 constexpr std::size_t FlushSize = 64 * 1024;
+
+// Room for one line written in place: 16 notations with their gaps, and
+// the CR LF.
+constexpr std::size_t MaxLineSize = 16 * (kMaxNotationSize + 2) + 2;
 
 // Unit factors for the millimetre report, applied in extended precision.
 constexpr long double MmPerCm = 10.0L;    // lengths and speeds
@@ -90,9 +97,31 @@ public:
     // Adds the line and its CR LF; a failure to write shows up here, once a
     // line is complete, or at Close.
     void WriteLine(const std::string& line) {
-        buffer_ += line;
-        buffer_ += LineEnd;
-        if (buffer_.size() >= FlushSize) Flush();
+        const std::size_t size = line.size() + 2;
+        if (size > BufferSize - used_) {
+            Flush();
+            if (size > BufferSize) {  // longer than the buffer: written as it is
+                WriteAll(line.data(), line.size());
+                WriteAll(LineEnd, 2);
+                return;
+            }
+        }
+        std::memcpy(buffer_.get() + used_, line.data(), line.size());
+        std::memcpy(buffer_.get() + used_ + line.size(), LineEnd, 2);
+        used_ += size;
+        if (used_ >= FlushSize) Flush();
+    }
+
+    // Room for MaxLineSize characters at the end of the buffer, for a line
+    // to be written in place and then handed over by EndLine.
+    char* BeginLine() { return buffer_.get() + used_; }
+
+    // Keeps what was written from BeginLine's start up to `end` (at most
+    // MaxLineSize - 2 characters), then CR LF.
+    void EndLine(char* end) {
+        std::memcpy(end, LineEnd, 2);
+        used_ = static_cast<std::size_t>(end + 2 - buffer_.get());
+        if (used_ >= FlushSize) Flush();
     }
 
     void Close() {
@@ -111,9 +140,14 @@ private:
     }
 
     void Flush() {
+        WriteAll(buffer_.get(), used_);
+        used_ = 0;
+    }
+
+    void WriteAll(const char* data, std::size_t size) {
         std::size_t done = 0;
-        while (done < buffer_.size()) {
-            const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        while (done < size) {
+            const ssize_t n = ::write(fd_, data + done, size - done);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 ThrowInOutError();
@@ -122,11 +156,14 @@ private:
             if (n == 0) throw EInOutError(InOutErrorCode(ENOSPC));
             done += static_cast<std::size_t>(n);
         }
-        buffer_.clear();
     }
 
+    // Below FlushSize after every line, so a line of MaxLineSize still fits.
+    static constexpr std::size_t BufferSize = FlushSize + MaxLineSize;
+
     int fd_ = -1;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_{new char[BufferSize]};
+    std::size_t used_ = 0;
 };
 
 // The product of a stored value and a unit factor, in extended precision.
@@ -135,40 +172,59 @@ long double Scaled(double stored, long double factor) { return static_cast<long 
 // The same product rounded to double, for PadFixed.
 double ScaledToDouble(double stored, long double factor) { return static_cast<double>(Scaled(stored, factor)); }
 
+// A stored value times ten rounded to double: the same as ScaledToDouble(v,
+// MmPerCm). The exact product of a 53-bit significand and ten (four bits)
+// has at most 57 bits and the extended range holds it, so the extended
+// product is exact and rounding it to double (overflow and subnormals
+// included) is the one rounding that the double product makes.
+double TimesTen(double stored) { return stored * 10.0; }
+
 // Two blanks before a zero or positive field, one before a negative one, so
 // that the minus sign takes the place of a blank.
-const char* SignGap(double value) { return value < 0 ? " " : "  "; }
+char* PutSignGap(char* out, double value) {
+    std::memcpy(out, "  ", 2);
+    return out + (value < 0 ? 1 : 2);
+}
 
-// Appends the row of grid index i; the notations go straight into it.
-void AppendTableRow(std::string& row, TLengthUnit unit, const TSolutionTables& t, std::size_t i) {
+char* PutBlanks(char* out, int n) {
+    std::memcpy(out, "  ", 2);
+    return out + n;
+}
+
+// Writes the row of grid index i at out, which has room for MaxLineSize
+// characters; returns the end of the row.
+char* PutTableRow(char* out, TLengthUnit unit, const TSolutionTables& t, std::size_t i, char separator) {
     const bool mm = unit == luMm;
     if (mm) {
-        AppendPadFixed(row, 6, 2, ScaledToDouble(t.X[i], MmPerCm));
+        out = PutPadFixed(out, 6, 2, TimesTen(t.X[i]), separator);
     } else {
-        AppendPadFixed(row, 6, 3, t.X[i]);
+        out = PutPadFixed(out, 6, 3, t.X[i], separator);
     }
-    row += SignGap(t.P[i]);
-    AppendExponentNotation(row, t.P[i], 3, 2);
-    row += SignGap(t.PRatio[i]);
-    AppendFixedNotation(row, t.PRatio[i], 6, mm ? 3 : 4);
+    out = PutSignGap(out, t.P[i]);
+    out = PutExponentNotation(out, t.P[i], 3, 2, separator);
+    out = PutSignGap(out, t.PRatio[i]);
+    out = PutFixedNotation(out, t.PRatio[i], 6, mm ? 3 : 4, separator);
     // The gap goes by the stored gradient; scaling keeps the sign.
-    row += SignGap(t.DPdx[i]);
-    AppendExponentNotation(row, mm ? Scaled(t.DPdx[i], CmPerMm) : t.DPdx[i], 3, 2);
-    row += "  ";
+    out = PutSignGap(out, t.DPdx[i]);
     if (mm) {
-        AppendPadFixed(row, 6, 2, ScaledToDouble(t.H[i], MmPerCm));
+        out = PutExponentNotation(out, Scaled(t.DPdx[i], CmPerMm), 3, 2, separator);
     } else {
-        AppendPadFixed(row, 4, 3, t.H[i]);
+        out = PutExponentNotation(out, t.DPdx[i], 3, 2, separator);
     }
-    row += "  ";
-    for (const double v : t.V[i]) {
-        if (mm) {
-            AppendPadFixed(row, 5, 1, ScaledToDouble(v, MmPerCm));
-        } else {
-            AppendPadFixed(row, 5, 2, v);
-        }
-        row += ' ';
+    out = PutBlanks(out, 2);
+    if (mm) {
+        out = PutPadFixed(out, 6, 2, TimesTen(t.H[i]), separator);
+    } else {
+        out = PutPadFixed(out, 4, 3, t.H[i], separator);
     }
+    out = PutBlanks(out, 2);
+    const TVelocityProfile& v = t.V[i];
+    if (mm) {
+        for (const double x : v) out = PutBlanks(PutPadFixed(out, 5, 1, TimesTen(x), separator), 1);
+    } else {
+        for (const double x : v) out = PutBlanks(PutPadFixed(out, 5, 2, x, separator), 1);
+    }
+    return out;
 }
 
 }  // namespace
@@ -241,12 +297,11 @@ void WriteResults(const TReportState& report, const TSolutionTables& tables, con
         return;
     }
     const TLengthUnit unit = report.LengthUnit;
-    std::string row;
-    row.reserve(160);
+    // One separator for the whole table, read once.
+    const char separator = DecimalSeparator();
     for (std::int32_t i = 0; i <= tables.N; ++i) {
-        row.clear();
-        AppendTableRow(row, unit, tables, static_cast<std::size_t>(i));
-        file.WriteLine(row);
+        char* const row = file.BeginLine();
+        file.EndLine(PutTableRow(row, unit, tables, static_cast<std::size_t>(i), separator));
     }
 
     const std::string pmax = "Maximum Pressure Pmax (Pa)            =  " + ExponentNotation(result.Pmax, 3, 2);

@@ -261,5 +261,97 @@ TEST(FastDecimalDigits, DoubleFieldsAndTextsMatchTheWidenedValue) {
     }
 }
 
+// PadFixed's text from the exact conversion: blanks in front of a text of 3
+// to width - 1 characters.
+std::string PadFixedExact(int width, int digits, double v) {
+    std::string text = FixedNotationExact(v, width, digits);
+    if (text.size() >= 3 && text.size() < static_cast<std::size_t>(width)) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+// Values whose rounding at the last decimal kept is close to a decision:
+// near the halfway points (k + 1/2) * 10^-digits, at the distances where
+// the notations stop taking the digits from the binary value itself, and
+// near the top of the range where the whole part would need more than
+// `precision` digits.
+TEST(FastDecimalDigits, SameTextNearTheRoundingPointsOfEveryPairInUse) {
+    constexpr TPair kPadPairs[] = {{4, 3}, {5, 1}, {5, 2}, {6, 2}, {6, 3}, {7, 2}, {7, 3}};
+    std::mt19937_64 rng(17);
+    std::uniform_int_distribution<long long> whole(0, 99999999);
+    const long double offsets[] = {0.0L, 0x1p-29L, 0x1p-30L, 0x1p-31L, 1e-9L, 5e-10L, 4e-10L, 1e-12L, 1e-17L, 1e-19L};
+    for (const TPair p : kFixedPairs) {
+        if (::testing::Test::HasFatalFailure()) return;
+        const long double scale = std::pow(10.0L, p.digits);
+        const long double top = std::pow(10.0L, p.precision);
+        std::vector<long double> values;
+        for (int i = 0; i < 300; ++i) {
+            // Halfway points below the top, and the top's neighbourhood.
+            const long double k = static_cast<long double>(whole(rng) % static_cast<long long>(top));
+            const long double near[] = {k + 0.5L, top - 1 - (i % 3) + 0.5L, top - 1 - (i % 3)};
+            for (const long double x : near) {
+                for (const long double offset : offsets) {
+                    for (const long double y : {x - offset, x + offset}) {
+                        long double v = y / scale;
+                        if (i % 2 != 0) v = -v;
+                        values.push_back(v);
+                        values.push_back(std::nextafter(v, 0.0L));
+                        values.push_back(std::nextafter(v, 2 * v));
+                        values.push_back(static_cast<double>(v));
+                    }
+                }
+            }
+        }
+        for (const long double v : values) {
+            ASSERT_EQ(FixedNotation(v, p.precision, p.digits), FixedNotationExact(v, p.precision, p.digits))
+                << Describe(v) << " Fixed(" << p.precision << ", " << p.digits << ")";
+            const double d = static_cast<double>(v);
+            std::string appended = "x";
+            AppendFixedNotation(appended, d, p.precision, p.digits);
+            ASSERT_EQ(appended, "x" + FixedNotationExact(d, p.precision, p.digits))
+                << d << " Fixed(" << p.precision << ", " << p.digits << ")";
+        }
+        for (const TPair pad : kPadPairs) {
+            if (pad.precision != p.precision || pad.digits != p.digits) continue;
+            for (const long double v : values) {
+                const double d = static_cast<double>(v);
+                std::string appended = "x";
+                AppendPadFixed(appended, static_cast<std::uint8_t>(pad.precision), static_cast<std::uint8_t>(pad.digits),
+                               d);
+                ASSERT_EQ(appended, "x" + PadFixedExact(pad.precision, pad.digits, d))
+                    << d << " PadFixed(" << pad.precision << ", " << pad.digits << ")";
+            }
+        }
+    }
+}
+
+// PadFixed of every pair the report uses, over the whole sample.
+TEST(FastDecimalDigits, PadFixedMatchesTheExactConversion) {
+    std::mt19937_64 rng(23);
+    DecimalSample sample;
+    sample.RandomDoubles(rng, 5000);
+    sample.ReportProducts(rng, 20000);
+    sample.EveryDecade(rng, 4);
+    sample.HardCases(rng, 1000);
+    for (const char* text : {"0.125", "-0.125", "2.675", "0.05", "-0.05", "0.0005", "99.95", "999.95", "9999.95",
+                             "99999.5", "-9999.95", "0.9995", "9.9995", "1234.5"}) {
+        sample.AddNeighbours(std::strtold(text, nullptr), 3);
+    }
+    sample.values.push_back(0.0L);
+    sample.values.push_back(-0.0L);
+    sample.values.push_back(std::numeric_limits<long double>::infinity());
+    sample.values.push_back(-std::numeric_limits<long double>::infinity());
+    sample.values.push_back(std::numeric_limits<long double>::quiet_NaN());
+    constexpr TPair kPadPairs[] = {{4, 3}, {5, 1}, {5, 2}, {6, 2}, {6, 3}, {7, 2}, {7, 3}, {12, 2}, {40, 3}};
+    for (const long double v : sample.values) {
+        const double d = static_cast<double>(v);
+        for (const TPair p : kPadPairs) {
+            std::string appended = "x";
+            AppendPadFixed(appended, static_cast<std::uint8_t>(p.precision), static_cast<std::uint8_t>(p.digits), d);
+            ASSERT_EQ(appended, "x" + PadFixedExact(p.precision, p.digits, d))
+                << d << " PadFixed(" << p.precision << ", " << p.digits << ")";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -7,18 +7,24 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "recording_screen.h"
+#include "report/decimal_digits.h"
 #include "report/decimal_separator.h"
 #include "report/report_errors.h"
 #include "solver/exit_gradient_search.h"
@@ -451,6 +457,85 @@ TEST_F(ResultFileTest, MillimetreValuesAreScaledInExtendedPrecision) {
             EXPECT_EQ(lines[11], zeroRow);
         }
     }
+}
+
+// PadFixed of the exact conversion, for rows built independently of the writer.
+std::string PadExact(int width, int digits, double value) {
+    std::string text = velmora::FixedNotationExact(value, width, digits);
+    if (text.size() >= 3 && text.size() < static_cast<std::size_t>(width)) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string GapExact(double value) { return value < 0 ? " " : "  "; }
+
+// A row as the layout defines it, every number from the exact conversion and
+// every millimetre product formed in extended precision.
+std::string RowExact(TLengthUnit unit, const TSolutionTables& t, std::size_t i) {
+    const bool mm = unit == luMm;
+    auto tenfold = [](double v) { return static_cast<double>(static_cast<long double>(v) * 10.0L); };
+    std::string row = mm ? PadExact(6, 2, tenfold(t.X[i])) : PadExact(6, 3, t.X[i]);
+    row += GapExact(t.P[i]) + velmora::ExponentNotationExact(t.P[i], 3, 2);
+    row += GapExact(t.PRatio[i]) + velmora::FixedNotationExact(t.PRatio[i], 6, mm ? 3 : 4);
+    row += GapExact(t.DPdx[i]) +
+           velmora::ExponentNotationExact(mm ? static_cast<long double>(t.DPdx[i]) * 0.1L : t.DPdx[i], 3, 2);
+    row += "  " + (mm ? PadExact(6, 2, tenfold(t.H[i])) : PadExact(4, 3, t.H[i])) + "  ";
+    for (const double v : t.V[i]) row += (mm ? PadExact(5, 1, tenfold(v)) : PadExact(5, 2, v)) + " ";
+    return row;
+}
+
+// Rows of random values, from the magnitudes of a report to any bit pattern
+// (subnormals, infinities, NaN, the extremes of the double range), in both
+// units and with both separators, against rows built from the exact
+// conversion.
+TEST_F(ResultFileTest, RowsOfRandomValuesMatchTheExactConversion) {
+    std::mt19937_64 rng(41);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> decade(-8, 8);
+    auto value = [&](int k) {
+        switch (k % 4) {
+            case 0: {
+                std::uint64_t bits = rng();
+                double d;
+                std::memcpy(&d, &bits, sizeof d);
+                return d;
+            }
+            case 1:  // a few decimals, as the fields hold them, and the halfway points between
+                return std::round(unit(rng) * 2e5) / 2e3;
+            default:
+                return unit(rng) * std::pow(10.0, decade(rng));
+        }
+    };
+    TSolutionTables t;
+    t.N = 3000;
+    for (int i = 0; i <= t.N; ++i) {
+        t.X[i] = value(i);
+        t.P[i] = value(i + 1);
+        t.PRatio[i] = value(i + 2);
+        t.DPdx[i] = value(i + 3);
+        t.H[i] = value(i + 1);
+        for (int k = 0; k < velmora::ProfilePoints; ++k) t.V[i][k] = value(i + k);
+    }
+    const double extremes[] = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::denorm_min(), -0.0,
+                               std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                               9999.995, -99.995, 0.0005, 999999.95};
+    for (std::size_t k = 0; k < std::size(extremes); ++k) {
+        t.X[k] = t.P[k] = t.PRatio[k] = t.DPdx[k] = t.H[k] = extremes[k];
+        t.V[k].fill(extremes[k]);
+    }
+    for (const char separator : {'.', ','}) {
+        velmora::SetDecimalSeparator(separator);
+        for (const TLengthUnit u : {luMm, luCm}) {
+            SCOPED_TRACE(std::string(u == luMm ? "mm " : "cm ") + separator);
+            WriteReport(u, WorkedExample(), t, SmallResult());
+            const std::vector<std::string> lines = ReportLines();
+            ASSERT_EQ(lines.size(), 11u + t.N + 1 + 5);
+            for (int i = 0; i <= t.N; ++i) {
+                ASSERT_EQ(lines[11 + i], RowExact(u, t, static_cast<std::size_t>(i))) << "row " << i;
+            }
+        }
+    }
+    velmora::SetDecimalSeparator('.');
 }
 
 TEST_F(ResultFileTest, NumbersUseTheCurrentDecimalSeparator) {
