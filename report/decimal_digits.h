@@ -21,7 +21,7 @@ struct TDecimalDigits {
 void ExactDecimalDigits(long double value, TDecimalDigits& d);
 
 // The same digits from the 64-bit significand with 128-bit integer
-// arithmetic. Returns false, leaving `d` unspecified, where it cannot decide
+// arithmetic. Returns false, leaving `d` undefined, where it cannot decide
 // (the scaled value too close to a rounding midpoint, zero, denormals,
 // infinities, NaN, magnitudes far outside the double range).
 bool FastDecimalDigits(long double value, TDecimalDigits& d);
