@@ -15,99 +15,26 @@ namespace {
 // ---------------------------------------------------------------------------
 // Fixed texts of the file, per unit.
 
-const char* const ConditionHeading = "[OPERATING CONDITION]";
-const char* const ResultsHeading = "[SIMULATION RESULTS]";
-
-// The viscosity label: its mu is the Shift_JIS pair 0x83 0xCA in the file.
-const char* const ViscosityLabel = "  Viscosity \x83\xCA(Pa.s)             = ";
 const char* const ShiftJisMu = "\x83\xCA";
 const char* const Utf8Mu = "\xCE\xBC";
 
-enum class TNotation { Fixed, Exponent };
+using TFormat = TNumberFormat;
+constexpr TFormat Exponent32 = ExponentFormat;
 
-// How a number is printed: FixedNotation(precision, digits) or
-// ExponentNotation(3, 2).
-struct TFormat {
-    TNotation Notation;
-    int Precision;
-    int Digits;
-};
-
-constexpr TFormat Exponent32{TNotation::Exponent, 3, 2};
-
-struct TConditionLine {
-    const char* Label;
+// What each condition line holds, in file order, for the messages and the result.
+struct TConditionField {
     const char* Name;
-    TFormat Format;
     TPrintedNumber TReportConditions::*Field;
 };
 
-struct TUnitLayout {
-    std::array<TConditionLine, 5> Conditions;
-    const char* ColumnNames;
-    const char* ColumnUnits;
-    // Row fields: notation of X, P/Pmax, H and V, and the field widths that
-    // PadFixed pads X, H and V to.
-    TFormat X, PRatio, H, V;
-    int XWidth, HWidth, VWidth;
-    const char* QLabel;
-    TFormat Q;
-    const char* HpLabel;
-    TFormat Hp;
-    TFormat XPmax;
-    const char* XPmaxUnit;  // " mm)" or " cm)"
-};
+constexpr std::array<TConditionField, ConditionLineCount> ConditionFields{{
+    {"the blade width", &TReportConditions::L},
+    {"the minimum gap", &TReportConditions::H0},
+    {"the maximum gap", &TReportConditions::H1},
+    {"the film speed", &TReportConditions::U},
+    {"the viscosity", &TReportConditions::Mu},
+}};
 
-const TUnitLayout MmLayout{
-    {{{"  Blade Width L (mm)             = ", "the blade width", {TNotation::Fixed, 7, 2}, &TReportConditions::L},
-      {"  Minimum Gap H0 (mm)            = ", "the minimum gap", {TNotation::Fixed, 7, 3}, &TReportConditions::H0},
-      {"  Maximum Gap H1 (mm)            = ", "the maximum gap", {TNotation::Fixed, 6, 2}, &TReportConditions::H1},
-      {"  Base Film Speed Uf (mm/s)      = ", "the film speed", {TNotation::Fixed, 9, 1}, &TReportConditions::U},
-      {ViscosityLabel, "the viscosity", {TNotation::Fixed, 7, 2}, &TReportConditions::Mu}}},
-    "   X      P       P/Pmax   dP/dx      H      V0    V1    V2    V3    V4    V5    V6    V7    V8    V9   V10",
-    "  (mm)   (Pa)      (-)    (Pa/mm)    (mm)   <----------------------------(mm/s)----------------------------> ",
-    {TNotation::Fixed, 6, 2},
-    {TNotation::Fixed, 6, 3},
-    {TNotation::Fixed, 6, 2},
-    {TNotation::Fixed, 5, 1},
-    6,
-    6,
-    5,
-    "Flow Rate Q (mm3/s.mm)                =  ",
-    {TNotation::Fixed, 10, 3},
-    "Coating Thickness of Product Hp (mm)  =  ",
-    {TNotation::Fixed, 7, 4},
-    {TNotation::Fixed, 7, 2},
-    " mm)",
-};
-
-const TUnitLayout CmLayout{
-    {{{"  Blade Width L (cm)             = ", "the blade width", {TNotation::Fixed, 7, 3}, &TReportConditions::L},
-      {"  Minimum Gap H0 (cm)            = ", "the minimum gap", {TNotation::Fixed, 7, 4}, &TReportConditions::H0},
-      {"  Maximum Gap H1 (cm)            = ", "the maximum gap", {TNotation::Fixed, 6, 3}, &TReportConditions::H1},
-      {"  Base Film Speed Uf (cm/s)      = ", "the film speed", {TNotation::Fixed, 8, 2}, &TReportConditions::U},
-      {ViscosityLabel, "the viscosity", {TNotation::Fixed, 7, 2}, &TReportConditions::Mu}}},
-    "   X       P     P/Pmax   dP/dx      H      V0    V1    V2    V3    V4    V5    V6    V7    V8    V9   V10",
-    "  (cm)    (Pa)    (-)    (Pa/cm)    (cm)  <-----------------------------(cm/s)----------------------------> ",
-    {TNotation::Fixed, 6, 3},
-    {TNotation::Fixed, 6, 4},
-    {TNotation::Fixed, 4, 3},
-    {TNotation::Fixed, 5, 2},
-    6,
-    4,
-    5,
-    "Flow Rate Q (cm3/s.cm)                =  ",
-    {TNotation::Fixed, 10, 5},
-    "Coating Thickness of Product Hp (cm)  =  ",
-    {TNotation::Fixed, 7, 5},
-    {TNotation::Fixed, 7, 3},
-    " cm)",
-};
-
-const char* const HpRatioLabel = "Coating Thickness Ratio Hp/H0         =  ";
-const TFormat HpRatioFormat{TNotation::Fixed, 6, 3};
-const char* const PmaxLabel = "Maximum Pressure Pmax (Pa)            =  ";
-const char* const AtX = "  (at x = ";
 
 const std::array<const char*, RowFieldCount> RowFieldNames{"X",  "P",  "P/Pmax", "dP/dx", "H",  "V0",
                                                            "V1", "V2", "V3",     "V4",    "V5", "V6",
@@ -159,7 +86,7 @@ std::string Literal(std::string_view text) {
 }
 
 std::string Describe(const TFormat& f) {
-    if (f.Notation == TNotation::Exponent) return "a number like 1.23E+03";
+    if (f.Exponent) return "a number like 1.23E+03";
     return "a number with " + std::to_string(f.Digits) + (f.Digits == 1 ? " decimal" : " decimals");
 }
 
@@ -229,7 +156,7 @@ bool IsInfOrNan(std::string_view t) { return t == "INF" || t == "-INF" || t == "
 // separator character it uses).
 bool HasShape(const TNumberParts& n, const TFormat& f) {
     const std::string_view mantissa = n.Integer;
-    if (f.Notation == TNotation::Exponent) {
+    if (f.Exponent) {
         // One digit, separator, precision - 1 digits, E, sign, exponent.
         if (mantissa.size() != 1 || !n.HasSeparator || n.Fraction.size() != static_cast<std::size_t>(f.Precision - 1))
             return false;
@@ -352,10 +279,10 @@ private:
         return Number(text.substr(label.size()), f, name);
     }
 
-    const TUnitLayout& ReadUnit();
-    void ReadConditions(TResultReport& report, const TUnitLayout& layout);
-    bool ReadRow(TResultReport& report, const TUnitLayout& layout);
-    void ReadSummary(TResultReport& report, const TUnitLayout& layout);
+    const TReportLayout& ReadUnit();
+    void ReadConditions(TResultReport& report, const TReportLayout& layout);
+    bool ReadRow(TResultReport& report, const TReportLayout& layout);
+    void ReadSummary(TResultReport& report, const TReportLayout& layout);
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
@@ -365,13 +292,13 @@ private:
 
 // Line 3 tells the unit by its label; the line itself is read again with
 // the unit's layout.
-const TUnitLayout& TReportParser::ReadUnit() {
+const TReportLayout& TReportParser::ReadUnit() {
     const std::size_t save = pos_;
     const int saveLine = line_;
     const std::string_view text = NextLine("the blade width line");
     pos_ = save;
     line_ = saveLine;
-    for (const TUnitLayout* layout : {&MmLayout, &CmLayout}) {
+    for (const TReportLayout* layout : {&MmLayout, &CmLayout}) {
         const std::string_view label = layout->Conditions[0].Label;
         if (text.substr(0, label.size()) == label) return *layout;
     }
@@ -381,11 +308,12 @@ const TUnitLayout& TReportParser::ReadUnit() {
             Quoted(text));
 }
 
-void TReportParser::ReadConditions(TResultReport& report, const TUnitLayout& layout) {
+void TReportParser::ReadConditions(TResultReport& report, const TReportLayout& layout) {
     for (std::size_t k = 0; k < layout.Conditions.size(); ++k) {
-        const TConditionLine& c = layout.Conditions[k];
-        report.Conditions.*c.Field = LabelledNumber(c.Label, c.Format, c.Name);
-        report.ConditionLines[k] = ToUtf8(c.Label) + (report.Conditions.*c.Field).Text;
+        const TConditionFormat& c = layout.Conditions[k];
+        const TConditionField& field = ConditionFields[k];
+        report.Conditions.*field.Field = LabelledNumber(c.Label, c.Format, field.Name);
+        report.ConditionLines[k] = ToUtf8(c.Label) + (report.Conditions.*field.Field).Text;
     }
 }
 
@@ -400,7 +328,7 @@ bool ReadsAsZero(std::string_view text) {
 }
 
 // Reads one table row, or the empty line that ends the table (false).
-bool TReportParser::ReadRow(TResultReport& report, const TUnitLayout& layout) {
+bool TReportParser::ReadRow(TResultReport& report, const TReportLayout& layout) {
     const std::string_view line = NextLine("a table row or the empty line before the summary");
     if (line.empty()) return false;
 
@@ -427,7 +355,7 @@ bool TReportParser::ReadRow(TResultReport& report, const TUnitLayout& layout) {
         switch (f) {
             case rfX:
                 format = layout.X;
-                expected = PadBlanks(token.size(), layout.XWidth);
+                expected = PadBlanks(token.size(), layout.X.Precision);
                 break;
             case rfP:
             case rfDPdx:
@@ -441,11 +369,11 @@ bool TReportParser::ReadRow(TResultReport& report, const TUnitLayout& layout) {
                 break;
             case rfH:
                 format = layout.H;
-                expected = 2 + PadBlanks(token.size(), layout.HWidth);
+                expected = 2 + PadBlanks(token.size(), layout.H.Precision);
                 break;
             default:
                 format = layout.V;
-                expected = (f == rfV0 ? 2 : 1) + PadBlanks(token.size(), layout.VWidth);
+                expected = (f == rfV0 ? 2 : 1) + PadBlanks(token.size(), layout.V.Precision);
                 break;
         }
         if (f == rfX && !IsNumberOf(token, format)) {
@@ -465,7 +393,7 @@ bool TReportParser::ReadRow(TResultReport& report, const TUnitLayout& layout) {
     return true;
 }
 
-void TReportParser::ReadSummary(TResultReport& report, const TUnitLayout& layout) {
+void TReportParser::ReadSummary(TResultReport& report, const TReportLayout& layout) {
     TReportSummary& s = report.Summary;
     s.Q = LabelledNumber(layout.QLabel, layout.Q, "the flow rate");
     report.SummaryLines[0] = layout.QLabel + s.Q.Text;
@@ -474,7 +402,7 @@ void TReportParser::ReadSummary(TResultReport& report, const TUnitLayout& layout
     s.HpRatio = LabelledNumber(HpRatioLabel, HpRatioFormat, "the thickness ratio");
     report.SummaryLines[2] = HpRatioLabel + s.HpRatio.Text;
 
-    const std::string what = std::string("\"") + PmaxLabel + "\", the pressure maximum, \"" + AtX +
+    const std::string what = std::string("\"") + PmaxLabel + "\", the pressure maximum, \"" + AtXText +
                              "\", its position and \"" + layout.XPmaxUnit + "\"";
     const std::string_view text = NextLine(what);
     const std::string_view label = PmaxLabel;
@@ -483,7 +411,7 @@ void TReportParser::ReadSummary(TResultReport& report, const TUnitLayout& layout
     const std::size_t pmaxEnd = std::min(text.find(' ', pos), text.size());
     s.Pmax = Number(text.substr(pos, pmaxEnd - pos), Exponent32, "the pressure maximum");
     pos = pmaxEnd;
-    const std::string_view at = AtX;
+    const std::string_view at = AtXText;
     if (text.substr(pos, at.size()) != at) Damaged(what, Quoted(text));
     pos += at.size();
     std::size_t blanks = 0;
@@ -499,7 +427,7 @@ TResultReport TReportParser::Parse() {
     TResultReport report;
     ExpectLine("", "an empty first line");
     ExpectLine(ConditionHeading, Literal(ConditionHeading));
-    const TUnitLayout& layout = ReadUnit();
+    const TReportLayout& layout = ReadUnit();
     report.Unit = &layout == &MmLayout ? luMm : luCm;
     ReadConditions(report, layout);
     ExpectLine("", "the empty line after the operating conditions");

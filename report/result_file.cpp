@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -195,36 +196,33 @@ char* PutBlanks(char* out, int n) {
 // characters; returns the end of the row.
 char* PutTableRow(char* out, TLengthUnit unit, const TSolutionTables& t, std::size_t i, char separator) {
     const bool mm = unit == luMm;
-    if (mm) {
-        out = PutPadFixed(out, 6, 2, TimesTen(t.X[i]), separator);
-    } else {
-        out = PutPadFixed(out, 6, 3, t.X[i], separator);
-    }
+    const TReportLayout& layout = ReportLayout(unit);
+    // Lengths and speeds in millimetres: the stored value times ten.
+    auto length = [mm](double stored) { return mm ? TimesTen(stored) : stored; };
+    out = PutPadFixed(out, layout.X.Precision, layout.X.Digits, length(t.X[i]), separator);
     out = PutSignGap(out, t.P[i]);
-    out = PutExponentNotation(out, t.P[i], 3, 2, separator);
+    out = PutExponentNotation(out, t.P[i], ExponentFormat.Precision, ExponentFormat.Digits, separator);
     out = PutSignGap(out, t.PRatio[i]);
-    out = PutFixedNotation(out, t.PRatio[i], 6, mm ? 3 : 4, separator);
+    out = PutFixedNotation(out, t.PRatio[i], layout.PRatio.Precision, layout.PRatio.Digits, separator);
     // The gap goes by the stored gradient; scaling keeps the sign.
     out = PutSignGap(out, t.DPdx[i]);
     if (mm) {
-        out = PutExponentNotation(out, Scaled(t.DPdx[i], CmPerMm), 3, 2, separator);
+        out = PutExponentNotation(out, Scaled(t.DPdx[i], CmPerMm), ExponentFormat.Precision, ExponentFormat.Digits,
+                                  separator);
     } else {
-        out = PutExponentNotation(out, t.DPdx[i], 3, 2, separator);
+        out = PutExponentNotation(out, t.DPdx[i], ExponentFormat.Precision, ExponentFormat.Digits, separator);
     }
     out = PutBlanks(out, 2);
-    if (mm) {
-        out = PutPadFixed(out, 6, 2, TimesTen(t.H[i]), separator);
-    } else {
-        out = PutPadFixed(out, 4, 3, t.H[i], separator);
-    }
+    out = PutPadFixed(out, layout.H.Precision, layout.H.Digits, length(t.H[i]), separator);
     out = PutBlanks(out, 2);
-    const TVelocityProfile& v = t.V[i];
-    if (mm) {
-        for (const double x : v) out = PutBlanks(PutPadFixed(out, 5, 1, TimesTen(x), separator), 1);
-    } else {
-        for (const double x : v) out = PutBlanks(PutPadFixed(out, 5, 2, x, separator), 1);
+    for (const double v : t.V[i]) {
+        out = PutBlanks(PutPadFixed(out, layout.V.Precision, layout.V.Digits, length(v), separator), 1);
     }
     return out;
+}
+
+std::string Fixed(long double value, const TNumberFormat& format) {
+    return FixedNotation(value, format.Precision, format.Digits);
 }
 
 }  // namespace
@@ -242,22 +240,17 @@ void WriteConditions(TReportState& report, const TOperatingCondition& c, IScreen
         screen.ShowMessage(CannotOpenMessage);
         return;
     }
+    const TReportLayout& layout = ReportLayout(report.LengthUnit);
+    // Lengths and the speed are scaled to millimetres in extended precision;
+    // the viscosity is in Pa.s in both units.
+    const long double factor = report.LengthUnit == luMm ? MmPerCm : 1.0L;
+    const std::array<long double, ConditionLineCount> values{Scaled(c.L, factor), Scaled(c.H0, factor),
+                                                             Scaled(c.H1, factor), Scaled(c.U, factor), c.Mu};
     file.WriteLine("");
-    file.WriteLine("[OPERATING CONDITION]");
-    if (report.LengthUnit == luMm) {
-        file.WriteLine("  Blade Width L (mm)             = " + FixedNotation(Scaled(c.L, MmPerCm), 7, 2));
-        file.WriteLine("  Minimum Gap H0 (mm)            = " + FixedNotation(Scaled(c.H0, MmPerCm), 7, 3));
-        file.WriteLine("  Maximum Gap H1 (mm)            = " + FixedNotation(Scaled(c.H1, MmPerCm), 6, 2));
-        file.WriteLine("  Base Film Speed Uf (mm/s)      = " + FixedNotation(Scaled(c.U, MmPerCm), 9, 1));
-    } else {
-        file.WriteLine("  Blade Width L (cm)             = " + FixedNotation(c.L, 7, 3));
-        file.WriteLine("  Minimum Gap H0 (cm)            = " + FixedNotation(c.H0, 7, 4));
-        file.WriteLine("  Maximum Gap H1 (cm)            = " + FixedNotation(c.H1, 6, 3));
-        file.WriteLine("  Base Film Speed Uf (cm/s)      = " + FixedNotation(c.U, 8, 2));
+    file.WriteLine(ConditionHeading);
+    for (int k = 0; k < ConditionLineCount; ++k) {
+        file.WriteLine(layout.Conditions[k].Label + Fixed(values[k], layout.Conditions[k].Format));
     }
-    // The mu is the Shift_JIS pair 0x83 0xCA, which makes the label 35 bytes
-    // like the others.
-    file.WriteLine("  Viscosity \x83\xCA(Pa.s)             = " + FixedNotation(c.Mu, 7, 2));
     file.WriteLine("");
     // A failed write throws before this point and leaves FileOk as it was.
     file.Close();
@@ -270,22 +263,10 @@ void WriteTableHeader(const TReportState& report, IScreen& screen) {
         screen.ShowMessage(CannotOpenMessage);
         return;
     }
-    file.WriteLine("[SIMULATION RESULTS]");
-    if (report.LengthUnit == luMm) {
-        file.WriteLine(
-            "   X      P       P/Pmax   dP/dx      H      V0    V1    V2    V3    V4    V5    V6    V7    V8    V9"
-            "   V10");
-        file.WriteLine(
-            "  (mm)   (Pa)      (-)    (Pa/mm)    (mm)   "
-            "<----------------------------(mm/s)----------------------------> ");
-    } else {
-        file.WriteLine(
-            "   X       P     P/Pmax   dP/dx      H      V0    V1    V2    V3    V4    V5    V6    V7    V8    V9"
-            "   V10");
-        file.WriteLine(
-            "  (cm)    (Pa)    (-)    (Pa/cm)    (cm)  "
-            "<-----------------------------(cm/s)----------------------------> ");
-    }
+    const TReportLayout& layout = ReportLayout(report.LengthUnit);
+    file.WriteLine(ResultsHeading);
+    file.WriteLine(layout.ColumnNames);
+    file.WriteLine(layout.ColumnUnits);
     file.Close();
 }
 
@@ -304,19 +285,18 @@ void WriteResults(const TReportState& report, const TSolutionTables& tables, con
         file.EndLine(PutTableRow(row, unit, tables, static_cast<std::size_t>(i), separator));
     }
 
-    const std::string pmax = "Maximum Pressure Pmax (Pa)            =  " + ExponentNotation(result.Pmax, 3, 2);
+    const TReportLayout& layout = ReportLayout(unit);
+    const bool mm = unit == luMm;
+    const long double length = mm ? MmPerCm : 1.0L;
+    const long double area = mm ? Mm2PerCm2 : 1.0L;
     file.WriteLine("");
-    if (unit == luMm) {
-        file.WriteLine("Flow Rate Q (mm3/s.mm)                =  " + FixedNotation(Scaled(result.Q, Mm2PerCm2), 10, 3));
-        file.WriteLine("Coating Thickness of Product Hp (mm)  =  " + FixedNotation(Scaled(result.Hp, MmPerCm), 7, 4));
-        file.WriteLine("Coating Thickness Ratio Hp/H0         =  " + FixedNotation(result.HpRatio, 6, 3));
-        file.WriteLine(pmax + "  (at x = " + PadFixed(7, 2, ScaledToDouble(result.XPmax, MmPerCm)) + " mm)");
-    } else {
-        file.WriteLine("Flow Rate Q (cm3/s.cm)                =  " + FixedNotation(result.Q, 10, 5));
-        file.WriteLine("Coating Thickness of Product Hp (cm)  =  " + FixedNotation(result.Hp, 7, 5));
-        file.WriteLine("Coating Thickness Ratio Hp/H0         =  " + FixedNotation(result.HpRatio, 6, 3));
-        file.WriteLine(pmax + "  (at x = " + PadFixed(7, 3, result.XPmax) + " cm)");
-    }
+    file.WriteLine(layout.QLabel + Fixed(Scaled(result.Q, area), layout.Q));
+    file.WriteLine(layout.HpLabel + Fixed(Scaled(result.Hp, length), layout.Hp));
+    file.WriteLine(HpRatioLabel + Fixed(result.HpRatio, HpRatioFormat));
+    file.WriteLine(PmaxLabel + ExponentNotation(result.Pmax, ExponentFormat.Precision, ExponentFormat.Digits) +
+                   AtXText +
+                   PadFixed(layout.XPmax.Precision, layout.XPmax.Digits, ScaledToDouble(result.XPmax, length)) +
+                   layout.XPmaxUnit);
     file.Close();
 }
 

@@ -4,13 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "report/report_layout.h"
 #include "report/screen.h"
 #include "solver/operating_condition.h"
 #include "solver/solution_tables.h"
 
 namespace velmora {
-
-enum TLengthUnit { luMm, luCm };
 
 // The run state the writer reads and sets.
 struct TReportState {
