@@ -1,8 +1,11 @@
 #include "exit_gradient_search.h"
 
+#include <cmath>
+
 #include "errors.h"
 #include "fpu.h"
 #include "gap_model.h"
+#include "inlet_pressure_estimate.h"
 #include "runge_kutta_gill.h"
 #include "specialised_sweep.h"
 
@@ -20,6 +23,10 @@ struct TSearchState {
     int PosSecants = 0;
     int NegSecants = 0;
     bool SearchDone = false;
+    // A pass decided from its signs alone: the residual of its side holds
+    // just the sign (+1 or -1) until the pass is swept for its value.
+    bool Pending = false;
+    bool PendingPositive = false;
 };
 
 // Flow, thickness and ratio for the exit gradient G.
@@ -91,11 +98,93 @@ double Decide(TSolverState& s, TSearchState& st, double G) {
     return G;
 }
 
+// Gradients this large are never stepped without a sweep, so that the step
+// cannot overflow on a pass that was not swept.
+constexpr double kLargestSkippedGradient = 0x1p1000;
+
+// The passes of one search: swept by the specialised loop where it can,
+// otherwise by the general one, or decided from the inlet estimate.
+class TPasses {
+public:
+    TPasses(TSolverState& s, TSpecialisedSweep& fast, TInletPressureEstimate& estimate, TSweepMethod method,
+            TPassSkipping skipping)
+        : s_(s), fast_(fast), estimate_(estimate) {
+        useFast_ = fast.Prepare(s, method);
+        useEstimate_ = useFast_ && skipping == TPassSkipping::DecidedPasses;
+        if (useEstimate_) estimate.Prepare(fast.Gaps(), s.Tables.N, fast.GradientFactor(), IntegrationStep);
+    }
+
+    // Sweeps the grid with the current Hp.
+    void Sweep() {
+        ++s_.SweptPasses;
+        // The fast sweep declines (writing nothing) where it cannot vouch
+        // for the result; the general sweep then makes the pass.
+        if (!useFast_ || !fast_.Run(s_, !gridWritten_)) velmora::Sweep(s_);
+        gridWritten_ = true;
+    }
+
+    // Decides the pass with exit gradient G without sweeping it, when the
+    // signs of its inlet pressures settle the decision and the search only
+    // steps on: stores the next gradient in `next` and returns true.
+    bool Decide(TSearchState& st, double G, double& next) {
+        if (!useEstimate_ || !TSpecialisedSweep::Accepts(s_.Result.Hp)) return false;
+        if (!(std::fabs(G) <= kLargestSkippedGradient && std::fabs(s_.GradientStep) <= kLargestSkippedGradient)) {
+            return false;
+        }
+        const TInletSigns signs = estimate_.Signs(s_.Result.Hp);
+        // Inlet pressure above zero and no pass below it yet: one step up.
+        if (signs.P0 == TSign::Positive && st.NegResidual > 0) {
+            st.PosResidual = +1.0;
+            st.PosGradient = G;
+            MarkPending(st, true);
+            next = Store(static_cast<long double>(G) + s_.GradientStep);
+            return true;
+        }
+        // Both below zero (the search goes on) and no pass above zero yet:
+        // one step down.
+        if (signs.P0 == TSign::Negative && signs.P1 == TSign::Negative && st.PosResidual < 0) {
+            st.NegResidual = -1.0;
+            st.NegGradient = G;
+            MarkPending(st, false);
+            next = Store(static_cast<long double>(G) - s_.GradientStep);
+            return true;
+        }
+        return false;
+    }
+
+    // Sweeps a pending pass for the value of its inlet pressure, then
+    // restores the flow of the pass with exit gradient G.
+    void Resolve(TSearchState& st, double G) {
+        if (!st.Pending) return;
+        st.Pending = false;
+        const double pendingGradient = st.PendingPositive ? st.PosGradient : st.NegGradient;
+        SetFlow(s_, pendingGradient);
+        Sweep();
+        (st.PendingPositive ? st.PosResidual : st.NegResidual) = s_.Tables.P[0];
+        SetFlow(s_, G);
+    }
+
+private:
+    TSolverState& s_;
+    TSpecialisedSweep& fast_;
+    TInletPressureEstimate& estimate_;
+    bool useFast_ = false;
+    bool useEstimate_ = false;
+    bool gridWritten_ = false;
+
+    static void MarkPending(TSearchState& st, bool positive) {
+        st.Pending = true;
+        st.PendingPositive = positive;
+    }
+};
+
 }  // namespace
 
-void SearchExitGradient(TSolverState& s) { SearchExitGradient(s, TSweepMethod::Specialised); }
+void SearchExitGradient(TSolverState& s) {
+    SearchExitGradient(s, TSweepMethod::Specialised, TPassSkipping::DecidedPasses);
+}
 
-void SearchExitGradient(TSolverState& s, TSweepMethod method) {
+void SearchExitGradient(TSolverState& s, TSweepMethod method, TPassSkipping skipping) {
     fpu::ClearFlags();
     const TOperatingCondition& c = s.Condition;
     TSolutionTables& tab = s.Tables;
@@ -107,14 +196,19 @@ void SearchExitGradient(TSolverState& s, TSweepMethod method) {
     s.GradientStep = Store(((6.0L * c.Mu * c.U) / (h0 * h0)) * 0.01L);
     tab.DPdx[n] = 0.0;
 
-    // Scratch of the specialised sweep, kept for later searches.
+    // Scratch of the specialised sweep and the estimate, kept for later searches.
     thread_local TSpecialisedSweep fast;
-    const bool useFast = fast.Prepare(s, method);
+    thread_local TInletPressureEstimate estimate;
+    s.SweptPasses = 0;
+    TPasses passes(s, fast, estimate, method, skipping);
 
     TSearchState st;
+    bool lastSwept = true;
     s.SearchPasses = 0;
     while (!st.SearchDone) {
         if (s.SearchPasses >= MaxSearchPasses) {
+            // The tables are left as the last pass wrote them.
+            if (!lastSwept) passes.Sweep();
             throw ENotConverged(
                 "The calculation does not converge for these operating conditions: the inlet "
                 "pressure did not change sign within 1000 passes. Check that the gaps, the "
@@ -123,10 +217,14 @@ void SearchExitGradient(TSolverState& s, TSweepMethod method) {
         ++s.SearchPasses;
         const double G = tab.DPdx[n];
         SetFlow(s, G);
-        // The fast sweep declines (writing nothing) where it cannot vouch for
-        // the result; the general sweep then makes the pass.
-        if (!useFast || !fast.Run(s, s.SearchPasses == 1)) Sweep(s);
-        tab.DPdx[n] = Decide(s, st, G);
+        double next = 0.0;
+        lastSwept = !passes.Decide(st, G, next);
+        if (lastSwept) {
+            passes.Resolve(st, G);
+            passes.Sweep();
+            next = Decide(s, st, G);
+        }
+        tab.DPdx[n] = next;
     }
 }
 

@@ -13,6 +13,7 @@ struct TSolverState {
     double CurrentGap = 0.0;    // cm; gap at which PressureGradient evaluates
     double GradientStep = 0.0;  // Pa/cm; fixed step of the exit gradient
     int SearchPasses = 0;       // passes made by the last exit-gradient search
+    int SweptPasses = 0;        // of those (and their re-runs), the ones swept over the grid
 };
 
 }  // namespace velmora

@@ -640,9 +640,13 @@ void TSpecialisedSweep::SweepFast(long double hp2) {
     SweepVector(o, a, at(gap_), at(y_), n_, aHi_, aLo_, a_, hp2, redone_);
 }
 
+bool TSpecialisedSweep::Accepts(double hp) { return std::fabs(hp) <= kHpMax; }
+
+const double* TSpecialisedSweep::Gaps() const { return gap_.data() + kPad; }
+
 bool TSpecialisedSweep::Run(TSolverState& s, bool firstPass) {
     const double hp = s.Result.Hp;
-    if (!(std::fabs(hp) <= kHpMax)) return false;
+    if (!Accepts(hp)) return false;
     const long double hp2 = 2.0L * hp;
     TSolutionTables& tab = s.Tables;
     const std::size_t points = static_cast<std::size_t>(n_) + 1;

@@ -23,9 +23,15 @@ enum class TSweepMethod {
     SpecialisedX87,  // the same step written once for a constant gradient, extended precision only
 };
 
+// Whether the search may decide a pass from the signs of its inlet pressures
+// alone (see inlet_pressure_estimate.h), sweeping it only when the value is
+// needed. Only with a specialised sweep; the outcome is the same either way.
+enum class TPassSkipping { Off, DecidedPasses };
+
 // Runs the exit-gradient search with the given sweep. SearchExitGradient(state)
-// is SearchExitGradient(state, TSweepMethod::Specialised).
-void SearchExitGradient(TSolverState& state, TSweepMethod method);
+// is SearchExitGradient(state, TSweepMethod::Specialised, TPassSkipping::DecidedPasses).
+void SearchExitGradient(TSolverState& state, TSweepMethod method,
+                        TPassSkipping skipping = TPassSkipping::DecidedPasses);
 
 // One step from pressure y at a point of gap `gap`, as RungeKuttaGillStep
 // computes it for CurrentGap = gap, with a = 6 * Mu * U and hp2 = 2 * Hp
@@ -47,6 +53,14 @@ public:
     // pass) and CurrentGap as the general sweep would. Returns false, having
     // written nothing, when Hp lies outside the fast loop's range.
     bool Run(TSolverState& state, bool firstPass);
+
+    // Whether Run accepts thickness hp (it declines outside the fast ranges).
+    static bool Accepts(double hp);
+
+    // After a successful Prepare: the gaps of points 0..N and 6 Mu U as the
+    // gradient forms it.
+    const double* Gaps() const;
+    long double GradientFactor() const { return a_; }
 
     // Steps of the last Run that were redone in extended precision.
     std::int64_t RedoneSteps() const { return redone_; }

@@ -288,7 +288,9 @@ TEST_F(PhaseFaults, RunWithOddOrLongNames) {
         std::set<std::string> exempt;
         if (c.written) exempt.insert(c.file);
         ExpectOthersUnchanged(before, Snapshot(dir.Path()), exempt);
-        if (c.written) EXPECT_EQ(ReadBytes(c.file), report);
+        if (c.written) {
+            EXPECT_EQ(ReadBytes(c.file), report);
+        }
     }
 }
 

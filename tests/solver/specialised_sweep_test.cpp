@@ -3,6 +3,7 @@
 // and fail with the same error leaving the same tables behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -12,6 +13,7 @@
 #include "solver/errors.h"
 #include "solver/exit_gradient_search.h"
 #include "solver/gap_model.h"
+#include "solver/inlet_pressure_estimate.h"
 #include "solver/pressure_gradient.h"
 #include "solver/profiles.h"
 #include "solver/runge_kutta_gill.h"
@@ -54,11 +56,12 @@ TSolverState Seeded(const TOperatingCondition& c) {
     return s;
 }
 
-TOutcome Search(const TOperatingCondition& c, TSweepMethod method) {
+TOutcome Search(const TOperatingCondition& c, TSweepMethod method,
+                TPassSkipping skipping = TPassSkipping::DecidedPasses) {
     TOutcome out{Seeded(c), ""};
     try {
         SetGridCount(out.state);
-        SearchExitGradient(out.state, method);
+        SearchExitGradient(out.state, method, skipping);
         ComputeProfiles(out.state);
     } catch (const std::exception& e) {
         out.error = std::string(typeid(e).name()) + ": " + e.what();
@@ -92,8 +95,10 @@ class SpecialisedSearch : public ::testing::TestWithParam<TOperatingCondition> {
 TEST_P(SpecialisedSearch, MatchesTheGeneralSearchBitForBit) {
     const TOperatingCondition c = GetParam();
     const TOutcome general = Search(c, TSweepMethod::General);
-    ExpectSame(general, Search(c, TSweepMethod::Specialised), "specialised");
-    ExpectSame(general, Search(c, TSweepMethod::SpecialisedX87), "extended only");
+    ExpectSame(general, Search(c, TSweepMethod::Specialised), "specialised, decided passes skipped");
+    ExpectSame(general, Search(c, TSweepMethod::Specialised, TPassSkipping::Off), "specialised, every pass swept");
+    ExpectSame(general, Search(c, TSweepMethod::SpecialisedX87), "extended only, decided passes skipped");
+    ExpectSame(general, Search(c, TSweepMethod::SpecialisedX87, TPassSkipping::Off), "extended only");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,6 +132,72 @@ TEST(SpecialisedSearch, ReusedScratchAfterALargerGrid) {
     (void)Search({6.0, 0.1, 0.5, 4.0, 50.0}, TSweepMethod::Specialised);
     const TOperatingCondition small{0.5, 0.03, 0.2, 7.0, 12.0};
     ExpectSame(Search(small, TSweepMethod::General), Search(small, TSweepMethod::Specialised), "after 6000");
+}
+
+// Random geometries, speeds and viscosities over small grids: the search
+// that skips decided passes against the general one.
+TEST(SpecialisedSearch, RandomConditionsMatchTheGeneralSearch) {
+    std::mt19937_64 rng(2026);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto logUniform = [&](double lo, double hi) { return lo * std::pow(hi / lo, unit(rng)); };
+    for (int trial = 0; trial < 120; ++trial) {
+        const double h0 = logUniform(1e-4, 1.0);
+        const TOperatingCondition c{logUniform(0.005, 0.6), h0, h0 * logUniform(1.01, 50.0), logUniform(0.01, 1e3),
+                                    logUniform(1e-3, 1e4)};
+        const TOutcome general = Search(c, TSweepMethod::General);
+        const TOutcome fast = Search(c, TSweepMethod::Specialised);
+        ExpectSame(general, fast, ("trial " + std::to_string(trial)).c_str());
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
+// The default case reaches its exit gradient in 69 passes, most of them
+// steps far from the sign change: those are decided without a sweep.
+TEST(SpecialisedSearch, SkipsTheDecidedPassesOfTheDefaultCase) {
+    const TOutcome fast = Search({4.0, 0.1, 0.5, 4.0, 50.0}, TSweepMethod::Specialised);
+    ASSERT_EQ(fast.error, "");
+    EXPECT_EQ(fast.state.SearchPasses, 69);
+    EXPECT_LT(fast.state.SweptPasses, 10);
+    const TOutcome all = Search({4.0, 0.1, 0.5, 4.0, 50.0}, TSweepMethod::Specialised, TPassSkipping::Off);
+    EXPECT_EQ(all.state.SweptPasses, 69);
+}
+
+// The estimate against real passes over a range of thicknesses dense around
+// the sign changes of P[0] and P[1]: a sign it calls known is the pass's.
+TEST(InletPressureEstimate, KnownSignsAreThoseOfThePass) {
+    TSolverState base = Seeded({0.8, 0.05, 0.2, 4.0, 50.0});
+    SetGridCount(base);
+    SearchExitGradient(base, TSweepMethod::General);
+    const double root = base.Result.Hp;
+    TSpecialisedSweep fast;
+    ASSERT_TRUE(fast.Prepare(base, TSweepMethod::Specialised));
+    TInletPressureEstimate estimate;
+    estimate.Prepare(fast.Gaps(), base.Tables.N, fast.GradientFactor(), IntegrationStep);
+
+    std::vector<double> hps;
+    for (int i = -400; i <= 400; ++i) hps.push_back(root * (1 + i * 1e-4));
+    for (int i = -200; i <= 200; ++i) hps.push_back(std::nextafter(root, 0.0) + i * 1e-17);
+    for (double h = 1e-4; h < 1.0; h *= 1.3) hps.push_back(h);
+    int known = 0, unknown = 0;
+    const auto check = [&](TSign sign, double p, double hp) {
+        if (sign == TSign::Unknown) {
+            ++unknown;
+            return;
+        }
+        ++known;
+        EXPECT_TRUE(sign == TSign::Positive ? p > 0 : p < 0) << "Hp " << hp << " pressure " << p;
+    };
+    for (const double hp : hps) {
+        TSolverState s = base;
+        s.Result.Hp = hp;
+        ASSERT_TRUE(fast.Run(s, false));
+        const TInletSigns signs = estimate.Signs(hp);
+        check(signs.P0, s.Tables.P[0], hp);
+        check(signs.P1, s.Tables.P[1], hp);
+    }
+    // Far from the sign change the estimate decides; right at it, it cannot.
+    EXPECT_GT(known, unknown);
+    EXPECT_GT(unknown, 0);
 }
 
 // One pass from the same state for many values of Hp, including values that
