@@ -33,8 +33,10 @@ def figure(name, counter, scale):
 
 rows = [
     ("One Runge-Kutta-Gill pass, 4000 intervals", "ns/step", "BM_PassFast", "BM_PassPlain", "step", 1e9),
-    ("Search, default case (N 4000)", "ns/step", "BM_SearchDefaultFast", "BM_SearchDefaultPlain", "step", 1e9),
-    ("Search, 60 mm blade (N 6000)", "ns/step", "BM_SearchWideFast", "BM_SearchWidePlain", "step", 1e9),
+    ("Search, default case (N 4000), every pass swept", "ns/step", "BM_SearchDefaultFast", "BM_SearchDefaultPlain", "step", 1e9),
+    ("Search, 60 mm blade (N 6000), every pass swept", "ns/step", "BM_SearchWideFast", "BM_SearchWidePlain", "step", 1e9),
+    ("Search, default case, decided passes skipped", "ms/search", "BM_SearchDefaultSkip", "BM_SearchDefaultPlain", "search", 1e3),
+    ("Search, 60 mm blade, decided passes skipped", "ms/search", "BM_SearchWideSkip", "BM_SearchWidePlain", "search", 1e3),
     ("Search + profiles, default case", "ms/run", "BM_SolveDefaultFast", "BM_SolveDefaultPlain", "run", 1e3),
     ("Search + profiles, 60 mm blade", "ms/run", "BM_SolveWideFast", "BM_SolveWidePlain", "run", 1e3),
     ("Formatting the numbers of one report", "ns/number", "BM_FormatReportFast", "BM_FormatReportPlain", "number", 1e9),
@@ -46,4 +48,8 @@ print("|---|---|---:|---:|---:|")
 for work, unit, fast, plain, counter, scale in rows:
     f, p = figure(fast, counter, scale), figure(plain, counter, scale)
     print(f"| {work} | {unit} | {f:.3g} | {p:.3g} | {p / f:.1f} |")
+print()
+for case, name in (("default case", "BM_SearchDefaultSkip"), ("60 mm blade", "BM_SearchWideSkip")):
+    m = medians[name]
+    print(f"Passes swept when decided passes are skipped, {case}: {m['swept']:.0f} of {m['passes']:.0f}")
 PY

@@ -39,25 +39,36 @@ void BM_PassFast(benchmark::State& state) {
 }
 BENCHMARK(BM_PassFast);
 
-// SearchExitGradient alone, per grid step of the search (passes x intervals).
-void Search(benchmark::State& state, const TOperatingCondition& c, TSweepMethod method) {
+// SearchExitGradient alone: per grid step of the search (passes x
+// intervals) when every pass is swept, and per search as it runs in the
+// programs, deciding most passes from the inlet estimate.
+void Search(benchmark::State& state, const TOperatingCondition& c, TSweepMethod method, TPassSkipping skipping) {
     TSolverState s;
     s.Condition = c;
     for (auto _ : state) {
         SetGridCount(s);
-        SearchExitGradient(s, method);
+        SearchExitGradient(s, method, skipping);
         benchmark::DoNotOptimize(s.Tables.P[0]);
     }
     state.counters["step"] = PerUnit(static_cast<double>(s.SearchPasses) * s.Tables.N);
+    state.counters["search"] = PerUnit(1);
+    state.counters["swept"] = s.SweptPasses;
+    state.counters["passes"] = s.SearchPasses;
 }
-void BM_SearchDefaultPlain(benchmark::State& state) { Search(state, DefaultCase(), TSweepMethod::General); }
-void BM_SearchDefaultFast(benchmark::State& state) { Search(state, DefaultCase(), TSweepMethod::Specialised); }
-void BM_SearchWidePlain(benchmark::State& state) { Search(state, WideCase(), TSweepMethod::General); }
-void BM_SearchWideFast(benchmark::State& state) { Search(state, WideCase(), TSweepMethod::Specialised); }
+constexpr TPassSkipping kAll = TPassSkipping::Off;
+constexpr TPassSkipping kSkip = TPassSkipping::DecidedPasses;
+void BM_SearchDefaultPlain(benchmark::State& state) { Search(state, DefaultCase(), TSweepMethod::General, kAll); }
+void BM_SearchDefaultFast(benchmark::State& state) { Search(state, DefaultCase(), TSweepMethod::Specialised, kAll); }
+void BM_SearchDefaultSkip(benchmark::State& state) { Search(state, DefaultCase(), TSweepMethod::Specialised, kSkip); }
+void BM_SearchWidePlain(benchmark::State& state) { Search(state, WideCase(), TSweepMethod::General, kAll); }
+void BM_SearchWideFast(benchmark::State& state) { Search(state, WideCase(), TSweepMethod::Specialised, kAll); }
+void BM_SearchWideSkip(benchmark::State& state) { Search(state, WideCase(), TSweepMethod::Specialised, kSkip); }
 BENCHMARK(BM_SearchDefaultPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchDefaultFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchDefaultSkip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchWidePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchWideFast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWideSkip)->Unit(benchmark::kMillisecond);
 
 // SearchExitGradient plus ComputeProfiles, per solve.
 void Solve(benchmark::State& state, const TOperatingCondition& c, TSweepMethod method) {
