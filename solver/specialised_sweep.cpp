@@ -317,6 +317,27 @@ struct TConstArrays {
     double* good;
 };
 
+// RN53(RN64(RN64(x) + RN64(y))) for the products x = (ch + cl) u and
+// y = (dh + dl) v, where |y| > |x|, the high parts add exactly and so do the
+// low parts (the callers say why). Calls `step` six times.
+template <class Step>
+VELMORA_VECTOR __attribute__((always_inline)) inline P RoundedSumOfProducts(double ch, double cl, P u, double dh,
+                                                                            double dl, P v, PMask& good, Step& step) {
+    const TPair<P> x = Product(Splat2(ch), Splat2(cl), u);
+    step();
+    const P rx = Round64Near(x.hi, x.lo, good);
+    step();
+    const TPair<P> y = Product(Splat2(dh), Splat2(dl), v);
+    step();
+    const P ry = Round64Near(y.hi, y.lo, good);
+    step();
+    const TPair<P> s = FastTwoSum(y.hi, x.hi);
+    step();
+    const TPair<P> sum = FastTwoSum(s.hi, (s.lo + rx) + ry);
+    step();
+    return sum.hi + Round64Exact(sum.hi, sum.lo, good);
+}
+
 // The step constants of the kPackLanes points from p up. `step` is called
 // kPackLanes times along the way: the caller's guess chain, which is bound
 // by the latency of its additions, then runs between these independent
@@ -370,19 +391,7 @@ VELMORA_VECTOR __attribute__((always_inline)) inline void ConstantsPack(const TC
         // q2 = RN53(RN64(RN64(c2 k) + RN64(c3 k))); |c3 k| > |c2 k|, same sign.
         // The low parts are multiples of the smaller product's grid and span
         // some 15 bits, so their sum is exact.
-        const TPair<P> p2 = Product(Splat2(c.c2h), Splat2(c.c2l), k);
-        step();
-        const P r2 = Round64Near(p2.hi, p2.lo, good);
-        step();
-        const TPair<P> p3 = Product(Splat2(c.c3h), Splat2(c.c3l), k);
-        step();
-        const P r3 = Round64Near(p3.hi, p3.lo, good);
-        step();
-        const TPair<P> s23 = FastTwoSum(p3.hi, p2.hi);
-        step();
-        const TPair<P> q2p = FastTwoSum(s23.hi, (s23.lo + r2) + r3);
-        step();
-        const P q2 = q2p.hi + Round64Exact(q2p.hi, q2p.lo, good);
+        const P q2 = RoundedSumOfProducts(c.c2h, c.c2l, k, c.c3h, c.c3l, k, good, step);
         step();
         // A = RN64((k - q2) c4); k - q2 is exact. Kept as the product's pair:
         // its extended rounding goes into the error allowance below.
@@ -391,19 +400,7 @@ VELMORA_VECTOR __attribute__((always_inline)) inline void ConstantsPack(const TC
         // q3 = RN53(RN64(RN64(c5 q2) + RN64(c6 k))); |c6 k| > |c5 q2|, opposite
         // signs, within a factor of two: the high parts cancel exactly and the
         // low parts again add exactly.
-        const TPair<P> p5 = Product(Splat2(c.c5h), Splat2(c.c5l), q2);
-        step();
-        const P r5 = Round64Near(p5.hi, p5.lo, good);
-        step();
-        const TPair<P> p6 = Product(Splat2(c.c6h), Splat2(c.c6l), k);
-        step();
-        const P r6 = Round64Near(p6.hi, p6.lo, good);
-        step();
-        const TPair<P> s56 = FastTwoSum(p6.hi, p5.hi);
-        step();
-        const TPair<P> q3p = FastTwoSum(s56.hi, (s56.lo + r5) + r6);
-        step();
-        const P q3 = q3p.hi + Round64Exact(q3p.hi, q3p.lo, good);
+        const P q3 = RoundedSumOfProducts(c.c5h, c.c5l, q2, c.c6h, c.c6l, k, good, step);
         step();
         // B - C for B = RN64(k / 6), C = RN64(q3 / 3), from each quotient and
         // its remainder. B and C are within a factor of two (q3 ~ k / 2), so
