@@ -25,6 +25,7 @@
 #include <string>
 #include <string_view>
 
+#include "extended_bits.h"
 #include "report/decimal_separator.h"
 #include "report/number_notation.h"
 
@@ -50,12 +51,7 @@ long double MakeValue(const std::uint8_t* b) {
     } else {
         significand |= integerBit;
     }
-    unsigned char raw[sizeof(long double)] = {};
-    std::memcpy(raw, &significand, 8);
-    std::memcpy(raw + 8, &signAndExponent, 2);
-    long double value;
-    std::memcpy(&value, raw, sizeof value);
-    return value;
+    return velmora::testing::ExtendedFromBits(significand, signAndExponent);
 }
 
 // Reads a text from left to right.

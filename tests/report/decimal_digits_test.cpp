@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "extended_bits.h"
 #include "report/decimal_digits.h"
 #include "report/notation_append.h"
 #include "report/number_notation.h"
@@ -54,15 +55,6 @@ void SameTexts(long double v) {
     ASSERT_EQ(GeneralNotation(v), GeneralNotationExact(v)) << Describe(v);
 }
 
-long double FromBits(std::uint64_t significand, std::uint16_t signExponent) {
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &significand, 8);
-    std::memcpy(bytes + 8, &signExponent, 2);
-    long double v;
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
-}
-
 double DoubleFromBits(std::uint64_t bits) {
     double d;
     std::memcpy(&d, &bits, sizeof d);
@@ -90,7 +82,7 @@ public:
         for (int i = 0; i < count; ++i) {
             const std::uint64_t significand = rng() | (std::uint64_t{1} << 63);
             const int biased = 16383 + binade(rng);
-            values.push_back(FromBits(significand, static_cast<std::uint16_t>(biased | (rng() & 1) << 15)));
+            values.push_back(testing::ExtendedFromBits(significand, static_cast<std::uint16_t>(biased | (rng() & 1) << 15)));
         }
     }
 
