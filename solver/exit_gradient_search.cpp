@@ -126,7 +126,7 @@ public:
     // Decides the pass with exit gradient G without sweeping it, when the
     // signs of its inlet pressures settle the decision and the search only
     // steps on: stores the next gradient in `next` and returns true.
-    bool Decide(TSearchState& st, double G, double& next) {
+    bool DecideWithoutSweep(TSearchState& st, double G, double& next) {
         if (!useEstimate_ || !TSpecialisedSweep::Accepts(s_.Result.Hp)) return false;
         if (!(std::fabs(G) <= kLargestSkippedGradient && std::fabs(s_.GradientStep) <= kLargestSkippedGradient)) {
             return false;
@@ -218,7 +218,7 @@ void SearchExitGradient(TSolverState& s, TSweepMethod method, TPassSkipping skip
         const double G = tab.DPdx[n];
         SetFlow(s, G);
         double next = 0.0;
-        lastSwept = !passes.Decide(st, G, next);
+        lastSwept = !passes.DecideWithoutSweep(st, G, next);
         if (lastSwept) {
             passes.Resolve(st, G);
             passes.Sweep();
