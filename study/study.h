@@ -1,0 +1,76 @@
+#pragma once
+// The study engine's entry points. Everything is computed in double with an
+// error estimate; nothing here touches the calculator's arithmetic or report.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "study/study_case.h"
+#include "study/study_result.h"
+
+namespace velmora::study {
+
+// A case the engine refuses (a closing or negative gap, a zero or negative
+// speed, viscosity or consistency, n out of range, ...) or cannot solve.
+// `key` names the quantity in the case-file spelling ("blade.exit_gap",
+// "liquid.index", ...), empty when no single quantity is to blame.
+class StudyError : public std::runtime_error {
+public:
+    enum class Kind { InvalidInput, NotConverged };
+    StudyError(Kind kind, std::string key, const std::string& message)
+        : std::runtime_error(message), kind_(kind), key_(std::move(key)) {}
+    Kind kind() const { return kind_; }
+    const std::string& key() const { return key_; }
+private:
+    Kind kind_;
+    std::string key_;
+};
+
+// Solves one case. Throws StudyError.
+Result Solve(const Case& c);
+// p(x), h(x), u(x, y) and psi(x, y) of a solved case on `points` x stations
+// and `layers` y stations.
+Profiles ComputeProfiles(const Result& r, std::size_t points = 201, std::size_t layers = 21);
+
+// Sets one quantity of a case by its case-file key ("process.speed",
+// "liquid.viscosity", "blade.length", ...) in SI units. Throws StudyError
+// (InvalidInput) for an unknown key.
+void SetQuantity(Case& c, const std::string& key, double si_value);
+double GetQuantity(const Case& c, const std::string& key);
+
+struct SweepAxis {
+    std::string key;              // case-file key of the varied quantity
+    std::vector<double> values;   // SI; see LinearRange / LogRange
+};
+std::vector<double> LinearRange(double from, double to, std::size_t count);
+std::vector<double> LogRange(double from, double to, std::size_t count);
+
+struct SweepSpec {
+    Case base;
+    std::vector<SweepAxis> axes;   // one or two; the last axis varies fastest
+    std::size_t shard_index = 0;   // run cases whose index % shard_count == shard_index
+    std::size_t shard_count = 1;
+    unsigned threads = 0;          // 0: all cores
+};
+
+// One finished case of a sweep: its index in the full sweep (row-major over
+// the axes), the varied values, and the result or the error text.
+struct SweepItem {
+    std::size_t index = 0;
+    std::vector<double> varied;
+    std::optional<Result> result;
+    std::string error;
+};
+
+// Runs the cases of `spec` in parallel and calls `sink` from one thread at a
+// time as each finishes (in any order; each item carries its index). A true
+// return from `cancel` (polled between cases) stops the sweep early.
+// Results are identical whatever the thread count and order.
+std::size_t SweepCaseCount(const SweepSpec& spec);
+void Sweep(const SweepSpec& spec, const std::function<void(const SweepItem&)>& sink,
+           const std::function<bool()>& cancel = {});
+
+}  // namespace velmora::study

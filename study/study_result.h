@@ -1,0 +1,41 @@
+#pragma once
+// What Solve() gives for one case, in SI units, each figure with the case it
+// was computed for (in target and load modes the solved speed, load or exit
+// gap are written back into `inputs`).
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "study/study_case.h"
+
+namespace velmora::study {
+
+struct Profiles {
+    std::vector<double> x;   // m from the inlet
+    std::vector<double> h;   // gap, m
+    std::vector<double> p;   // pressure, Pa
+    std::vector<double> y_fraction;        // y/h at which u is sampled, 0 (web) .. 1 (blade)
+    std::vector<std::vector<double>> u;    // u[i][k] at x[i], y = y_fraction[k] h[i], m/s
+    std::vector<std::vector<double>> psi;  // stream function, m^2/s, same grid
+};
+
+struct Result {
+    Case inputs;                    // the case as used (solved unknowns filled in)
+    double flow_rate = 0;           // Q, m^2/s
+    double wet_thickness = 0;       // Hp = Q/U, m
+    std::optional<double> wet_coat_weight;  // g/m^2, when density is given
+    std::optional<double> dry_coat_weight;  // g/m^2, when density and solids are given
+    double load = 0;                // W, N/m
+    double centre_of_pressure = 0;  // m from the inlet
+    double max_pressure = 0;        // Pa
+    double max_pressure_at = 0;     // m from the inlet
+    double min_pressure = 0;        // Pa
+    double web_shear_force = 0;     // N/m
+    double blade_shear_force = 0;   // N/m
+    double exit_gap = 0;            // H0, m (the solved one in load mode)
+    std::vector<std::pair<double, double>> backflow;  // [from, to] in m
+    double error_estimate = 0;      // relative
+    std::vector<std::string> warnings;  // plain words, for the front ends to print
+};
+
+}  // namespace velmora::study
