@@ -27,9 +27,9 @@
 #include <unistd.h>
 
 #include "Application.h"
-#include "CalcFinished.h"
+#include "CompletionDialog.h"
 #include "FolderBrowser.h"
-#include "MainForm.h"
+#include "MainWindow.h"
 #include "ResultViewer.h"
 #include "app/messages.h"
 #include "app/operating_conditions.h"
@@ -43,7 +43,7 @@ using namespace velmora::desktop;
 namespace {
 
 // What a modal window showed when the watcher found it.
-struct TSeenModal {
+struct SeenModal {
     QString Caption;
     QString ClassName;
     QString Text;  // message boxes only
@@ -55,28 +55,28 @@ struct TSeenModal {
 
 // Polls for the active modal window, records it and hands it to an action,
 // which must close it; by default Enter is pressed in it.
-class TModalWatcher : public QObject {
+class ModalWatcher : public QObject {
 public:
-    using TAction = std::function<void(QWidget*)>;
+    using Action = std::function<void(QWidget*)>;
 
-    TModalWatcher() {
-        connect(&timer_, &QTimer::timeout, this, &TModalWatcher::Poll);
+    ModalWatcher() {
+        connect(&timer_, &QTimer::timeout, this, &ModalWatcher::Poll);
         timer_.start(10);
     }
 
-    void SetAction(TAction action) { action_ = std::move(action); }
-    std::vector<TSeenModal> Seen;
+    void SetAction(Action action) { action_ = std::move(action); }
+    std::vector<SeenModal> Seen;
 
     int Count(const QString& caption) const {
         return static_cast<int>(std::count_if(Seen.begin(), Seen.end(),
-                                              [&](const TSeenModal& s) { return s.Caption == caption; }));
+                                              [&](const SeenModal& s) { return s.Caption == caption; }));
     }
 
 private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || !modal->isVisible()) return;
-        TSeenModal seen;
+        SeenModal seen;
         seen.Caption = modal->windowTitle();
         seen.ClassName = modal->metaObject()->className();
         seen.Position = modal->pos();
@@ -96,7 +96,7 @@ private:
     }
 
     QTimer timer_;
-    TAction action_;
+    Action action_;
 };
 
 QStringList Texts(const QListWidget* list) {
@@ -132,7 +132,7 @@ void WriteFile(const QString& path) {
 QString Title() { return QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())); }
 
 // The screen of runs the tests make themselves: no dialog, no refresh.
-class TQuietScreen : public IScreen {
+class QuietScreen : public IScreen {
 public:
     void ShowMessage(const std::string&) override {}
     void ShowCompletionDialog() override {}
@@ -172,10 +172,10 @@ int NegativeVelocities(const QStringList& tokens) {
     return count;
 }
 
-QList<TResultViewer*> OpenViewers() {
-    QList<TResultViewer*> open;
+QList<ResultViewer*> OpenViewers() {
+    QList<ResultViewer*> open;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        auto* viewer = qobject_cast<TResultViewer*>(window);
+        auto* viewer = qobject_cast<ResultViewer*>(window);
         if (viewer != nullptr && viewer->isVisible()) open << viewer;
     }
     return open;
@@ -192,7 +192,7 @@ void AddReportVariants() {
 
 }  // namespace
 
-class TDesktopTest : public QObject {
+class DesktopTest : public QObject {
     Q_OBJECT
 
 private:
@@ -200,18 +200,18 @@ private:
     QString previousDirectory_;
     QString folder_;  // the temporary folder as the system reports it
     std::unique_ptr<TAppState> state_;
-    std::unique_ptr<TForm1> form_;
-    TFinishForm* finish_ = nullptr;
-    std::unique_ptr<TModalWatcher> watcher_;
+    std::unique_ptr<MainWindow> form_;
+    CompletionDialog* finish_ = nullptr;
+    std::unique_ptr<ModalWatcher> watcher_;
 
     QWidget* Control(const QString& window, const QString& name) const {
-        QWidget* root = window == "finish" ? static_cast<QWidget*>(finish_) : form_->Panel1;
+        QWidget* root = window == "finish" ? static_cast<QWidget*>(finish_) : form_->backgroundPanel;
         return root->objectName() == name ? root : root->findChild<QWidget*>(name);
     }
 
     QWidget* FocusTarget(const QString& name) const {
-        if (name == "RadioItem0") return form_->RadioGroup1->Item(0);
-        if (name == "RadioItem1") return form_->RadioGroup1->Item(1);
+        if (name == "RadioItem0") return form_->unitGroup->Item(0);
+        if (name == "RadioItem1") return form_->unitGroup->Item(1);
         return Control("main", name);
     }
 
@@ -224,23 +224,23 @@ private:
         const char previous = DecimalSeparator();
         SetDecimalSeparator(separator);
         TAppState state;
-        TQuietScreen screen;
+        QuietScreen screen;
         RunCalculation(state, unit, conditions, name.toStdString(), screen);
         SetDecimalSeparator(previous);
-        form_->FileListBox1->Update();
+        form_->fileList->Update();
         return state.InputOk ? state.Solver.Tables.N : -1;
     }
 
-    TResultViewer* OpenByDoubleClick(const QString& name) {
-        DoubleClickEntry(form_->FileListBox1, name);
+    ResultViewer* OpenByDoubleClick(const QString& name) {
+        DoubleClickEntry(form_->fileList, name);
         return form_->ResultViewers().Find(folder_ + "/" + name);
     }
 
     // Opens a subfolder of the temporary folder (made when missing) through the folder list.
     void OpenSubfolder(const QString& name) {
         QVERIFY(QDir().mkpath(name));
-        form_->DirectoryListBox1->Update();
-        DoubleClickEntry(form_->DirectoryListBox1, name);
+        form_->folderTree->Update();
+        DoubleClickEntry(form_->folderTree, name);
         QCOMPARE(QDir::currentPath(), folder_ + "/" + name);
     }
 
@@ -257,12 +257,12 @@ private slots:
         QVERIFY(QDir::setCurrent(temp_->path()));
         folder_ = CurrentDirectory();
         state_ = std::make_unique<TAppState>();
-        form_ = std::make_unique<TForm1>(*state_);
-        finish_ = new TFinishForm(form_.get());
-        form_->SetFinishForm(finish_);
+        form_ = std::make_unique<MainWindow>(*state_);
+        finish_ = new CompletionDialog(form_.get());
+        form_->SetCompletionDialog(finish_);
         form_->ShowCentred();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        watcher_ = std::make_unique<TModalWatcher>();
+        watcher_ = std::make_unique<ModalWatcher>();
     }
 
     void cleanup() {
@@ -296,34 +296,34 @@ private slots:
         const auto row = [](const char* window, const char* name, int left, int top, int width, int height) {
             QTest::addRow("%s %s", window, name) << QString(window) << QString(name) << QRect(left, top, width, height);
         };
-        row("main", "Panel1", 0, 0, 613, 358);
-        row("main", "GroupBox1", 13, 218, 328, 125);
-        row("main", "Panel2", 21, 19, 304, 172);
-        row("main", "Image1", 2, 2, 300, 168);
-        row("main", "BitBtn4", 490, 296, 100, 40);
-        row("main", "DriveComboBox1", 353, 21, 117, 18);
-        row("main", "FileListBox1", 481, 20, 124, 190);
-        row("main", "DirectoryListBox1", 351, 54, 117, 156);
-        row("main", "GroupBox5", 467, 229, 141, 49);
-        row("main", "Edit17", 20, 18, 101, 20);
-        row("main", "BitBtn1", 368, 298, 100, 40);
-        row("main", "RadioGroup1", 361, 227, 81, 53);
-        row("main", "Edit1", 252, 16, 60, 21);
-        row("main", "Edit2", 252, 34, 60, 21);
-        row("main", "Edit3", 252, 52, 60, 21);
-        row("main", "Edit4", 252, 73, 60, 21);
-        row("main", "Edit5", 252, 90, 60, 21);
-        row("main", "Label4", 12, 16, 0, 0);
-        row("main", "Label5", 11, 34, 0, 0);
-        row("main", "Label7", 11, 53, 0, 0);
-        row("main", "Label6", 11, 75, 0, 0);
-        row("main", "Label9", 11, 96, 0, 0);
-        row("finish", "Panel1", 16, 16, 273, 49);
-        row("finish", "Label1", 18, 16, 0, 0);
-        row("finish", "Label4", 70, 75, 0, 0);
-        row("finish", "Label3", 101, 109, 0, 0);
-        row("finish", "Label2", 113, 133, 0, 0);
-        row("finish", "BitBtn1", 112, 159, 73, 25);
+        row("main", "backgroundPanel", 0, 0, 613, 358);
+        row("main", "conditionGroup", 13, 218, 328, 125);
+        row("main", "pictureFrame", 21, 19, 304, 172);
+        row("main", "gapPicture", 2, 2, 300, 168);
+        row("main", "closeButton", 490, 296, 100, 40);
+        row("main", "driveBox", 353, 21, 117, 18);
+        row("main", "fileList", 481, 20, 124, 190);
+        row("main", "folderTree", 351, 54, 117, 156);
+        row("main", "resultNameGroup", 467, 229, 141, 49);
+        row("main", "resultNameEdit", 20, 18, 101, 20);
+        row("main", "runButton", 368, 298, 100, 40);
+        row("main", "unitGroup", 361, 227, 81, 53);
+        row("main", "widthEdit", 252, 16, 60, 21);
+        row("main", "minimumGapEdit", 252, 34, 60, 21);
+        row("main", "maximumGapEdit", 252, 52, 60, 21);
+        row("main", "speedEdit", 252, 73, 60, 21);
+        row("main", "viscosityEdit", 252, 90, 60, 21);
+        row("main", "widthLabel", 12, 16, 0, 0);
+        row("main", "minimumGapLabel", 11, 34, 0, 0);
+        row("main", "maximumGapLabel", 11, 53, 0, 0);
+        row("main", "speedLabel", 11, 75, 0, 0);
+        row("main", "viscosityLabel", 11, 96, 0, 0);
+        row("finish", "messagePanel", 16, 16, 273, 49);
+        row("finish", "messageLabel", 18, 16, 0, 0);
+        row("finish", "versionLabel", 70, 75, 0, 0);
+        row("finish", "creditLabel", 101, 109, 0, 0);
+        row("finish", "dateLabel", 113, 133, 0, 0);
+        row("finish", "okButton", 112, 159, 73, 25);
     }
 
     void controlGeometry() {
@@ -354,27 +354,27 @@ private slots:
         const auto row = [](const char* window, const char* name, const QString& text, int height, QRgb color) {
             QTest::addRow("%s %s", window, name) << QString(window) << QString(name) << text << height << QColor(color);
         };
-        row("main", "GroupBox1", "Operating Condition", 13, qRgb(0, 0, 0));
-        row("main", "GroupBox5", "Save File Name", 13, qRgb(255, 0, 0));
-        row("main", "RadioGroup1", "Unit", 13, qRgb(0, 0, 0));
-        row("main", "BitBtn1", "OK", 16, qRgb(0, 0, 0));
-        row("main", "BitBtn4", "Close(&C)", 16, qRgb(0, 0, 0));
-        row("main", "Edit17", "result.txt", 12, qRgb(0, 0, 0));
-        row("main", "Edit1", "40.0", 13, qRgb(0, 0, 0));
-        row("main", "Edit2", "1.0", 13, qRgb(0, 0, 0));
-        row("main", "Edit3", "5.0", 13, qRgb(0, 0, 0));
-        row("main", "Edit4", "40.0", 13, qRgb(0, 0, 0));
-        row("main", "Edit5", "50.0", 13, qRgb(0, 0, 0));
-        row("main", "Label4", "Blade Width L (mm) ", 13, qRgb(0, 0, 255));
-        row("main", "Label5", "Minimum Gap H0 (mm) ", 13, qRgb(0, 0, 255));
-        row("main", "Label7", "Maximum Gap H1 (mm) ", 13, qRgb(0, 0, 255));
-        row("main", "Label6", "Base Film Speed U (mm/s) ", 13, qRgb(0, 0, 255));
-        row("main", "Label9", QString::fromUtf8("Viscosity \u03bc(Pa.s) "), 13, qRgb(0, 0, 255));
-        row("finish", "Label1", "Calculation is successfully finished !", 16, qRgb(0, 0, 255));
-        row("finish", "Label4", "Velmora Version 1.2", 15, qRgb(0, 0, 255));
-        row("finish", "Label2", "2008.8.10", 15, qRgb(0, 0, 0));
-        row("finish", "Label3", "by the Velmora developers", 16, qRgb(128, 0, 0));
-        row("finish", "BitBtn1", "OK", 12, qRgb(0, 0, 0));
+        row("main", "conditionGroup", "Operating Condition", 13, qRgb(0, 0, 0));
+        row("main", "resultNameGroup", "Save File Name", 13, qRgb(255, 0, 0));
+        row("main", "unitGroup", "Unit", 13, qRgb(0, 0, 0));
+        row("main", "runButton", "OK", 16, qRgb(0, 0, 0));
+        row("main", "closeButton", "Close(&C)", 16, qRgb(0, 0, 0));
+        row("main", "resultNameEdit", "result.txt", 12, qRgb(0, 0, 0));
+        row("main", "widthEdit", "40.0", 13, qRgb(0, 0, 0));
+        row("main", "minimumGapEdit", "1.0", 13, qRgb(0, 0, 0));
+        row("main", "maximumGapEdit", "5.0", 13, qRgb(0, 0, 0));
+        row("main", "speedEdit", "40.0", 13, qRgb(0, 0, 0));
+        row("main", "viscosityEdit", "50.0", 13, qRgb(0, 0, 0));
+        row("main", "widthLabel", "Blade Width L (mm) ", 13, qRgb(0, 0, 255));
+        row("main", "minimumGapLabel", "Minimum Gap H0 (mm) ", 13, qRgb(0, 0, 255));
+        row("main", "maximumGapLabel", "Maximum Gap H1 (mm) ", 13, qRgb(0, 0, 255));
+        row("main", "speedLabel", "Base Film Speed U (mm/s) ", 13, qRgb(0, 0, 255));
+        row("main", "viscosityLabel", QString::fromUtf8("Viscosity \u03bc(Pa.s) "), 13, qRgb(0, 0, 255));
+        row("finish", "messageLabel", "Calculation is successfully finished !", 16, qRgb(0, 0, 255));
+        row("finish", "versionLabel", "Velmora Version 1.2", 15, qRgb(0, 0, 255));
+        row("finish", "dateLabel", "2008.8.10", 15, qRgb(0, 0, 0));
+        row("finish", "creditLabel", "by the Velmora developers", 16, qRgb(128, 0, 0));
+        row("finish", "okButton", "OK", 12, qRgb(0, 0, 0));
     }
 
     void captionsAndFonts() {
@@ -404,14 +404,14 @@ private slots:
     }
 
     void theViscosityLabelShowsMu() {
-        const QFontMetrics metrics(form_->Label9->font());
+        const QFontMetrics metrics(form_->viscosityLabel->font());
         QVERIFY(metrics.inFont(QChar(0x03bc)));
     }
 
     void pictureIsShownUnscaledAtTopLeft() {
-        const QPixmap shown = form_->Image1->pixmap();
+        const QPixmap shown = form_->gapPicture->pixmap();
         QCOMPARE(shown.size(), QSize(300, 170));
-        QCOMPARE(form_->Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        QCOMPARE(form_->gapPicture->alignment(), Qt::AlignLeft | Qt::AlignTop);
         const QImage picture = shown.toImage();
         QCOMPARE(picture.pixelColor(0, 0), QColor(255, 255, 192));
         QCOMPARE(picture.pixelColor(299, 169), QColor(255, 255, 192));
@@ -420,9 +420,9 @@ private slots:
     void buttonGlyphsHaveDisabledImages_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("name");
-        QTest::newRow("main OK") << "main" << "BitBtn1";
-        QTest::newRow("main Close") << "main" << "BitBtn4";
-        QTest::newRow("finish OK") << "finish" << "BitBtn1";
+        QTest::newRow("main OK") << "main" << "runButton";
+        QTest::newRow("main Close") << "main" << "closeButton";
+        QTest::newRow("finish OK") << "finish" << "okButton";
     }
 
     void buttonGlyphsHaveDisabledImages() {
@@ -445,17 +445,17 @@ private slots:
     }
 
     void resizingMovesOnlyTheBackgroundPanel() {
-        const QRect okBefore = form_->BitBtn1->geometry();
-        const QRect listBefore = form_->FileListBox1->geometry();
+        const QRect okBefore = form_->runButton->geometry();
+        const QRect listBefore = form_->fileList->geometry();
         form_->resize(800, 500);
-        QTRY_COMPARE(form_->Panel1->geometry(), QRect(0, 0, 800, 500));
-        QCOMPARE(form_->BitBtn1->geometry(), okBefore);
-        QCOMPARE(form_->FileListBox1->geometry(), listBefore);
+        QTRY_COMPARE(form_->backgroundPanel->geometry(), QRect(0, 0, 800, 500));
+        QCOMPARE(form_->runButton->geometry(), okBefore);
+        QCOMPARE(form_->fileList->geometry(), listBefore);
     }
 
     // ------------------------------------------------------------ keyboard
 
-    void focusStartsInEdit1() { QCOMPARE(QApplication::focusWidget(), form_->Edit1); }
+    void focusStartsInEdit1() { QCOMPARE(QApplication::focusWidget(), form_->widthEdit); }
 
     void tabCyclesOverTheOpenBoxesAndTheSelectedUnit_data() {
         QTest::addColumn<int>("selectedItem");
@@ -465,15 +465,15 @@ private slots:
 
     void tabCyclesOverTheOpenBoxesAndTheSelectedUnit() {
         QFETCH(int, selectedItem);
-        if (selectedItem == 1) QTest::mouseClick(form_->RadioGroup1->Item(1), Qt::LeftButton);
-        QWidget* radio = form_->RadioGroup1->Item(selectedItem);
-        form_->Edit1->setFocus(Qt::OtherFocusReason);
-        const std::vector<QWidget*> forward{form_->Edit4, radio, form_->Edit1, form_->Edit4};
+        if (selectedItem == 1) QTest::mouseClick(form_->unitGroup->Item(1), Qt::LeftButton);
+        QWidget* radio = form_->unitGroup->Item(selectedItem);
+        form_->widthEdit->setFocus(Qt::OtherFocusReason);
+        const std::vector<QWidget*> forward{form_->speedEdit, radio, form_->widthEdit, form_->speedEdit};
         for (QWidget* expected : forward) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), expected);
         }
-        const std::vector<QWidget*> backward{form_->Edit1, radio, form_->Edit4};
+        const std::vector<QWidget*> backward{form_->widthEdit, radio, form_->speedEdit};
         for (QWidget* expected : backward) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             QCOMPARE(QApplication::focusWidget(), expected);
@@ -484,13 +484,13 @@ private slots:
     void enterRunsTheDefaultButton_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("key");
-        QTest::newRow("Edit1 Return") << "Edit1" << int(Qt::Key_Return);
-        QTest::newRow("Edit1 keypad Enter") << "Edit1" << int(Qt::Key_Enter);
-        QTest::newRow("Edit4") << "Edit4" << int(Qt::Key_Return);
+        QTest::newRow("widthEdit Return") << "widthEdit" << int(Qt::Key_Return);
+        QTest::newRow("widthEdit keypad Enter") << "widthEdit" << int(Qt::Key_Enter);
+        QTest::newRow("speedEdit") << "speedEdit" << int(Qt::Key_Return);
         QTest::newRow("unit selector") << "RadioItem0" << int(Qt::Key_Return);
-        QTest::newRow("folder list") << "DirectoryListBox1" << int(Qt::Key_Return);
-        QTest::newRow("file list") << "FileListBox1" << int(Qt::Key_Return);
-        QTest::newRow("file name") << "Edit17" << int(Qt::Key_Return);
+        QTest::newRow("folder list") << "folderTree" << int(Qt::Key_Return);
+        QTest::newRow("file list") << "fileList" << int(Qt::Key_Return);
+        QTest::newRow("file name") << "resultNameEdit" << int(Qt::Key_Return);
     }
 
     void enterRunsTheDefaultButton() {
@@ -498,8 +498,8 @@ private slots:
         QFETCH(int, key);
         // A marked subfolder that Enter must not open.
         QVERIFY(QDir().mkdir("sub"));
-        form_->DirectoryListBox1->Update();
-        form_->DirectoryListBox1->setCurrentRow(RowOf(form_->DirectoryListBox1, "sub"));
+        form_->folderTree->Update();
+        form_->folderTree->setCurrentRow(RowOf(form_->folderTree, "sub"));
         QWidget* widget = FocusTarget(target);
         widget->setFocus(Qt::MouseFocusReason);
         QTest::keyClick(widget, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
@@ -509,11 +509,11 @@ private slots:
     }
 
     void escapeDoesNothing() {
-        QTest::keyClick(form_->Edit1, Qt::Key_Escape);
+        QTest::keyClick(form_->widthEdit, Qt::Key_Escape);
         QTest::qWait(50);
         QVERIFY(form_->isVisible());
         QVERIFY(watcher_->Seen.empty());
-        QCOMPARE(form_->Edit1->text(), QString("40.0"));
+        QCOMPARE(form_->widthEdit->text(), QString("40.0"));
         QVERIFY(!QFile::exists(folder_ + "/result.txt"));
     }
 
@@ -523,9 +523,9 @@ private slots:
         QTest::addColumn<bool>("closes");
         QTest::newRow("C on the unit selector") << "RadioItem0" << int(Qt::NoModifier) << true;
         QTest::newRow("Shift+C on the unit selector") << "RadioItem0" << int(Qt::ShiftModifier) << true;
-        QTest::newRow("Alt+C in Edit1") << "Edit1" << int(Qt::AltModifier) << true;
-        QTest::newRow("Alt+C in the file list") << "FileListBox1" << int(Qt::AltModifier) << true;
-        QTest::newRow("C typed into Edit1") << "Edit1" << int(Qt::NoModifier) << false;
+        QTest::newRow("Alt+C in widthEdit") << "widthEdit" << int(Qt::AltModifier) << true;
+        QTest::newRow("Alt+C in the file list") << "fileList" << int(Qt::AltModifier) << true;
+        QTest::newRow("C typed into widthEdit") << "widthEdit" << int(Qt::NoModifier) << false;
     }
 
     void closeKeys() {
@@ -545,8 +545,8 @@ private slots:
     }
 
     void closeButtonClosesWithoutAsking() {
-        form_->Edit1->setText("unsaved");
-        QTest::mouseClick(form_->BitBtn4, Qt::LeftButton);
+        form_->widthEdit->setText("unsaved");
+        QTest::mouseClick(form_->closeButton, Qt::LeftButton);
         QVERIFY(!form_->isVisible());
         QVERIFY(watcher_->Seen.empty());
     }
@@ -554,28 +554,28 @@ private slots:
     // ------------------------------------------------------------ unit switch
 
     void unitSwitchBothWays() {
-        const std::vector<TLabel*> labels{form_->Label4, form_->Label5, form_->Label7, form_->Label6};
-        const std::vector<TEdit*> boxes{form_->Edit1, form_->Edit2, form_->Edit3, form_->Edit4, form_->Edit5};
+        const std::vector<FittedLabel*> labels{form_->widthLabel, form_->minimumGapLabel, form_->maximumGapLabel, form_->speedLabel};
+        const std::vector<QLineEdit*> boxes{form_->widthEdit, form_->minimumGapEdit, form_->maximumGapEdit, form_->speedEdit, form_->viscosityEdit};
         const auto check = [&](const QStringList& labelTexts, const QStringList& boxTexts) {
             for (std::size_t i = 0; i < labels.size(); ++i) {
                 QCOMPARE(labels[i]->text(), labelTexts[int(i)]);
                 QVERIFY(labels[i]->width() >= QFontMetrics(labels[i]->font()).horizontalAdvance(labelTexts[int(i)]));
             }
             for (std::size_t i = 0; i < boxes.size(); ++i) QCOMPARE(boxes[i]->text(), boxTexts[int(i)]);
-            QCOMPARE(form_->Label9->text(), QString::fromUtf8("Viscosity \u03bc(Pa.s) "));
+            QCOMPARE(form_->viscosityLabel->text(), QString::fromUtf8("Viscosity \u03bc(Pa.s) "));
         };
 
         // Clicking the item that is already selected switches nothing.
-        QTest::mouseClick(form_->RadioGroup1->Item(0), Qt::LeftButton);
+        QTest::mouseClick(form_->unitGroup->Item(0), Qt::LeftButton);
         check({"Blade Width L (mm) ", "Minimum Gap H0 (mm) ", "Maximum Gap H1 (mm) ", "Base Film Speed U (mm/s) "},
               {"40.0", "1.0", "5.0", "40.0", "50.0"});
 
-        QTest::mouseClick(form_->RadioGroup1->Item(1), Qt::LeftButton);
+        QTest::mouseClick(form_->unitGroup->Item(1), Qt::LeftButton);
         check({"Blade Width L (cm)", "Minimum Gap H0 (cm)", "Maximum Gap H1 (cm) ", "Base Film Speed Uf (cm/s) "},
               {"4", "0.1", "0.5", "4", "50.0"});
         QCOMPARE(state_->Report.LengthUnit, luCm);
 
-        QTest::mouseClick(form_->RadioGroup1->Item(0), Qt::LeftButton);
+        QTest::mouseClick(form_->unitGroup->Item(0), Qt::LeftButton);
         check({"Blade Width L (mm)", "Minimum Gap H0 (mm)", "Maximum Gapn H1 (mm) ", "Base Film Speed Uf (mm/s) "},
               {"40", "1", "5", "40", "50.0"});
         QCOMPARE(state_->Report.LengthUnit, luMm);
@@ -583,31 +583,31 @@ private slots:
     }
 
     void unitSwitchByArrowKey() {
-        form_->RadioGroup1->Item(0)->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form_->RadioGroup1->Item(0), Qt::Key_Down);
-        QCOMPARE(form_->RadioGroup1->ItemIndex(), 1);
-        QCOMPARE(form_->Edit1->text(), QString("4"));
+        form_->unitGroup->Item(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form_->unitGroup->Item(0), Qt::Key_Down);
+        QCOMPARE(form_->unitGroup->SelectedIndex(), 1);
+        QCOMPARE(form_->widthEdit->text(), QString("4"));
     }
 
     void unitSwitchStopsAtABoxThatIsNotANumber() {
-        form_->Edit4->selectAll();
-        QTest::keyClicks(form_->Edit4, "abc");
-        QTest::mouseClick(form_->RadioGroup1->Item(1), Qt::LeftButton);
+        form_->speedEdit->selectAll();
+        QTest::keyClicks(form_->speedEdit, "abc");
+        QTest::mouseClick(form_->unitGroup->Item(1), Qt::LeftButton);
 
         QCOMPARE(watcher_->Seen.size(), std::size_t(1));
-        const TSeenModal& error = watcher_->Seen.front();
+        const SeenModal& error = watcher_->Seen.front();
         QCOMPARE(error.Caption, Title());
         QCOMPARE(error.Icon, QMessageBox::Critical);
         QCOMPARE(error.Text, QString::fromUtf8("'abc' は浮動小数点数ではありません."));
         QCOMPARE(error.Buttons, 1);
 
-        QCOMPARE(form_->Label4->text(), QString("Blade Width L (cm)"));
-        QCOMPARE(form_->Label6->text(), QString("Base Film Speed Uf (cm/s) "));
-        QCOMPARE(form_->Edit1->text(), QString("4"));
-        QCOMPARE(form_->Edit2->text(), QString("0.1"));
-        QCOMPARE(form_->Edit3->text(), QString("0.5"));
-        QCOMPARE(form_->Edit4->text(), QString("abc"));
-        QVERIFY(form_->RadioGroup1->Item(1)->isChecked());
+        QCOMPARE(form_->widthLabel->text(), QString("Blade Width L (cm)"));
+        QCOMPARE(form_->speedLabel->text(), QString("Base Film Speed Uf (cm/s) "));
+        QCOMPARE(form_->widthEdit->text(), QString("4"));
+        QCOMPARE(form_->minimumGapEdit->text(), QString("0.1"));
+        QCOMPARE(form_->maximumGapEdit->text(), QString("0.5"));
+        QCOMPARE(form_->speedEdit->text(), QString("abc"));
+        QVERIFY(form_->unitGroup->Item(1)->isChecked());
         QVERIFY(form_->isVisible());
     }
 
@@ -616,31 +616,31 @@ private slots:
     void runFromTheDefaults() {
         QStringList listedWhileDialogOpen;
         watcher_->SetAction([&](QWidget* modal) {
-            listedWhileDialogOpen = form_->FileListBox1->Names();
+            listedWhileDialogOpen = form_->fileList->Names();
             QTest::keyClick(modal, Qt::Key_Return);
         });
-        QVERIFY(!form_->FileListBox1->Names().contains("result.txt"));
-        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QVERIFY(!form_->fileList->Names().contains("result.txt"));
+        QTest::mouseClick(form_->runButton, Qt::LeftButton);
 
         QCOMPARE(watcher_->Seen.size(), std::size_t(1));
-        QCOMPARE(watcher_->Seen.front().ClassName, QString("velmora::desktop::TFinishForm"));
+        QCOMPARE(watcher_->Seen.front().ClassName, QString("velmora::desktop::CompletionDialog"));
         QCOMPARE(watcher_->Seen.front().Caption, QString("Finsh"));
         QVERIFY(!listedWhileDialogOpen.contains("result.txt"));
-        QCOMPARE(form_->FileListBox1->Names(), QStringList{"result.txt"});
+        QCOMPARE(form_->fileList->Names(), QStringList{"result.txt"});
         QFile report(folder_ + "/result.txt");
         QVERIFY(report.open(QIODevice::ReadOnly));
         QVERIFY(report.size() > 0);
         QVERIFY(state_->InputOk);
 
         // A second run shows the dialog again.
-        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form_->runButton, Qt::LeftButton);
         QCOMPARE(watcher_->Count("Finsh"), 2);
     }
 
     void runReadsTheUnitSelectorAfresh() {
-        QTest::mouseClick(form_->RadioGroup1->Item(1), Qt::LeftButton);  // boxes now 4, 0.1, 0.5, 4 in cm
+        QTest::mouseClick(form_->unitGroup->Item(1), Qt::LeftButton);  // boxes now 4, 0.1, 0.5, 4 in cm
         state_->Report.LengthUnit = luMm;                                    // not what the selector shows
-        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form_->runButton, Qt::LeftButton);
         QCOMPARE(watcher_->Count("Finsh"), 1);
         QCOMPARE(state_->Report.LengthUnit, luCm);
         QCOMPARE(state_->Solver.Condition.L, 4.0);
@@ -652,11 +652,11 @@ private slots:
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("reportOnDisk");
-        QTest::newRow("input rejected") << "Edit1" << "" << int(QMessageBox::NoIcon)
+        QTest::newRow("input rejected") << "widthEdit" << "" << int(QMessageBox::NoIcon)
                                         << "Input data is not proper, try again!" << false;
-        QTest::newRow("file not created") << "Edit17" << "missing/result.txt" << int(QMessageBox::NoIcon)
+        QTest::newRow("file not created") << "resultNameEdit" << "missing/result.txt" << int(QMessageBox::NoIcon)
                                           << "File can not open!" << false;
-        QTest::newRow("solver failure") << "Edit4" << "0" << int(QMessageBox::Critical)
+        QTest::newRow("solver failure") << "speedEdit" << "0" << int(QMessageBox::Critical)
                                         << QString::fromUtf8("不正な浮動小数点数演算命令.") << true;
     }
 
@@ -669,35 +669,35 @@ private slots:
         qobject_cast<QLineEdit*>(Control("main", box))->setText(text);
         // Esc closes both kinds of message box.
         watcher_->SetAction([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
-        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form_->runButton, Qt::LeftButton);
 
         QCOMPARE(watcher_->Seen.size(), std::size_t(1));
-        const TSeenModal& seen = watcher_->Seen.front();
+        const SeenModal& seen = watcher_->Seen.front();
         QCOMPARE(seen.Caption, Title());
         QCOMPARE(int(seen.Icon), icon);
         QCOMPARE(seen.Text, message);
         QVERIFY(seen.OneButtonForEnterAndEsc);
         QCOMPARE(QFile::exists(folder_ + "/result.txt"), reportOnDisk);
         // No completion dialog, so no refresh either.
-        QVERIFY(form_->FileListBox1->Names().isEmpty());
+        QVERIFY(form_->fileList->Names().isEmpty());
         QVERIFY(form_->isVisible());
 
         // The next run with sound values completes.
-        qobject_cast<QLineEdit*>(Control("main", box))->setText(box == "Edit17" ? "result.txt" : "40.0");
+        qobject_cast<QLineEdit*>(Control("main", box))->setText(box == "resultNameEdit" ? "result.txt" : "40.0");
         watcher_->SetAction({});
-        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form_->runButton, Qt::LeftButton);
         QCOMPARE(watcher_->Count("Finsh"), 1);
-        QCOMPARE(form_->FileListBox1->Names(), QStringList{"result.txt"});
+        QCOMPARE(form_->fileList->Names(), QStringList{"result.txt"});
     }
 
     void messageBoxesAreCentred() {
-        form_->Edit1->setText("x");
+        form_->widthEdit->setText("x");
         QRect shown;
         watcher_->SetAction([&](QWidget* modal) {
             shown = modal->frameGeometry();
             QTest::keyClick(modal, Qt::Key_Return);
         });
-        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form_->runButton, Qt::LeftButton);
         const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY2((shown.center() - centre).manhattanLength() <= 2, qPrintable(QString("box at %1,%2").arg(shown.x()).arg(shown.y())));
     }
@@ -712,14 +712,14 @@ private slots:
     // ------------------------------------------------------------ folders
 
     void foldersAtStart() {
-        QCOMPARE(form_->DirectoryListBox1->Directory(), folder_);
-        QCOMPARE(form_->FileListBox1->Directory(), folder_);
-        const int current = form_->DirectoryListBox1->currentRow();
-        QCOMPARE(form_->DirectoryListBox1->item(current)->text(), QFileInfo(folder_).fileName());
-        const std::vector<TMountEntry>& drives = form_->DriveComboBox1->Entries();
-        QCOMPARE(form_->DriveComboBox1->currentIndex(), HoldingEntry(drives, folder_));
-        QVERIFY(form_->DriveComboBox1->currentIndex() >= 0);
-        QVERIFY(!form_->DriveComboBox1->isEditable());
+        QCOMPARE(form_->folderTree->Directory(), folder_);
+        QCOMPARE(form_->fileList->Directory(), folder_);
+        const int current = form_->folderTree->currentRow();
+        QCOMPARE(form_->folderTree->item(current)->text(), QFileInfo(folder_).fileName());
+        const std::vector<MountEntry>& drives = form_->driveBox->Entries();
+        QCOMPARE(form_->driveBox->currentIndex(), HoldingEntry(drives, folder_));
+        QVERIFY(form_->driveBox->currentIndex() >= 0);
+        QVERIFY(!form_->driveBox->isEditable());
     }
 
     void folderListAfterOpeningASubfolder() {
@@ -729,7 +729,7 @@ private slots:
         QVERIFY(QDir().mkpath("data/.hidden"));
         OpenSubfolder("data");
 
-        const TDirectoryListBox* list = form_->DirectoryListBox1;
+        const FolderTree* list = form_->folderTree;
         const QStringList parts = folder_.split('/', Qt::SkipEmptyParts) << "data";
         QStringList expected{"/"};
         expected << parts << "alpha" << "Beta" << "gamma";
@@ -757,34 +757,34 @@ private slots:
         QVERIFY(QDir().mkpath("data/inner"));
         WriteFile("data/inner/inside.txt");
         OpenSubfolder("data");
-        const QStringList entriesBefore = Texts(form_->DirectoryListBox1);
+        const QStringList entriesBefore = Texts(form_->folderTree);
         if (entry == "<parent>") entry = QFileInfo(folder_).fileName();
         const QString expected = directory == "<root>" ? QString("/") : folder_ + directory;
 
-        DoubleClickEntry(form_->DirectoryListBox1, entry);
+        DoubleClickEntry(form_->folderTree, entry);
 
         QVERIFY(watcher_->Seen.empty());
         QCOMPARE(CurrentDirectory(), expected);
-        QCOMPARE(form_->DirectoryListBox1->Directory(), expected);
-        QCOMPARE(form_->FileListBox1->Directory(), expected);
-        const QListWidgetItem* current = form_->DirectoryListBox1->currentItem();
+        QCOMPARE(form_->folderTree->Directory(), expected);
+        QCOMPARE(form_->fileList->Directory(), expected);
+        const QListWidgetItem* current = form_->folderTree->currentItem();
         QCOMPARE(current->text(), expected == "/" ? QString("/") : QFileInfo(expected).fileName());
         QCOMPARE(current->data(TargetRole).toString(), expected);
-        if (entry == "data") QCOMPARE(Texts(form_->DirectoryListBox1), entriesBefore);
-        if (entry == "inner") QCOMPARE(form_->FileListBox1->Names(), QStringList{"inside.txt"});
+        if (entry == "data") QCOMPARE(Texts(form_->folderTree), entriesBefore);
+        if (entry == "inner") QCOMPARE(form_->fileList->Names(), QStringList{"inside.txt"});
         if (entry == "/") {
-            QCOMPARE(form_->DirectoryListBox1->currentRow(), 0);
-            QVERIFY(RowOf(form_->DirectoryListBox1, "tmp") > 0 || RowOf(form_->DirectoryListBox1, "usr") > 0);
+            QCOMPARE(form_->folderTree->currentRow(), 0);
+            QVERIFY(RowOf(form_->folderTree, "tmp") > 0 || RowOf(form_->folderTree, "usr") > 0);
         }
     }
 
     void runWritesIntoTheOpenedFolder() {
         OpenSubfolder("out");
-        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form_->runButton, Qt::LeftButton);
         QCOMPARE(watcher_->Count("Finsh"), 1);
         QVERIFY(QFile::exists(folder_ + "/out/result.txt"));
         QVERIFY(!QFile::exists(folder_ + "/result.txt"));
-        QCOMPARE(form_->FileListBox1->Names(), QStringList{"result.txt"});
+        QCOMPARE(form_->fileList->Names(), QStringList{"result.txt"});
     }
 
     void hiddenAndNonPlainEntriesAreNeverListed() {
@@ -798,8 +798,8 @@ private slots:
         QCOMPARE(::mkfifo("data/pipe", 0600), 0);
         OpenSubfolder("data");
 
-        QCOMPARE(form_->FileListBox1->Names(), (QStringList{"B.dat", "link.txt", "visible.txt"}));
-        const QStringList folders = Texts(form_->DirectoryListBox1);
+        QCOMPARE(form_->fileList->Names(), (QStringList{"B.dat", "link.txt", "visible.txt"}));
+        const QStringList folders = Texts(form_->folderTree);
         QVERIFY(folders.contains("Folder"));
         QVERIFY(!folders.contains(".hiddenFolder"));
         QCOMPARE(folders.filter(QRegularExpression("^\\.")).size(), 0);
@@ -807,12 +807,12 @@ private slots:
 
     void clickingAFileOnlyMarksIt() {
         WriteFile("a.txt");
-        form_->FileListBox1->Update();
-        const QListWidgetItem* item = form_->FileListBox1->item(0);
-        QTest::mouseClick(form_->FileListBox1->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          form_->FileListBox1->visualItemRect(item).center());
-        QCOMPARE(form_->FileListBox1->currentRow(), 0);
-        QCOMPARE(form_->Edit17->text(), QString("result.txt"));
+        form_->fileList->Update();
+        const QListWidgetItem* item = form_->fileList->item(0);
+        QTest::mouseClick(form_->fileList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form_->fileList->visualItemRect(item).center());
+        QCOMPARE(form_->fileList->currentRow(), 0);
+        QCOMPARE(form_->resultNameEdit->text(), QString("result.txt"));
         QCOMPARE(CurrentDirectory(), folder_);
         // Not a report: opening it would have shown a message.
         QTest::qWait(50);
@@ -824,33 +824,33 @@ private slots:
         QVERIFY(QDir().mkpath("work/gone"));
         WriteFile("work/kept.txt");
         OpenSubfolder("work");
-        const QStringList foldersBefore = Texts(form_->DirectoryListBox1);
-        const QStringList filesBefore = form_->FileListBox1->Names();
+        const QStringList foldersBefore = Texts(form_->folderTree);
+        const QStringList filesBefore = form_->fileList->Names();
         QVERIFY(QDir().rmdir(folder_ + "/work/gone"));
 
-        DoubleClickEntry(form_->DirectoryListBox1, "gone");
+        DoubleClickEntry(form_->folderTree, "gone");
 
         QCOMPARE(watcher_->Seen.size(), std::size_t(1));
         QCOMPARE(watcher_->Seen.front().Caption, Title());
         QCOMPARE(watcher_->Seen.front().Icon, QMessageBox::Critical);
         QCOMPARE(watcher_->Seen.front().Text, QString::fromUtf8("ファイルが見つかりません."));
         QCOMPARE(CurrentDirectory(), folder_ + "/work");
-        QCOMPARE(Texts(form_->DirectoryListBox1), foldersBefore);
-        QCOMPARE(form_->DirectoryListBox1->Directory(), folder_ + "/work");
-        QCOMPARE(form_->FileListBox1->Names(), filesBefore);
+        QCOMPARE(Texts(form_->folderTree), foldersBefore);
+        QCOMPARE(form_->folderTree->Directory(), folder_ + "/work");
+        QCOMPARE(form_->fileList->Names(), filesBefore);
     }
 
     void refreshFailsWhenTheFolderHasGone() {
         QVERIFY(QDir().mkpath("work"));
         OpenSubfolder("work");
         WriteFile(folder_ + "/work/old.txt");
-        form_->FileListBox1->Update();
-        QCOMPARE(form_->FileListBox1->Names(), QStringList{"old.txt"});
+        form_->fileList->Update();
+        QCOMPARE(form_->fileList->Names(), QStringList{"old.txt"});
         QVERIFY(QFile::remove(folder_ + "/work/old.txt"));
         QVERIFY(QDir().rmdir(folder_ + "/work"));
 
         QVERIFY_THROWS_EXCEPTION(EInOutError, form_->Screen().RefreshFileList());
-        QCOMPARE(form_->FileListBox1->Names(), QStringList{"old.txt"});
+        QCOMPARE(form_->fileList->Names(), QStringList{"old.txt"});
     }
 
     // ------------------------------------------------------------ drives
@@ -885,7 +885,7 @@ private slots:
         file.write(table.replace(" T/", " " + folder_ + "/").toUtf8());
         file.close();
         QStringList shown;
-        for (const TMountEntry& entry : MountedFileSystems("mounts")) shown << entry.Text;
+        for (const MountEntry& entry : MountedFileSystems("mounts")) shown << entry.Text;
         QCOMPARE(shown, texts.replaceInStrings(QRegularExpression("^T/"), folder_ + "/"));
     }
 
@@ -902,8 +902,8 @@ private slots:
     void holdingEntry() {
         QFETCH(QString, path);
         QFETCH(int, entry);
-        const std::vector<TMountEntry> entries{{"/", "/", dkFixed}, {"/mnt", "/mnt", dkFixed},
-                                               {"/mnt/data", "/mnt/data", dkFixed}};
+        const std::vector<MountEntry> entries{{"/", "/", DriveKind::Fixed}, {"/mnt", "/mnt", DriveKind::Fixed},
+                                               {"/mnt/data", "/mnt/data", DriveKind::Fixed}};
         QCOMPARE(HoldingEntry(entries, path), entry);
     }
 
@@ -916,9 +916,9 @@ private slots:
         table.write(QString("/dev/sdb1 %1/a ext4 rw 0 0\n/dev/sdc1 %1/b ext4 rw 0 0\n").arg(folder_).toUtf8());
         table.close();
         QWidget window;
-        TFileListBox files(&window);
-        TDirectoryListBox folders(&window);
-        TDriveComboBox drives(&window, "mounts");
+        FileList files(&window);
+        FolderTree folders(&window);
+        DriveBox drives(&window, "mounts");
         folders.SetFileList(&files);
         drives.SetDirList(&folders);
         folders.Update();
@@ -954,14 +954,14 @@ private slots:
     // ------------------------------------------------------------ result viewer
 
     void viewerOpensFromADoubleClickAfterARun() {
-        QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+        QTest::mouseClick(form_->runButton, Qt::LeftButton);
         QCOMPARE(watcher_->Count("Finsh"), 1);
         const int n = state_->Solver.Tables.N;
-        DoubleClickEntry(form_->FileListBox1, "result.txt");
+        DoubleClickEntry(form_->fileList, "result.txt");
 
-        const QList<TResultViewer*> open = OpenViewers();
+        const QList<ResultViewer*> open = OpenViewers();
         QCOMPARE(open.size(), 1);
-        TResultViewer* viewer = open.front();
+        ResultViewer* viewer = open.front();
         QCOMPARE(viewer->Path(), folder_ + "/result.txt");
         QVERIFY(!viewer->isModal());
         QCOMPARE(watcher_->Seen.size(), std::size_t(1));  // the completion dialog only
@@ -994,7 +994,7 @@ private slots:
     void aSecondDoubleClickRaisesTheSameViewer() {
         QVERIFY(WriteReport("result.txt") > 0);
         QVERIFY(WriteReport("other.txt") > 0);
-        TResultViewer* first = OpenByDoubleClick("result.txt");
+        ResultViewer* first = OpenByDoubleClick("result.txt");
         QVERIFY(first != nullptr);
         QVERIFY(QTest::qWaitForWindowActive(first));
         first->RowSlider->setValue(0);  // a state a new window would not have
@@ -1002,20 +1002,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 
         QCOMPARE(OpenByDoubleClick("result.txt"), first);
-        QCOMPARE(OpenViewers(), QList<TResultViewer*>{first});
+        QCOMPARE(OpenViewers(), QList<ResultViewer*>{first});
         QCOMPARE(first->RowSlider->value(), 0);
         QVERIFY(QTest::qWaitForWindowActive(first));
 
         // Another file gets a window of its own.
-        TResultViewer* other = OpenByDoubleClick("other.txt");
+        ResultViewer* other = OpenByDoubleClick("other.txt");
         QVERIFY(other != nullptr && other != first);
         QCOMPARE(OpenViewers().size(), 2);
 
         // A closed viewer is gone; the next double-click opens a fresh one.
-        const QPointer<TResultViewer> closed(first);
+        const QPointer<ResultViewer> closed(first);
         first->close();
         QTRY_VERIFY(closed.isNull());
-        TResultViewer* reopened = OpenByDoubleClick("result.txt");
+        ResultViewer* reopened = OpenByDoubleClick("result.txt");
         QVERIFY(reopened != nullptr && reopened->isVisible());
         QVERIFY(reopened->RowSlider->value() > 0);
         QCOMPARE(OpenViewers().size(), 2);
@@ -1024,7 +1024,7 @@ private slots:
 
     void viewersCloseWithTheMainWindow() {
         QVERIFY(WriteReport("result.txt") > 0);
-        const QPointer<TResultViewer> viewer(OpenByDoubleClick("result.txt"));
+        const QPointer<ResultViewer> viewer(OpenByDoubleClick("result.txt"));
         QVERIFY(!viewer.isNull());
         QVERIFY(!viewer->testAttribute(Qt::WA_QuitOnClose));
         watcher_.reset();
@@ -1081,12 +1081,12 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
-        form_->FileListBox1->Update();
+        form_->fileList->Update();
 
-        DoubleClickEntry(form_->FileListBox1, name);
+        DoubleClickEntry(form_->fileList, name);
 
         QCOMPARE(watcher_->Seen.size(), std::size_t(1));
-        const TSeenModal& seen = watcher_->Seen.front();
+        const SeenModal& seen = watcher_->Seen.front();
         QCOMPARE(seen.Caption, Title());
         QCOMPARE(seen.Icon, QMessageBox::NoIcon);
         QVERIFY(seen.OneButtonForEnterAndEsc);
@@ -1103,7 +1103,7 @@ private slots:
         QFETCH(QStringList, texts);
         const int n = WriteReport("report.txt", TLengthUnit(unit), separator[0].toLatin1(), texts);
         QVERIFY(n > 0);
-        TResultViewer* viewer = OpenByDoubleClick("report.txt");
+        ResultViewer* viewer = OpenByDoubleClick("report.txt");
         QVERIFY(viewer != nullptr);
         const double perCm = unit == luMm ? 10.0 : 1.0;
 
@@ -1149,7 +1149,7 @@ private slots:
         file.write(bytes);
         file.close();
 
-        TResultViewer* viewer = OpenByDoubleClick("report.txt");
+        ResultViewer* viewer = OpenByDoubleClick("report.txt");
         QVERIFY(viewer != nullptr);
         QVERIFY(viewer->ClosedFormSeries == nullptr);
         QVERIFY2(viewer->ClosedFormText->text().contains("no closed-form pressure peak"),
@@ -1159,7 +1159,7 @@ private slots:
 
     void profileSliderStartsAtThePeak() {
         QVERIFY(WriteReport("result.txt") > 0);
-        TResultViewer* viewer = OpenByDoubleClick("result.txt");
+        ResultViewer* viewer = OpenByDoubleClick("result.txt");
         QVERIFY(viewer != nullptr);
         const QList<QByteArray> lines = FileLines("result.txt");
 
@@ -1212,7 +1212,7 @@ private slots:
         QFETCH(bool, backflow);
         const int n = WriteReport("result.txt", luMm, '.', {"40.0", "1.0", maxGap, "40.0", "50.0"});
         QVERIFY(n > 0);
-        TResultViewer* viewer = OpenByDoubleClick("result.txt");
+        ResultViewer* viewer = OpenByDoubleClick("result.txt");
         QVERIFY(viewer != nullptr);
         const QList<QByteArray> lines = FileLines("result.txt");
 
@@ -1248,11 +1248,11 @@ private slots:
         QFETCH(QStringList, texts);
         const int n = WriteReport("report.txt", TLengthUnit(unit), separator[0].toLatin1(), texts);
         QVERIFY(n > 0);
-        TResultViewer* viewer = OpenByDoubleClick("report.txt");
+        ResultViewer* viewer = OpenByDoubleClick("report.txt");
         QVERIFY(viewer != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
 
-        for (const auto kind : {TResultViewer::ckPressure, TResultViewer::ckProfile}) {
+        for (const auto kind : {ResultViewer::Chart::Pressure, ResultViewer::Chart::Profile}) {
             const QSize size = viewer->View(kind)->size();
             viewer->ExportChartPng(kind, "chart.png");
             const QImage image("chart.png");
@@ -1296,11 +1296,11 @@ private slots:
     void exportToAFolderThatIsMissing() {
         QFETCH(QString, file);
         QVERIFY(WriteReport("result.txt") > 0);
-        TResultViewer* viewer = OpenByDoubleClick("result.txt");
+        ResultViewer* viewer = OpenByDoubleClick("result.txt");
         QVERIFY(viewer != nullptr);
         try {
-            if (file.endsWith("png")) viewer->ExportChartPng(TResultViewer::ckPressure, file);
-            if (file.endsWith("svg")) viewer->ExportChartSvg(TResultViewer::ckProfile, file);
+            if (file.endsWith("png")) viewer->ExportChartPng(ResultViewer::Chart::Pressure, file);
+            if (file.endsWith("svg")) viewer->ExportChartSvg(ResultViewer::Chart::Profile, file);
             if (file.endsWith("csv")) viewer->ExportTableCsv(file);
             QFAIL("no failure");
         } catch (const EExportError& failure) {
@@ -1327,14 +1327,14 @@ private slots:
         bool okHadFocus = false;
         bool openAfterwards = false;
         watcher_->SetAction([&](QWidget* modal) {
-            okHadFocus = QApplication::focusWidget() == finish_->BitBtn1;
+            okHadFocus = QApplication::focusWidget() == finish_->okButton;
             if (way == "Enter") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             if (way == "keypad Enter") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
-            if (way == "OK click") QTest::mouseClick(finish_->BitBtn1, Qt::LeftButton);
+            if (way == "OK click") QTest::mouseClick(finish_->okButton, Qt::LeftButton);
             if (way == "close box") modal->close();
             if (way == "Esc") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             openAfterwards = modal->isVisible();
-            if (openAfterwards) finish_->BitBtn1->click();
+            if (openAfterwards) finish_->okButton->click();
         });
         finish_->ShowModal();
         QCOMPARE(watcher_->Seen.size(), std::size_t(1));
@@ -1360,5 +1360,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TDesktopTest)
+QTEST_MAIN(DesktopTest)
 #include "desktop_test.moc"
