@@ -110,7 +110,7 @@ public:
             TPassSkipping skipping)
         : s_(s), fast_(fast), estimate_(estimate) {
         useFast_ = fast.Prepare(s, method);
-        useEstimate_ = useFast_ && skipping == TPassSkipping::DecidedPasses;
+        useEstimate_ = useFast_ && fast.GapsNonZero() && skipping == TPassSkipping::DecidedPasses;
         if (useEstimate_) estimate.Prepare(fast.Gaps(), s.Tables.N, fast.GradientFactor(), IntegrationStep);
     }
 
@@ -127,7 +127,7 @@ public:
     // signs of its inlet pressures settle the decision and the search only
     // steps on: stores the next gradient in `next` and returns true.
     bool DecideWithoutSweep(TSearchState& st, double G, double& next) {
-        if (!useEstimate_ || !TSpecialisedSweep::Accepts(s_.Result.Hp)) return false;
+        if (!useEstimate_) return false;
         if (!(std::fabs(G) <= kLargestSkippedGradient && std::fabs(s_.GradientStep) <= kLargestSkippedGradient)) {
             return false;
         }
@@ -180,11 +180,11 @@ private:
 
 }  // namespace
 
-void SearchExitGradient(TSolverState& s) {
-    SearchExitGradient(s, TSweepMethod::Specialised, TPassSkipping::DecidedPasses);
+void SearchExitGradient(TSolverState& s, const TPassObserver& observer) {
+    SearchExitGradient(s, TSearchOptions{TSweepMethod::Specialised, TPassSkipping::DecidedPasses, observer});
 }
 
-void SearchExitGradient(TSolverState& s, TSweepMethod method, TPassSkipping skipping) {
+void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
     fpu::ClearFlags();
     const TOperatingCondition& c = s.Condition;
     TSolutionTables& tab = s.Tables;
@@ -200,7 +200,7 @@ void SearchExitGradient(TSolverState& s, TSweepMethod method, TPassSkipping skip
     thread_local TSpecialisedSweep fast;
     thread_local TInletPressureEstimate estimate;
     s.SweptPasses = 0;
-    TPasses passes(s, fast, estimate, method, skipping);
+    TPasses passes(s, fast, estimate, options.Method, options.Skipping);
 
     TSearchState st;
     bool lastSwept = true;
@@ -225,6 +225,7 @@ void SearchExitGradient(TSolverState& s, TSweepMethod method, TPassSkipping skip
             next = Decide(s, st, G);
         }
         tab.DPdx[n] = next;
+        if (!st.SearchDone && options.Observer && !options.Observer(s.SearchPasses)) throw ECancelled();
     }
 }
 
