@@ -197,7 +197,8 @@ void TForm1::BitBtn1Click() {
         texts.H1 = Edit3->text().toStdString();
         texts.U = Edit4->text().toStdString();
         texts.Mu = Edit5->text().toStdString();
-        RunCalculation(state_, unit, texts, Edit17->text().toStdString(), screen_);
+        const TRunOutcome outcome = RunCalculation(state_, unit, texts, Edit17->text().toStdString(), screen_);
+        if (outcome.IsFailure()) ShowErrorDisplay(ErrorDisplayText(outcome));
     });
 }
 
