@@ -27,7 +27,30 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in
 add_library(velmora_version INTERFACE)
 target_include_directories(velmora_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
-# Every compiled target must link both flag targets. Called once at the end
+# Whether the compile options of `flag` reach `target`: it links `flag`
+# itself, or links a library whose interface passes it on.
+function(_velmora_gets_flag target flag result)
+    get_target_property(pending ${target} LINK_LIBRARIES)
+    set(seen "")
+    while(pending)
+        list(POP_FRONT pending item)
+        if(item STREQUAL flag)
+            set(${result} TRUE PARENT_SCOPE)
+            return()
+        endif()
+        if(item IN_LIST seen OR NOT TARGET ${item})
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        get_target_property(passed ${item} INTERFACE_LINK_LIBRARIES)
+        if(passed)
+            list(APPEND pending ${passed})
+        endif()
+    endwhile()
+    set(${result} FALSE PARENT_SCOPE)
+endfunction()
+
+# Every compiled target must get both flag targets. Called once at the end
 # of the top-level CMakeLists; a target without them is named (an error with
 # VELMORA_WERROR, a warning otherwise).
 function(velmora_check_flag_targets)
@@ -43,8 +66,9 @@ function(velmora_check_flag_targets)
             if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
                 continue()
             endif()
-            get_target_property(libs ${target} LINK_LIBRARIES)
-            if(NOT "velmora_fp_flags" IN_LIST libs OR NOT "velmora_warnings" IN_LIST libs)
+            _velmora_gets_flag(${target} velmora_fp_flags fp)
+            _velmora_gets_flag(${target} velmora_warnings warnings)
+            if(NOT fp OR NOT warnings)
                 list(APPEND missing ${target})
             endif()
         endforeach()
