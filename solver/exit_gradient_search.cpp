@@ -107,10 +107,10 @@ constexpr double kLargestSkippedGradient = 0x1p1000;
 // otherwise by the general one, or decided from the inlet estimate.
 class TPasses {
 public:
-    TPasses(TSolverState& s, TSpecialisedSweep& fast, TInletPressureEstimate& estimate, TSweepMethod method,
+    TPasses(TSolverState& s, TSpecialisedSweep& fast, TInletPressureEstimate& estimate, TKernel kernel,
             TPassSkipping skipping)
         : s_(s), fast_(fast), estimate_(estimate) {
-        useFast_ = fast.Prepare(s, method);
+        useFast_ = fast.Prepare(s, kernel);
         useEstimate_ = useFast_ && fast.GapsNonZero() && skipping == TPassSkipping::DecidedPasses;
         if (useEstimate_) estimate.Prepare(fast.Gaps(), s.Tables.N, fast.GradientFactor(), IntegrationStep);
     }
@@ -190,7 +190,7 @@ private:
 }  // namespace
 
 void SearchExitGradient(TSolverState& s, const TPassObserver& observer) {
-    SearchExitGradient(s, TSearchOptions{TSweepMethod::Specialised, TPassSkipping::DecidedPasses, observer});
+    SearchExitGradient(s, TSearchOptions{ActiveKernel(), TPassSkipping::DecidedPasses, observer});
 }
 
 void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
@@ -209,7 +209,7 @@ void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
     thread_local TSpecialisedSweep fast;
     thread_local TInletPressureEstimate estimate;
     s.SweptPasses = 0;
-    TPasses passes(s, fast, estimate, options.Method, options.Skipping);
+    TPasses passes(s, fast, estimate, options.Kernel, options.Skipping);
 
     TSearchState st;
     bool lastSwept = true;

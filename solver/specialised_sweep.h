@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "exit_gradient_search.h"
+#include "kernel.h"
 #include "solver_state.h"
 
 namespace velmora {
@@ -28,12 +28,12 @@ public:
     // Prepares the grid and the per-point gap terms for the tables' N.
     // Computes X and H as the first pass will write them, without writing
     // them. Returns false, leaving the tables alone and the flags clear, when
-    // no specialised sweep can be used for this search (the general method,
+    // no specialised sweep can be used for this search (the general kernel,
     // N below 1, a grid point or gap that fails); the search then sweeps the
     // general way. The vector loop is used only where the gaps, the viscosity
     // term and Hp lie in the ranges where it is exact; elsewhere Run takes the
     // extended-precision step, which is exact for any finite values.
-    bool Prepare(const TSolverState& state, TSweepMethod method);
+    bool Prepare(const TSolverState& state, TKernel kernel);
 
     // One pass with the current Hp: writes P[0..N] (and X, H on the first
     // pass) and CurrentGap as the general sweep would. Returns false, having
@@ -54,7 +54,7 @@ public:
     std::int64_t RedoneSteps() const { return redone_; }
 
 private:
-    bool useVector_ = false;
+    TKernel vector_ = TKernel::Scalar;  // the vector kernel of this search, or Scalar for none
     bool gapsNonZero_ = false;
     std::int32_t n_ = 0;
     long double a_ = 0;  // 6 * Mu * U

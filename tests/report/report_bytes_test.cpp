@@ -1,5 +1,6 @@
-// Whole reports written the plain way (general sweep, exact conversion of
-// every number) and the fast way must be the same bytes.
+// Whole reports written the plain way (the general kernel: general sweep,
+// exact conversion of every number) and with every other kernel this
+// processor can execute must be the same bytes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,13 +11,14 @@
 #include "solver/exit_gradient_search.h"
 #include "solver/gap_model.h"
 #include "solver/profiles.h"
-#include "solver/specialised_sweep.h"
+#include "solver/kernel.h"
 #include "temp_dir.h"
 
 namespace velmora {
 namespace {
 
-std::string Report(const TOperatingCondition& c, TLengthUnit unit, bool plain) {
+std::string Report(const TOperatingCondition& c, TLengthUnit unit, TKernel kernel) {
+    const TKernelOverride use(kernel);
     testing::TempDir dir;
     testing::RecordingScreen screen;
     TReportState report;
@@ -24,14 +26,12 @@ std::string Report(const TOperatingCondition& c, TLengthUnit unit, bool plain) {
     report.LengthUnit = unit;
     TSolverState s;
     s.Condition = c;
-    SetExactDigitsOnly(plain);
     WriteConditions(report, c, screen);
     WriteTableHeader(report, screen);
     SetGridCount(s);
-    SearchExitGradient(s, TSearchOptions{plain ? TSweepMethod::General : TSweepMethod::Specialised});
+    SearchExitGradient(s);
     ComputeProfiles(s);
     WriteResults(report, s.Tables, s.Result, screen);
-    SetExactDigitsOnly(false);
     return testing::ReadBytes(dir.Path() / "result.txt");
 }
 
@@ -41,10 +41,12 @@ TEST(ReportBytes, FastAndPlainRunsWriteTheSameReport) {
                                         TOperatingCondition{1.0, 0.01, 0.03, 100.0, 0.1},
                                         TOperatingCondition{3.3, 0.013, 0.77, 0.3, 1234.0}}) {
         for (const TLengthUnit unit : {luMm, luCm}) {
-            const std::string plain = Report(c, unit, true);
-            const std::string fast = Report(c, unit, false);
+            const std::string plain = Report(c, unit, TKernel::General);
             ASSERT_GT(plain.size(), 1000u);
-            EXPECT_TRUE(plain == fast) << "L " << c.L << " H0 " << c.H0 << (unit == luMm ? " mm" : " cm");
+            for (const TKernel k : RunnableKernels()) {
+                EXPECT_TRUE(plain == Report(c, unit, k))
+                    << KernelName(k) << ": L " << c.L << " H0 " << c.H0 << (unit == luMm ? " mm" : " cm");
+            }
         }
     }
 }
