@@ -14,6 +14,7 @@
 #include "decimal_separator.h"
 #include "notation_append.h"
 #include "report_errors.h"
+#include "solver/fpu.h"
 #include "solver/kernel.h"
 
 namespace velmora {
@@ -535,14 +536,17 @@ bool ExactDigitsOnly() { return ActiveKernel() == TKernel::General; }
 }  // namespace
 
 std::string FixedNotation(long double value, int precision, int digits) {
+    const fpu::TFloatingPointGuard fpGuard;
     if (ExactDigitsOnly()) return Fixed<TExactDigits>(value, precision, digits);
     return Fixed<TFastDigits>(value, precision, digits);
 }
 std::string ExponentNotation(long double value, int precision, int digits) {
+    const fpu::TFloatingPointGuard fpGuard;
     if (ExactDigitsOnly()) return Exponent<TExactDigits>(value, precision, digits);
     return Exponent<TFastDigits>(value, precision, digits);
 }
 std::string GeneralNotation(long double value) {
+    const fpu::TFloatingPointGuard fpGuard;
     if (ExactDigitsOnly()) return General<TExactDigits>(value);
     return General<TFastDigits>(value);
 }
@@ -649,6 +653,7 @@ void AppendPadFixed(std::string& out, std::uint8_t width, std::uint8_t digits, d
 }
 
 long double ParseDecimal(const std::string& text) {
+    const fpu::TFloatingPointGuard fpGuard;
     const char separator = DecimalSeparator();
     const std::size_t size = text.size();
     std::size_t i = 0;

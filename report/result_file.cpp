@@ -15,6 +15,7 @@
 #include "report/notation_append.h"
 #include "report/number_notation.h"
 #include "report/report_errors.h"
+#include "solver/fpu.h"
 
 namespace velmora {
 
@@ -232,6 +233,7 @@ std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value) {
 }
 
 void WriteConditions(TReportState& report, const TOperatingCondition& c, IScreen& screen) {
+    const fpu::TFloatingPointGuard fpGuard;
     TReportFile file;
     if (!file.Open(report.ResultFileName, TOpenMode::Rewrite)) {
         report.FileOk = false;
@@ -256,6 +258,7 @@ void WriteConditions(TReportState& report, const TOperatingCondition& c, IScreen
 }
 
 void WriteTableHeader(const TReportState& report, IScreen& screen) {
+    const fpu::TFloatingPointGuard fpGuard;
     TReportFile file;
     if (!file.Open(report.ResultFileName, TOpenMode::Append)) {
         screen.ShowMessage(CannotOpenMessage);
@@ -270,6 +273,7 @@ void WriteTableHeader(const TReportState& report, IScreen& screen) {
 
 void WriteResults(const TReportState& report, const TSolutionTables& tables, const TSolveResult& result,
                   IScreen& screen) {
+    const fpu::TFloatingPointGuard fpGuard;
     TReportFile file;
     if (!file.Open(report.ResultFileName, TOpenMode::Append)) {
         screen.ShowMessage(CannotOpenMessage);

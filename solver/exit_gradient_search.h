@@ -1,6 +1,7 @@
 #pragma once
 // Shooting search for the exit pressure gradient that makes the inlet
 // pressure change sign.
+#include <cstddef>
 #include <functional>
 #include <utility>
 
@@ -51,5 +52,10 @@ void SearchExitGradient(TSolverState& state, const TPassObserver& observer = {})
 
 // The same with chosen options; the outcome is the same for every kernel.
 void SearchExitGradient(TSolverState& state, const TSearchOptions& options);
+
+// Bytes of scratch that the searches of this thread keep between runs: that
+// of a grid of up to MaxGridPoints points; a larger grid's is released when
+// its search returns.
+std::size_t RetainedSearchScratchBytes();
 
 }  // namespace velmora

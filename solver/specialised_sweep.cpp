@@ -221,6 +221,23 @@ void TSpecialisedSweep::SweepFast(long double hp2) {
     }
 }
 
+std::size_t TSpecialisedSweep::ScratchBytes() const {
+    std::size_t bytes = 0;
+    for (const std::vector<double>* v : {&x_, &gap_, &cubeHi_, &cubeLo_, &cubeRcp_, &halfK_, &incHi_, &incLo_,
+                                         &incSlack_, &drift_, &driftSlack_, &good_, &y_}) {
+        bytes += v->capacity() * sizeof(double);
+    }
+    return bytes;
+}
+
+void TSpecialisedSweep::ReleaseBeyond(std::size_t points) {
+    const std::size_t keep = points + 3 * kPad;
+    for (std::vector<double>* v : {&x_, &gap_, &cubeHi_, &cubeLo_, &cubeRcp_, &halfK_, &incHi_, &incLo_, &incSlack_,
+                                   &drift_, &driftSlack_, &good_, &y_}) {
+        if (v->capacity() > keep) std::vector<double>().swap(*v);
+    }
+}
+
 const double* TSpecialisedSweep::Gaps() const { return gap_.data() + kPad; }
 
 bool TSpecialisedSweep::Run(TSolverState& s, bool firstPass) {

@@ -9,6 +9,7 @@
 // chained through ordinary double additions and every step is checked
 // against an exact reconstruction of the extended-precision roundings. A
 // step that cannot be proven equal is redone by the extended-precision step.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +50,11 @@ public:
     // gradient forms it.
     const double* Gaps() const;
     long double GradientFactor() const { return a_; }
+
+    // Bytes of scratch held, and its release when it holds more than the
+    // per-point arrays of `points` points would need.
+    std::size_t ScratchBytes() const;
+    void ReleaseBeyond(std::size_t points);
 
     // Steps of the last Run that were redone in extended precision.
     std::int64_t RedoneSteps() const { return redone_; }

@@ -3,6 +3,8 @@
 // processor can execute must be the same bytes.
 #include <gtest/gtest.h>
 
+#include <xmmintrin.h>
+
 #include <string>
 
 #include "recording_screen.h"
@@ -48,6 +50,38 @@ TEST(ReportBytes, FastAndPlainRunsWriteTheSameReport) {
                     << KernelName(k) << ": L " << c.L << " H0 " << c.H0 << (unit == luMm ? " mm" : " cm");
             }
         }
+    }
+}
+
+unsigned short X87Control() {
+    unsigned short control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+void SetX87Control(unsigned short control) { __asm__ volatile("fldcw %0" ::"m"(control) : "memory"); }
+
+// A host that runs the x87 unit at 24-bit precision and rounds toward zero,
+// in both units: every solver operation and writer sets the calculator's
+// controls and gives the host's back, so the default report is the golden
+// one byte for byte and the host keeps its settings.
+TEST(ReportBytes, AHostsFloatingPointControlsChangeNoByte) {
+    const std::string golden = testing::ReadBytes(std::string(VELMORA_GOLDEN_DIR) + "/default_report.txt");
+    const unsigned short hostX87 = (X87Control() & ~0x0F00) | 0x0C00;  // 24-bit precision, toward zero
+    const unsigned int hostSse = (_mm_getcsr() & ~0x6000u) | 0x6000u;   // toward zero
+    for (const TKernel k : RunnableKernels()) {
+        SCOPED_TRACE(KernelName(k));
+        const unsigned short savedX87 = X87Control();
+        const unsigned int savedSse = _mm_getcsr();
+        SetX87Control(hostX87);
+        _mm_setcsr(hostSse);
+        const std::string written = Report({4.0, 0.1, 0.5, 4.0, 50.0}, luMm, k);
+        const unsigned short afterX87 = X87Control();
+        const unsigned int afterSse = _mm_getcsr();
+        SetX87Control(savedX87);
+        _mm_setcsr(savedSse);
+        EXPECT_TRUE(written == golden) << "the report differs from default_report.txt";
+        EXPECT_EQ(afterX87, hostX87);
+        EXPECT_EQ(afterSse & 0xFFC0u, hostSse & 0xFFC0u);
     }
 }
 
