@@ -109,6 +109,7 @@ namespace avx512 {
 #define VELMORA_TARGET __attribute__((target("avx512f,avx512dq")))
 #include "simd/pack_avx512.h"
 #include "simd/twice.h"
+using TKernelPack = Twice<W>;  // 16 points
 #include "simd/exact_rounding.h"
 #include "simd/sweep_kernel.h"
 #undef VELMORA_TARGET
@@ -118,6 +119,7 @@ namespace avx2 {
 #define VELMORA_TARGET __attribute__((target("avx2,fma")))
 #include "simd/pack_avx2.h"
 #include "simd/twice.h"
+using TKernelPack = Twice<W>;  // 8 points
 #include "simd/exact_rounding.h"
 #include "simd/sweep_kernel.h"
 #undef VELMORA_TARGET
