@@ -26,7 +26,8 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 declare -A depended=() wanted=()
 while read -r package; do depended["$package"]=1; done < \
     <(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep -v '^$')
-for program in "$scratch"/root/usr/bin/*; do
+for program in "$scratch"/root/usr/bin/* "$scratch"/root/usr/lib/python3*/dist-packages/*.so; do
+    [[ -f "$program" ]] || continue
     while read -r library; do
         path="$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ { print $NF; exit }')"
         [[ -n "$path" ]] || fail "$library, needed by $(basename "$program"), is not on this system"
