@@ -211,7 +211,8 @@ void MainWindow::OnRunClicked() {
         texts.H1 = maximumGapEdit->text().toStdString();
         texts.U = speedEdit->text().toStdString();
         texts.Mu = viscosityEdit->text().toStdString();
-        RunCalculation(state_, unit, texts, resultNameEdit->text().toStdString(), screen_);
+        const TRunOutcome outcome = RunCalculation(state_, unit, texts, resultNameEdit->text().toStdString(), screen_);
+        if (outcome.IsFailure()) ShowErrorDisplay(ErrorDisplayText(outcome));
     });
 }
 
