@@ -1,6 +1,7 @@
 #include "exit_gradient_search.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "errors.h"
 #include "fpu.h"
@@ -116,11 +117,18 @@ public:
 
     // Sweeps the grid with the current Hp.
     void Sweep() {
+        // A pass depends on nothing but Hp: when the tables already hold the
+        // pass of this Hp (bit for bit), they are that pass. Conditions whose
+        // flow rounds to few values (subnormal speeds) repeat Hp for many
+        // passes.
+        const double hp = s_.Result.Hp;
+        if (useFast_ && gridWritten_ && std::memcmp(&hp, &tablesHp_, sizeof hp) == 0) return;
         ++s_.SweptPasses;
         // The fast sweep declines (writing nothing) where it cannot vouch
         // for the result; the general sweep then makes the pass.
         if (!useFast_ || !fast_.Run(s_, !gridWritten_)) velmora::Sweep(s_);
         gridWritten_ = true;
+        tablesHp_ = hp;
     }
 
     // Decides the pass with exit gradient G without sweeping it, when the
@@ -171,6 +179,7 @@ private:
     bool useFast_ = false;
     bool useEstimate_ = false;
     bool gridWritten_ = false;
+    double tablesHp_ = 0;  // Hp of the pass the tables hold, once gridWritten_
 
     static void MarkPending(TSearchState& st, bool positive) {
         st.Pending = true;

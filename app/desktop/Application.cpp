@@ -7,6 +7,7 @@
 #include "Artwork.h"
 #include "CompletionDialog.h"
 #include "MainWindow.h"
+#include "RegionalSettings.h"
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"
@@ -45,6 +46,7 @@ void InitializeApplication(QApplication& application) {
 
     SetDecimalSeparator(LocaleDecimalSeparator());
     application.installEventFilter(new LocaleWatcher(&application));
+    new RegionalSettingsWatcher(&application);
 }
 
 int RunDesktopProgram(int& argc, char** argv) {

@@ -144,16 +144,17 @@ TEST(SearchExitGradient, NeverHangsOnConditionsThatCannotConverge) {
 // The widest grid with conditions the search cannot converge on, among
 // them values outside the vector loop's ranges: the passes that only step
 // away from the sign change are decided without sweeping the 1,000,001
-// points, so the search gives up within a few sweeps instead of 1000.
+// points, and a subnormal speed whose flow takes few values repeats the
+// pass of one Hp, so the search gives up within a few sweeps instead of 1000.
 TEST(SearchExitGradient, WidestGridGivesUpWithinAFewSweeps) {
-    for (const double u : {-4.0, -1e-301, -1e-318}) {
+    for (const double u : {-4.0, -1e-301, -1e-318, -1e-322}) {
         TSolverState s;
         s.Condition = {1000.0, 0.1, 0.5, u, 50.0};
         SetGridCount(s);
         ASSERT_EQ(s.Tables.N, MaxGridIntervals);
         EXPECT_THROW(SearchExitGradient(s), ENotConverged) << "U " << u;
         EXPECT_EQ(s.SearchPasses, MaxSearchPasses) << "U " << u;
-        EXPECT_LE(s.SweptPasses, 3) << "U " << u;
+        EXPECT_LE(s.SweptPasses, 5) << "U " << u;
     }
 }
 

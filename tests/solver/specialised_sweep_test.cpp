@@ -131,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         TOperatingCondition{0.4, 0.1, 0.5, 1e-301, 50.0},    // tiny speed
         TOperatingCondition{0.4, 0.1, 0.5, 4e-322, 50.0},    // subnormal pressures
         TOperatingCondition{0.4, 0.1, 0.5, -3e-321, 50.0},   // subnormal pressures, never converging
+        TOperatingCondition{0.4, 0.1, 0.5, -1e-322, 50.0},   // a flow of few values: passes of one Hp repeat
+        TOperatingCondition{0.4, 0.1, 0.5, -1e-310, 1e-12},  // pressures of a few units in the last place
         TOperatingCondition{0.4, 0.1, 0.5, 1e150, 1e150},    // huge viscosity term
         TOperatingCondition{0.4, 1e-25, 3e-25, 4.0, 50.0},   // gaps below the vector range
         TOperatingCondition{0.4, 1e30, 3e30, 4.0, 50.0}));   // gaps above it
