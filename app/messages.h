@@ -4,10 +4,11 @@
 #include <string>
 
 #include "report/file_open_cause.h"
+#include "velmora/version.h"
 
 namespace velmora {
 
-inline constexpr const char* ProgramVersion = "Velmora Version 1.2";
+inline constexpr const char* ProgramVersion = "Velmora Version " VELMORA_VERSION;
 inline constexpr const char* MainWindowCaption = "Velmora Analysis";
 
 // The message box when the result file cannot be opened.

@@ -44,7 +44,7 @@ void WholeRun(benchmark::State& state, const char* widthMm, bool plain) {
             WriteConditions(app.Report, report, app.Solver.Condition);
             WriteTableHeader(app.Report, report);
             SetGridCount(app.Solver);
-            SearchExitGradient(app.Solver, TSweepMethod::General);
+            SearchExitGradient(app.Solver, TSearchOptions{TSweepMethod::General});
             ComputeProfiles(app.Solver);
             WriteResults(app.Report, report, app.Solver.Tables, app.Solver.Result);
         } else {

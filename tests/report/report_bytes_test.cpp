@@ -28,7 +28,7 @@ std::string Report(const TOperatingCondition& c, TLengthUnit unit, bool plain) {
     WriteConditions(report, file, c);
     WriteTableHeader(report, file);
     SetGridCount(s);
-    SearchExitGradient(s, plain ? TSweepMethod::General : TSweepMethod::Specialised);
+    SearchExitGradient(s, TSearchOptions{plain ? TSweepMethod::General : TSweepMethod::Specialised});
     ComputeProfiles(s);
     WriteResults(report, file, s.Tables, s.Result);
     SetExactDigitsOnly(false);
