@@ -104,8 +104,10 @@ TCliOptions ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
     return R"(Usage: velmora-cli [OPTION]...
+       velmora-cli study [CASE.toml] [OPTION]...
 Solves the blade-coating gap for one set of operating conditions and writes
-the same report as the Velmora desktop program.
+the same report as the Velmora desktop program. The subcommand study solves
+case files and sweeps with the study engine (velmora-cli study --help).
 
   --unit mm|cm             unit of the lengths and the speed, typed and
                            reported (default mm)

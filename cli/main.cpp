@@ -12,6 +12,7 @@
 #include "cli/cli_options.h"
 #include "cli/console_screen.h"
 #include "cli/failure_meaning.h"
+#include "cli/study_command.h"
 #include "cli/table_csv.h"
 #include "report/decimal_separator.h"
 #include "report/number_notation.h"
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     // Beyond a file size limit (ulimit -f) a write then fails with EFBIG and
     // is reported like any write error, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (argc > 1 && std::string(argv[1]) == "study") return RunStudyCommand(argc - 1, argv + 1);
     TCliOptions options;
     try {
         options = ParseCommandLine(argc, argv);
