@@ -1,6 +1,7 @@
 #include "cli/study_command.h"
 
 #include <charconv>
+#include <future>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -91,9 +92,12 @@ void CheckEnds(const CaseFile& file) {
         }
         ends = std::move(next);
     }
-    for (const study::Case& c : ends) {
+    // Solved side by side: a loaded blade of a shear-thinning liquid is not quick.
+    std::vector<std::future<void>> solving;
+    for (const study::Case& c : ends) solving.push_back(std::async(std::launch::async, [c] { study::Solve(c); }));
+    for (std::future<void>& f : solving) {
         try {
-            study::Solve(c);
+            f.get();
         } catch (const study::StudyError& e) {
             if (e.kind() == study::StudyError::Kind::InvalidInput) throw Refusal(file, e);
         }

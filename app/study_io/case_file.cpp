@@ -391,6 +391,13 @@ void ApplySetting(CaseFile& file, const std::string& key, const std::string& val
     }
     // A table named on the command line is found from the current folder.
     SetField(file, *field, {value, std::nullopt}, origin, {});
+    // The inlet gap and the angle are two ways to give the same thing: the
+    // later setting replaces the earlier one.
+    if (key == "blade.angle") file.origins.erase("blade.inlet_gap");
+    if (key == "blade.inlet_gap") {
+        file.origins.erase("blade.angle");
+        file.base.blade.angle.reset();
+    }
 }
 
 void AddSweepRange(CaseFile& file, const std::string& key, const std::string& from, const std::string& to,

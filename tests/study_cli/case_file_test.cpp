@@ -204,6 +204,13 @@ TEST(CaseFile, CommandLineSettingsOverrideAndName) {
     } catch (const CaseError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("--set: process.sped: unknown key (known in process: speed,", 0), 0u) << e.what();
     }
+    ApplySetting(f, "liquid.model", "newtonian", {"--set", 0});
+    ApplySetting(f, "blade.angle", "2 deg", {"--set", 0});
+    EXPECT_NO_THROW(CheckComplete(f));
+    EXPECT_EQ(CaseKeys(f.base)[3], "blade.angle");
+    ApplySetting(f, "blade.inlet_gap", "3 mm", {"--set", 0});
+    EXPECT_FALSE(f.base.blade.angle);
+    EXPECT_NO_THROW(CheckComplete(f));
     AddSweepRange(f, "process.speed", "1 m/s", "3 m/s", 3, false, {"--sweep", 0});
     EXPECT_EQ(f.axes.at(0).values, (std::vector<double>{1.0, 2.0, 3.0}));
     EXPECT_THROW(AddSweepRange(f, "process.speed", "1 m/s", "3 m/s", 3, false, {"--sweep", 0}), CaseError);
