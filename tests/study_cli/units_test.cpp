@@ -55,6 +55,13 @@ TEST(Units, EveryUnitConvertsToSi) {
     }
 }
 
+TEST(Units, DecimalSubunitsGiveTheNearestDouble) {
+    // One rounding, not two: 53.8 * 1e-6 would be 5.379999999999999e-05.
+    EXPECT_EQ(ParseQuantity("53.8 um", Dimension::Length), 53.8e-6);
+    EXPECT_EQ(ParseQuantity("0.9 mm", Dimension::Length), 0.9e-3);
+    EXPECT_EQ(ParseQuantity("40 mm/s", Dimension::Speed), 0.04);
+}
+
 TEST(Units, RefusedTextsNameWhatIsAccepted) {
     const std::pair<const char*, Dimension> rows[] = {
         {"0.5", Dimension::Length},          // no unit
