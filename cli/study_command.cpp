@@ -3,6 +3,7 @@
 #include <charconv>
 #include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct StudyOptions {
     std::vector<std::string> sets, sweeps;
     std::string json, csv, profiles, shard;
     unsigned threads = 0;
+    bool help = false;
 };
 
 struct UsageError {
@@ -222,27 +224,10 @@ Exit status:
 )";
 }
 
-int RunStudyCommand(int argc, const char* const* argv) {
-    StudyOptions o;
-    CLI::App app("velmora-cli study", "velmora-cli study");
-    app.set_help_flag();
-    bool help = false;
-    app.add_flag("--help,-h", help);
-    app.add_option("CASE", o.casePath);
-    app.add_option("--set", o.sets)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--sweep", o.sweeps)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--json", o.json);
-    app.add_option("--csv", o.csv);
-    app.add_option("--profiles", o.profiles);
-    app.add_option("--shard", o.shard);
-    app.add_option("--threads", o.threads)->check(CLI::Range(1u, 1024u));
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        Fail(std::string("study: ") + e.what() + " (see velmora-cli study --help)");
-        return ExitUsage;
-    }
-    if (help) {
+namespace {
+
+int RunStudy(StudyOptions o) {
+    if (o.help) {
         std::cout << StudyUsageText();
         return ExitOk;
     }
@@ -263,6 +248,26 @@ int RunStudyCommand(int argc, const char* const* argv) {
     }
     if (o.json.empty() && o.csv.empty() && o.profiles.empty()) o.json = "-";
     return file.axes.empty() ? RunSingle(file, o) : RunSweep(file, o);
+}
+
+}  // namespace
+
+TSubcommand StudySubcommand() {
+    return {"study", "solve case files and sweeps with the study engine",
+            [](CLI::App& app) -> std::function<int()> {
+                const auto o = std::make_shared<StudyOptions>();
+                app.set_help_flag();
+                app.add_flag("--help,-h", o->help);
+                app.add_option("CASE", o->casePath);
+                app.add_option("--set", o->sets)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+                app.add_option("--sweep", o->sweeps)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+                app.add_option("--json", o->json);
+                app.add_option("--csv", o->csv);
+                app.add_option("--profiles", o->profiles);
+                app.add_option("--shard", o->shard);
+                app.add_option("--threads", o->threads)->check(CLI::Range(1u, 1024u));
+                return [o] { return RunStudy(*o); };
+            }};
 }
 
 }  // namespace velmora::cli

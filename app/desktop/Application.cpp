@@ -5,8 +5,9 @@
 #include <clocale>
 
 #include "Artwork.h"
-#include "CalcFinished.h"
-#include "MainForm.h"
+#include "CompletionDialog.h"
+#include "MainWindow.h"
+#include "RegionalSettings.h"
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"
@@ -17,7 +18,7 @@ namespace {
 
 // Takes the decimal separator afresh when the application hears that the
 // locale has changed.
-class TLocaleWatcher : public QObject {
+class LocaleWatcher : public QObject {
 public:
     using QObject::QObject;
 
@@ -44,7 +45,8 @@ void InitializeApplication(QApplication& application) {
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
 
     SetDecimalSeparator(LocaleDecimalSeparator());
-    application.installEventFilter(new TLocaleWatcher(&application));
+    application.installEventFilter(new LocaleWatcher(&application));
+    new RegionalSettingsWatcher(&application);
 }
 
 int RunDesktopProgram(int& argc, char** argv) {
@@ -52,10 +54,10 @@ int RunDesktopProgram(int& argc, char** argv) {
     InitializeApplication(application);
 
     TAppState state;  // the run state of this process
-    TForm1 form1(state);
-    auto* finishForm = new TFinishForm(&form1);  // hidden until a run completes
-    form1.SetFinishForm(finishForm);
-    form1.ShowCentred();
+    MainWindow mainWindow(state);
+    auto* completionDialog = new CompletionDialog(&mainWindow);  // hidden until a run completes
+    mainWindow.SetCompletionDialog(completionDialog);
+    mainWindow.ShowCentred();
     return application.exec();
 }
 

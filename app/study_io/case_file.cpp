@@ -299,10 +299,15 @@ void WriteField(std::ostringstream& out, const study::Case& c, std::string_view 
 
 CaseError::CaseError(Origin origin, std::string key, const std::string& message)
     : std::runtime_error([&] {
-          std::string text;
-          if (!origin.file.empty()) text += origin.file + (origin.line > 0 ? ":" + std::to_string(origin.line) : "") + ": ";
-          if (!key.empty()) text += key + ": ";
-          return text + message;
+          std::ostringstream text;
+          if (!origin.file.empty()) {
+              text << origin.file;
+              if (origin.line > 0) text << ':' << origin.line;
+              text << ": ";
+          }
+          if (!key.empty()) text << key << ": ";
+          text << message;
+          return text.str();
       }()),
       origin_(std::move(origin)),
       key_(std::move(key)),

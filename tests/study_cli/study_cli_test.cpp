@@ -134,7 +134,8 @@ TEST(StudyCli, UsageErrorsExitTwo) {
         {{"study", "--sweep", "process.speed=1 m/s:2 m/s:3", "--profiles", "p.csv"}, "velmora-cli: study: --profiles: "},
         {{"study", "--sweep", "blade.exit_gap=-1 mm:1 mm:3"}, "velmora-cli: --sweep: blade.exit_gap: "},
         {{"study", "missing.toml"}, "velmora-cli: missing.toml: cannot be read"},
-        {{"study", "--frobnicate"}, "velmora-cli: study: "},
+        {{"study", "--frobnicate"}, "velmora-cli: unknown argument '--frobnicate'"},
+        {{"study", "--threads", "0"}, "velmora-cli: --threads: "},
     };
     for (const auto& [args, message] : rows) {
         SCOPED_TRACE(args.back());
@@ -202,7 +203,7 @@ TEST(StudyCli, CsvAndProfilesFiles) {
 
 TEST(StudyCli, HelpListsTheSubcommand) {
     const TempDir dir;
-    EXPECT_NE(RunCli({"--help"}).out.find("velmora-cli study"), std::string::npos);
+    EXPECT_NE(RunCli({"--help"}).out.find("\n  study                    solve case files and sweeps"), std::string::npos);
     const CliResult r = RunCli({"study", "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: velmora-cli study [CASE.toml]", 0), 0u);
