@@ -7,9 +7,11 @@
 #include "Artwork.h"
 #include "CompletionDialog.h"
 #include "MainWindow.h"
+#include "RegionalSettings.h"
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"
+#include "velmora/version.h"
 
 namespace velmora::desktop {
 
@@ -41,10 +43,13 @@ void InitializeApplication(QApplication& application) {
     QApplication::setApplicationName(
         QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
     QApplication::setWindowIcon(ApplicationIcon());
+    // Ties the windows to the installed menu entry (its icon on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
 
     SetDecimalSeparator(LocaleDecimalSeparator());
     application.installEventFilter(new LocaleWatcher(&application));
+    new RegionalSettingsWatcher(&application);
 }
 
 int RunDesktopProgram(int& argc, char** argv) {

@@ -3,10 +3,13 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
+#include <utility>
 
 #include "Artwork.h"
 #include "CompletionDialog.h"
 #include "Dialogs.h"
+#include "app/condition_start_texts.h"
 #include "app/messages.h"
 #include "app/run_command.h"
 
@@ -26,6 +29,7 @@ void DesktopScreen::RefreshFileList() { window_.fileList->Update(); }
 
 MainWindow::MainWindow(TAppState& state, QWidget* parent) : QWidget(parent), state_(state), screen_(*this) {
     setWindowTitle(QString::fromUtf8(MainWindowCaption));
+    SetTaskbarName(this);
     setWindowIcon(ApplicationIcon());
     setFont(WindowFont(12));
     resize(613, 358);
@@ -45,7 +49,7 @@ void MainWindow::CreateControls() {
     conditionGroup->setObjectName("conditionGroup");
     Place(conditionGroup, 13, 218, 328, 125);
 
-    const TConditionTexts defaults;
+    const TConditionTexts defaults = StartConditionTexts();
     auto box = [this](const char* name, const std::string& text, int top, bool enabled) {
         auto* edit = new QLineEdit(QString::fromStdString(text), conditionGroup);
         edit->setObjectName(name);
@@ -106,6 +110,8 @@ void MainWindow::CreateControls() {
     viscosityLabel = label("viscosityLabel", 11, 96, labels.Viscosity);
 
     runButton = new GlyphButton(backgroundPanel, "OK", OkGlyph(), 16);
+    // Drawn as the default button: Enter in the boxes and lists presses it.
+    runButton->setDefault(true);
     runButton->setObjectName("runButton");
     Place(runButton, 368, 298, 100, 40);
 
@@ -124,7 +130,13 @@ void MainWindow::CreateControls() {
     // The coupled folder controls take the directory the program started in.
     driveBox->SetDirList(folderTree);
     folderTree->SetFileList(fileList);
-    RunHandler([this] { folderTree->Update(); });
+    // A start folder that cannot be listed is still shown; its failure is
+    // told once the window is on the screen.
+    try {
+        folderTree->Update();
+    } catch (const std::exception&) {
+        startFailure_ = std::current_exception();
+    }
     driveBox->SelectHolding(folderTree->Directory());
 
     widthEdit->setFocus();
@@ -154,6 +166,11 @@ void MainWindow::ShowCentred() {
     const QRect area = screen()->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
     show();
+    if (startFailure_) {
+        QTimer::singleShot(0, this, [this, failure = std::exchange(startFailure_, nullptr)] {
+            RunHandler([&] { std::rethrow_exception(failure); });
+        });
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -210,7 +227,7 @@ void MainWindow::OnUnitChanged() {
 }
 
 void MainWindow::OnFileDoubleClicked(QListWidgetItem* item) {
-    RunHandler([&] { OpenResultFile(viewers_, fileList->Directory() + "/" + item->text()); });
+    RunHandler([&] { OpenResultFile(viewers_, fileList->PathOf(item)); });
 }
 
 QLineEdit* MainWindow::Box(TConditionBox box) const {

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSvgRenderer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QtCharts/QChartView>
@@ -254,6 +255,13 @@ private slots:
         QCOMPARE(int(seen.Icon), icon);
         QCOMPARE(seen.Text, message);
         QVERIFY(seen.OneButtonForEnterAndEsc);
+        // A dialog for the window manager: a close box, no minimise or
+        // maximise button, above the main window, the title as its task name.
+        QVERIFY(seen.Flags & Qt::CustomizeWindowHint);
+        QVERIFY(seen.Flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(seen.Flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(seen.TransientParent, window_.get());
+        QCOMPARE(seen.IconText, Title());
         QCOMPARE(QFile::exists(folder_ + "/result.txt"), reportOnDisk);
         // No completion dialog, so no refresh either.
         QVERIFY(window_->fileList->Names().isEmpty());
@@ -265,6 +273,72 @@ private slots:
         QTest::mouseClick(window_->runButton, Qt::LeftButton);
         QCOMPARE(watcher_->Count("Finsh"), 1);
         QCOMPARE(window_->fileList->Names(), QStringList{"result.txt"});
+    }
+
+    void messageBoxIsAsWideAsItsTitle() {
+        const QString title = QCoreApplication::applicationName();
+        const QString longTitle = "Velmoracoatingcalculatorwithaverylongprogramfilenamethatnoboxwouldbewideenoughforbyitself";
+        QCoreApplication::setApplicationName(longTitle);
+        window_->speedEdit->setText("x");
+        QTest::mouseClick(window_->runButton, Qt::LeftButton);
+        QCoreApplication::setApplicationName(title);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        const SeenModal& seen = watcher_->Seen.front();
+        QCOMPARE(seen.Caption, longTitle);
+        // The title's text, and beside it what a window manager's title bar
+        // puts there: the window icon, the close box, their padding and the
+        // frame (about 90 pixels under openbox's default theme).
+        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(longTitle);
+        QVERIFY2(seen.Frame.width() >= titleWidth + 90, qPrintable(QString("%1 < %2").arg(seen.Frame.width()).arg(titleWidth)));
+    }
+
+    void okIsDrawnAsTheDefaultButton() {
+        QVERIFY(window_->runButton->isDefault());
+        QVERIFY(!window_->closeButton->isDefault());
+        // The style draws the default button differently from a plain one.
+        const QImage asDefault = window_->runButton->grab().toImage();
+        window_->runButton->setDefault(false);
+        const QImage plain = window_->runButton->grab().toImage();
+        window_->runButton->setDefault(true);
+        QVERIFY(asDefault != plain);
+        QCOMPARE(window_->runButton->grab().toImage(), asDefault);
+    }
+
+    void taskbarNameIsTheTitle() {
+        QCOMPARE(window_->windowTitle(), QString("Velmora Analysis"));
+        QCOMPARE(window_->windowIconText(), Title());
+        QCOMPARE(dialog_->windowIconText(), Title());
+    }
+
+    // In a locale whose decimal separator is a comma the boxes start with
+    // comma texts, so that the defaults run.
+    void startTextsInACommaLocale() {
+        QTemporaryDir locales;
+        QString why;
+        const QString locale = MakeCommaLocale(locales.path(), &why);
+        if (locale.isEmpty()) QSKIP(qPrintable(why));
+        const QByteArray previous = qgetenv("LC_ALL");
+        qputenv("LC_ALL", locale.toUtf8());
+        const char separator = LocaleDecimalSeparator();  // as the program reads it at start
+        qputenv("LC_ALL", previous);
+        QCOMPARE(separator, ',');
+        SetDecimalSeparator(separator);
+        const auto restore = qScopeGuard([] { SetDecimalSeparator('.'); });
+
+        TAppState state;
+        MainWindow window(state);
+        window.SetCompletionDialog(new CompletionDialog(&window));
+        window.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList texts{window.widthEdit->text(), window.minimumGapEdit->text(), window.maximumGapEdit->text(),
+                                window.speedEdit->text(), window.viscosityEdit->text()};
+        QCOMPARE(texts, (QStringList{"40,0", "1,0", "5,0", "40,0", "50,0"}));
+        QTest::mouseClick(window.runButton, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        const QList<QByteArray> lines = FileLines("result.txt");
+        QVERIFY(lines.size() > 11);
+        QVERIFY2(lines[2].endsWith("= 40,00"), lines[2].constData());
     }
 
     void messageBoxesAreCentred() {

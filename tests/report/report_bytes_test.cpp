@@ -22,18 +22,18 @@ namespace {
 std::string Report(const TOperatingCondition& c, TLengthUnit unit, TKernel kernel) {
     const TKernelOverride use(kernel);
     testing::TempDir dir;
-    testing::RecordingScreen screen;
     TReportState report;
     report.ResultFileName = "result.txt";
     report.LengthUnit = unit;
     TSolverState s;
     s.Condition = c;
-    WriteConditions(report, c, screen);
-    WriteTableHeader(report, screen);
+    TResultFile file;
+    WriteConditions(report, file, c);
+    WriteTableHeader(report, file);
     SetGridCount(s);
     SearchExitGradient(s);
     ComputeProfiles(s);
-    WriteResults(report, s.Tables, s.Result, screen);
+    WriteResults(report, file, s.Tables, s.Result);
     return testing::ReadBytes(dir.Path() / "result.txt");
 }
 

@@ -1,0 +1,275 @@
+#include "study/film.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "study/gauss_kronrod.h"
+#include "study/monotone_root.h"
+#include "study/study.h"
+
+namespace velmora::study {
+
+namespace {
+
+// Integrates f piece by piece between consecutive breaks. With `smooth`
+// each piece is mapped by x = a + (b - a)(3t^2 - 2t^3), whose flat ends turn
+// a power-type singularity at a break (a wall stress changing sign) into a
+// much smoother one.
+template <std::size_t N, class F>
+std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, const F& f,
+                                              double rel_tol, bool smooth) {
+    std::vector<QuadratureResult<N>> pieces;
+    for (std::size_t k = 0; k + 1 < br.size(); ++k) {
+        const double a = br[k], w = br[k + 1] - br[k];
+        if (!(w > 0.0)) {
+            pieces.emplace_back();
+            continue;
+        }
+        // A sliver (a break next to an end) holds a share of the integral
+        // below the tolerance: one rule is enough there.
+        const bool sliver = w < 1e-6 * (br.back() - br.front());
+        const std::size_t max_intervals = sliver ? 1 : 4000;
+        if (!smooth) {
+            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, 2e-14, max_intervals));
+            pieces.back().converged = pieces.back().converged || sliver;
+            continue;
+        }
+        auto mapped = [&](double t, double* out) {
+            const double jac = 6.0 * t * (1.0 - t) * w;
+            f(a + w * t * t * (3.0 - 2.0 * t), out);
+            for (std::size_t i = 0; i < N; ++i) out[i] *= jac;
+        };
+        pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol, 2e-14, max_intervals));
+        pieces.back().converged = pieces.back().converged || sliver;
+    }
+    return pieces;
+}
+
+template <std::size_t N>
+QuadratureResult<N> Sum(const std::vector<QuadratureResult<N>>& pieces, std::size_t count) {
+    QuadratureResult<N> total;
+    for (std::size_t k = 0; k < count && k < pieces.size(); ++k) {
+        for (std::size_t i = 0; i < N; ++i) {
+            total.value[i] += pieces[k].value[i];
+            total.error[i] += pieces[k].error[i];
+            total.magnitude[i] += pieces[k].magnitude[i];
+        }
+        total.intervals += pieces[k].intervals;
+        total.converged = total.converged && pieces[k].converged;
+    }
+    return total;
+}
+
+template <std::size_t N, class F>
+QuadratureResult<N> OverPieces(const std::vector<double>& br, const F& f, double rel_tol,
+                               bool smooth = false) {
+    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth);
+    return Sum(pieces, pieces.size());
+}
+
+// Sorted breaks without pieces narrower than a billionth of the whole: a
+// break that close to another one only costs the quadrature time.
+std::vector<double> Distinct(const std::vector<double>& sorted) {
+    const double min_width = 1e-9 * (sorted.back() - sorted.front());
+    std::vector<double> out{sorted.front()};
+    for (std::size_t k = 1; k < sorted.size(); ++k) {
+        const bool last = k + 1 == sorted.size();
+        if (sorted[k] - out.back() > min_width) out.push_back(sorted[k]);
+        else if (last) out.back() = sorted[k];
+    }
+    if (out.size() == 1) out.push_back(sorted.back());
+    return out;
+}
+
+[[noreturn]] void NotConverged(const char* what) {
+    throw StudyError(StudyError::Kind::NotConverged, "", what);
+}
+
+}  // namespace
+
+Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure)
+    : gap_(gap), rheology_(liquid), law_(rheology_, speed), u_(speed), p_in_(inlet_pressure) {}
+
+std::vector<double> Film::Breaks(double a, double b) const {
+    std::vector<double> br{a};
+    for (double x : gap_.Breaks())
+        if (x > a && x < b) br.push_back(x);
+    if (rheology_.Model() == LiquidModel::PowerLaw) {
+        for (auto wall : {LocalFlowLaw::Wall::Web, LocalFlowLaw::Wall::Blade})
+            for (const auto& [lo, hi] : gap_.Above(ReversalGap(wall)))
+                for (double x : {lo, hi})
+                    if (x > a && x < b) br.push_back(x);
+    }
+    br.push_back(b);
+    std::sort(br.begin(), br.end());
+    return Distinct(br);
+}
+
+double Film::ReversalGap(LocalFlowLaw::Wall wall) const {
+    // q_c(h) rises with h; find h with q_c(h) = Q.
+    if (law_.ReversalIsProportional()) return q_ * gap_.MinGap() / law_.ReversalFlowRate(gap_.MinGap(), wall);
+    const double lo = gap_.MinGap(), hi = gap_.MaxGap();
+    if (law_.ReversalFlowRate(lo, wall) >= q_) return 0.5 * lo;
+    if (law_.ReversalFlowRate(hi, wall) <= q_) return 2.0 * hi;
+    auto g = [&](double t) { return law_.ReversalFlowRate(std::exp(t), wall) / q_ - 1.0; };
+    const double guess = q_ * lo / law_.ReversalFlowRate(lo, wall);
+    return std::exp(MonotoneRoot(g, std::log(std::clamp(guess, lo, hi)), 0.01, 1e-13,
+                                 "The backflow zone could not be found."));
+}
+
+double Film::rel_tol() const {
+    return rheology_.Model() == LiquidModel::Newtonian ? 1e-13 : 1e-11;
+}
+
+bool Film::smooth() const { return rheology_.Model() == LiquidModel::PowerLaw; }
+
+double Film::NewtonianFlowRate(double mu, double& error) const {
+    // p(L) - p(0) = 6 mu U I2 - 12 mu Q I3 = -p_in, with Ik = integral of h^-k.
+    auto f = [&](double x, double* out) {
+        const double h = gap_(x), r = 1.0 / (h * h);
+        out[0] = r;
+        out[1] = r / h;
+    };
+    const auto r = OverPieces<2>(gap_.Breaks(), f, 1e-14);
+    const double i2 = r.value[0], i3 = r.value[1];
+    const double q = (6.0 * mu * u_ * i2 + p_in_) / (12.0 * mu * i3);
+    error = 6.0 * mu * u_ * r.error[0] / (12.0 * mu * i3) + std::abs(q) * r.error[1] / i3;
+    return q;
+}
+
+double Film::LooseFlowRate() {
+    // Newton on P(Q) = p_in + integral of G(x; Q), which falls with Q; dP/dQ
+    // is the integral of dG/dQ. The integrals are only as accurate as the
+    // next step needs; Solve() makes the last step on exact ones. Start from
+    // the Newtonian flow rate of the apparent viscosity at the exit.
+    double ignored;
+    double q = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap()), ignored);
+    double lo = -HUGE_VAL, hi = HUGE_VAL;
+    double pass_tol = 1e-5;
+    for (int it = 0; it < 100; ++it) {
+        q_ = q;
+        auto f = [&](double x, double* out) {
+            const LocalFlow s = law_.Invert(q_, gap_(x));
+            out[0] = s.gradient;
+            out[1] = s.dgradient_dq;
+        };
+        const auto r = OverPieces<2>(Breaks(0.0, gap_.Length()), f, pass_tol, smooth());
+        const double p = p_in_ + r.value[0];
+        const double step = -p / r.value[1];
+        const double rel = std::abs(step) / std::abs(q);
+        if (rel <= kLooseStep && pass_tol <= 0.1 * kLooseStep) return q + step;
+        pass_tol = std::clamp(1e-2 * rel, 0.1 * kLooseStep, pass_tol);
+        if (p > 0.0) lo = q; else hi = q;
+        double next = q + step;
+        if (!(next > lo && next < hi)) {
+            if (lo == -HUGE_VAL) next = hi - 0.5 * std::abs(hi);
+            else if (hi == HUGE_VAL) next = 2.0 * std::abs(lo);
+            else next = 0.5 * (lo + hi);
+        }
+        q = next;
+    }
+    NotConverged("The flow rate could not be found for this case.");
+}
+
+double Film::Pressure(double x) const { return PressureEstimate(x, 0.0).value; }
+
+double Film::Rise(double a, double b) const {
+    auto f = [&](double s, double* out) { out[0] = law_.Invert(q_, gap_(s)).gradient; };
+    return OverPieces<1>(Breaks(a, b), f, rel_tol(), smooth()).value[0];
+}
+
+Estimate Film::PressureEstimate(double x, double q_error) const {
+    if (x <= 0.0) return {p_in_, 0.0};
+    auto f = [&](double s, double* out) {
+        const LocalFlow st = law_.Invert(q_, gap_(s));
+        out[0] = st.gradient;
+        out[1] = st.dgradient_dq;
+    };
+    const auto r = OverPieces<2>(Breaks(0.0, x), f, rel_tol(), smooth());
+    return {p_in_ + r.value[0], r.error[0] + std::abs(r.value[1]) * q_error};
+}
+
+std::vector<std::pair<double, double>> Film::Backflow() const {
+    // The liquid next to the blade flows back where the blade's stress is
+    // positive, i.e. where the gap is wider than the one at which it vanishes.
+    return gap_.Above(ReversalGap(LocalFlowLaw::Wall::Blade));
+}
+
+FilmSolution Film::Solve() {
+    FilmSolution s;
+    double q_error = 0.0;
+    const bool newtonian = rheology_.Model() == LiquidModel::Newtonian;
+    q_ = newtonian ? NewtonianFlowRate(rheology_.Mu(), q_error) : LooseFlowRate();
+
+    // One pass gives every figure: the pieces end at the breaks and at the
+    // extremes of p, where G = 0, i.e. where q = U h / 2 (pure drag, for
+    // every liquid): h = 2 Hp.
+    const double len = gap_.Length();
+    std::vector<double> br = Breaks(0.0, len);
+    std::vector<double> stationary;
+    for (const auto& [a, b] : gap_.Above(2.0 * q_ / u_))
+        for (double x : {a, b})
+            if (x > 0.0 && x < len) stationary.push_back(x);
+    br.insert(br.end(), stationary.begin(), stationary.end());
+    std::sort(br.begin(), br.end());
+    br = Distinct(br);
+    for (double& x : stationary) x = *std::min_element(br.begin(), br.end(), [&](double p, double q) {
+        return std::abs(p - x) < std::abs(q - x);
+    });
+
+    auto f = [&](double x, double* out) {
+        const LocalFlow st = law_.Invert(q_, gap_(x));
+        const double arm = len - x, moment = 0.5 * (len - x) * (len + x);
+        const double dtau_blade = st.dtau_web_dq + gap_(x) * st.dgradient_dq;
+        out[0] = st.gradient;
+        out[1] = st.dgradient_dq;
+        out[2] = arm * st.gradient;
+        out[3] = arm * st.dgradient_dq;
+        out[4] = moment * st.gradient;
+        out[5] = moment * st.dgradient_dq;
+        out[6] = st.tau_web;
+        out[7] = st.dtau_web_dq;
+        out[8] = -st.tau_blade;
+        out[9] = -dtau_blade;
+    };
+    const auto pieces = PieceByPiece<10>(br, f, rel_tol(), smooth());
+    const auto r = Sum(pieces, pieces.size());
+    if (!r.converged) NotConverged("The integrals along the blade did not converge.");
+    // The last Newton step on Q, applied to every figure to first order.
+    const double step = -(p_in_ + r.value[0]) / r.value[1];
+    if (!newtonian) q_error = std::abs(step) * kLooseStep + r.error[0] / std::abs(r.value[1]);
+    q_ += step;
+    s.flow_rate = {q_, q_error};
+    auto figure = [&](std::size_t i, double base) {
+        return Estimate{base + r.value[i] + step * r.value[i + 1],
+                        r.error[i] + std::abs(r.value[i + 1]) * q_error};
+    };
+    // W = p_in L + integral of (L - x) G; the moment about the inlet is
+    // p_in L^2/2 + integral of (L^2 - x^2)/2 G (both by parts, with p(L) = 0).
+    s.load = figure(2, p_in_ * len);
+    const Estimate moment = figure(4, 0.5 * p_in_ * len * len);
+    const double cop = moment.value / s.load.value;
+    s.centre_of_pressure = {cop, std::abs(cop) * (moment.error / std::abs(moment.value) +
+                                                  s.load.error / std::abs(s.load.value))};
+    s.web_shear_force = figure(6, 0.0);
+    s.blade_shear_force = figure(8, 0.0);
+
+    std::vector<std::pair<double, Estimate>> candidates{{0.0, {p_in_, 0.0}}, {len, {0.0, 0.0}}};
+    for (double x : stationary) {
+        const std::size_t k = static_cast<std::size_t>(std::find(br.begin(), br.end(), x) - br.begin());
+        const auto part = Sum(pieces, k);
+        candidates.push_back({x, {p_in_ + part.value[0] + step * part.value[1],
+                                  part.error[0] + std::abs(part.value[1]) * q_error}});
+    }
+    auto less = [](const auto& x, const auto& y) { return x.second.value < y.second.value; };
+    const auto hi = std::max_element(candidates.begin(), candidates.end(), less);
+    const auto lo = std::min_element(candidates.begin(), candidates.end(), less);
+    s.max_pressure = hi->second;
+    s.max_pressure_at = hi->first;
+    s.min_pressure = lo->second;
+    s.min_pressure_at = lo->first;
+    s.backflow = Backflow();
+    return s;
+}
+
+}  // namespace velmora::study
