@@ -61,9 +61,9 @@ VELMORA_TARGET __attribute__((always_inline)) inline void ConstantsPack(const TC
                                                                         double aLo, double hp2, Step& step) {
     const TCoefficients& c = Coefficients();
     const P ah = Splat2(aHi), al = Splat2(aLo), nhp2 = Splat2(-hp2);
-        step.template Slot<0>();
+    step.template Slot<0>();
     const P h = Splat2(IntegrationStep);
-        step.template Slot<1>();
+    step.template Slot<1>();
     {
         PMask good;
         Fill(good);
