@@ -15,6 +15,7 @@
 #include "extended_bits.h"
 #include "report/decimal_digits.h"
 #include "report/notation_append.h"
+#include "report/decimal_separator.h"
 #include "report/number_notation.h"
 
 namespace velmora {
@@ -225,6 +226,25 @@ TEST(FastDecimalDigits, SameTextInEveryNotationAndPairInUse) {
     }
 }
 
+// The texts of the in-place writers the report uses, with the process's
+// separator.
+template <class Put>
+std::string Written(Put put) {
+    char buffer[kMaxNotationSize + 256];  // room for any width
+    return std::string(buffer, put(buffer));
+}
+std::string PutFixedText(double v, int precision, int digits) {
+    return Written([&](char* b) { return PutFixedNotation(b, v, precision, digits, DecimalSeparator()); });
+}
+std::string PutExponentText(double v, int precision, int digits) {
+    return Written([&](char* b) { return PutExponentNotation(b, v, precision, digits, DecimalSeparator()); });
+}
+std::string PutPadFixedText(int width, int digits, double v) {
+    return Written([&](char* b) {
+        return PutPadFixed(b, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(digits), v, DecimalSeparator());
+    });
+}
+
 // The double overloads read the extended fields from the double's own bits.
 TEST(FastDecimalDigits, DoubleFieldsAndTextsMatchTheWidenedValue) {
     std::mt19937_64 rng(5);
@@ -243,13 +263,9 @@ TEST(FastDecimalDigits, DoubleFieldsAndTextsMatchTheWidenedValue) {
     values.push_back(std::numeric_limits<double>::quiet_NaN());
     for (const double v : values) {
         for (const TPair p : kFixedPairs) {
-            std::string appended = "x";
-            AppendFixedNotation(appended, v, p.precision, p.digits);
-            ASSERT_EQ(appended, "x" + FixedNotationExact(v, p.precision, p.digits)) << v;
+            ASSERT_EQ(PutFixedText(v, p.precision, p.digits), FixedNotationExact(v, p.precision, p.digits)) << v;
         }
-        std::string appended;
-        AppendExponentNotation(appended, v, 3, 2);
-        ASSERT_EQ(appended, ExponentNotationExact(v, 3, 2)) << v;
+        ASSERT_EQ(PutExponentText(v, 3, 2), ExponentNotationExact(v, 3, 2)) << v;
     }
 }
 
@@ -297,19 +313,14 @@ TEST(FastDecimalDigits, SameTextNearTheRoundingPointsOfEveryPairInUse) {
             ASSERT_EQ(FixedNotation(v, p.precision, p.digits), FixedNotationExact(v, p.precision, p.digits))
                 << Describe(v) << " Fixed(" << p.precision << ", " << p.digits << ")";
             const double d = static_cast<double>(v);
-            std::string appended = "x";
-            AppendFixedNotation(appended, d, p.precision, p.digits);
-            ASSERT_EQ(appended, "x" + FixedNotationExact(d, p.precision, p.digits))
+            ASSERT_EQ(PutFixedText(d, p.precision, p.digits), FixedNotationExact(d, p.precision, p.digits))
                 << d << " Fixed(" << p.precision << ", " << p.digits << ")";
         }
         for (const TPair pad : kPadPairs) {
             if (pad.precision != p.precision || pad.digits != p.digits) continue;
             for (const long double v : values) {
                 const double d = static_cast<double>(v);
-                std::string appended = "x";
-                AppendPadFixed(appended, static_cast<std::uint8_t>(pad.precision), static_cast<std::uint8_t>(pad.digits),
-                               d);
-                ASSERT_EQ(appended, "x" + PadFixedExact(pad.precision, pad.digits, d))
+                ASSERT_EQ(PutPadFixedText(pad.precision, pad.digits, d), PadFixedExact(pad.precision, pad.digits, d))
                     << d << " PadFixed(" << pad.precision << ", " << pad.digits << ")";
             }
         }
@@ -337,9 +348,7 @@ TEST(FastDecimalDigits, PadFixedMatchesTheExactConversion) {
     for (const long double v : sample.values) {
         const double d = static_cast<double>(v);
         for (const TPair p : kPadPairs) {
-            std::string appended = "x";
-            AppendPadFixed(appended, static_cast<std::uint8_t>(p.precision), static_cast<std::uint8_t>(p.digits), d);
-            ASSERT_EQ(appended, "x" + PadFixedExact(p.precision, p.digits, d))
+            ASSERT_EQ(PutPadFixedText(p.precision, p.digits, d), PadFixedExact(p.precision, p.digits, d))
                 << d << " PadFixed(" << p.precision << ", " << p.digits << ")";
         }
     }
