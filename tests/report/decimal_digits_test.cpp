@@ -160,14 +160,24 @@ public:
     }
 };
 
-TEST(FastDecimalDigits, SameDigitsAsTheExactConversionOverAMillionValues) {
-    std::mt19937_64 rng(20240611);
+// How many values of each kind a sample draws.
+struct SampleSizes {
+    int doubles, extended, products, perDecade, hard;
+};
+
+DecimalSample Sampled(std::uint64_t seed, const SampleSizes& n) {
+    std::mt19937_64 rng(seed);
     DecimalSample sample;
-    sample.RandomDoubles(rng, 400000);
-    sample.RandomExtended(rng, 200000);
-    sample.ReportProducts(rng, 120000);
-    sample.EveryDecade(rng, 40);
-    sample.HardCases(rng, 25000);
+    sample.RandomDoubles(rng, n.doubles);
+    sample.RandomExtended(rng, n.extended);
+    sample.ReportProducts(rng, n.products);
+    sample.EveryDecade(rng, n.perDecade);
+    sample.HardCases(rng, n.hard);
+    return sample;
+}
+
+TEST(FastDecimalDigits, SameDigitsAsTheExactConversionOverAMillionValues) {
+    DecimalSample sample = Sampled(20240611, {400000, 200000, 120000, 40, 25000});
     ASSERT_GE(sample.values.size(), 1000000u);
 
     std::size_t decided = 0;
@@ -201,13 +211,7 @@ TEST(FastDecimalDigits, DeclinesWhatItCannotDecide) {
 }
 
 TEST(FastDecimalDigits, SameTextInEveryNotationAndPairInUse) {
-    std::mt19937_64 rng(99);
-    DecimalSample sample;
-    sample.RandomDoubles(rng, 6000);
-    sample.RandomExtended(rng, 3000);
-    sample.ReportProducts(rng, 6000);
-    sample.EveryDecade(rng, 2);
-    sample.HardCases(rng, 1500);
+    DecimalSample sample = Sampled(99, {6000, 3000, 6000, 2, 1500});
     // Values whose rounding at the kept digit is decided at a 5: the
     // notations' own half-away-from-zero rule on the 18 digits.
     for (const char* text : {"0.125", "-0.125", "2.675", "0.005", "0.0005", "-0.0005", "99.9996", "9999999.5",
