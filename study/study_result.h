@@ -2,6 +2,7 @@
 // What Solve() gives for one case, in SI units, each figure with the case it
 // was computed for (in target and load modes the solved speed, load or exit
 // gap are written back into `inputs`).
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,18 @@ struct Profiles {
     std::vector<std::vector<double>> psi;  // stream function, m^2/s, same grid
 };
 
+// Absolute error estimates of the figures of a Result, in their units.
+struct ResultErrors {
+    double flow_rate = 0;
+    double wet_thickness = 0;
+    double load = 0;
+    double centre_of_pressure = 0;
+    double max_pressure = 0;
+    double min_pressure = 0;
+    double web_shear_force = 0;
+    double blade_shear_force = 0;
+};
+
 struct Result {
     Case inputs;                    // the case as used (solved unknowns filled in)
     double flow_rate = 0;           // Q, m^2/s
@@ -30,11 +43,19 @@ struct Result {
     double max_pressure = 0;        // Pa
     double max_pressure_at = 0;     // m from the inlet
     double min_pressure = 0;        // Pa
+    double min_pressure_at = 0;     // m from the inlet
+    // Shear forces per unit width that the liquid exerts along the web's
+    // direction of motion: on the web (negative: it holds the web back) and
+    // on the blade (positive: it drags the blade along).
     double web_shear_force = 0;     // N/m
     double blade_shear_force = 0;   // N/m
     double exit_gap = 0;            // H0, m (the solved one in load mode)
+    double inlet_gap = 0;           // H1, m (from the angle when it is set)
+    double gap_slope = 0;           // largest |dh/dx|
+    std::optional<double> reduced_reynolds;  // rho U H0^2 / (eta L), when density is given
     std::vector<std::pair<double, double>> backflow;  // [from, to] in m
-    double error_estimate = 0;      // relative
+    double error_estimate = 0;      // relative, the largest over the figures
+    ResultErrors errors;            // absolute, figure by figure
     std::vector<std::string> warnings;  // plain words, for the front ends to print
 };
 

@@ -1,0 +1,54 @@
+#pragma once
+// The film under the blade for one gap, liquid, speed and inlet pressure:
+// the flow rate that makes p(L) = 0 with p(0) = p_in, and the figures that
+// follow from the pressure gradient G(x) (lubrication approximation).
+#include <utility>
+#include <vector>
+
+#include "study/gap.h"
+#include "study/local_flow.h"
+#include "study/rheology.h"
+
+namespace velmora::study {
+
+struct Estimate {
+    double value = 0;
+    double error = 0;  // absolute
+};
+
+struct FilmSolution {
+    Estimate flow_rate, load, centre_of_pressure, max_pressure, min_pressure;
+    Estimate web_shear_force, blade_shear_force;
+    double max_pressure_at = 0, min_pressure_at = 0;
+    std::vector<std::pair<double, double>> backflow;
+};
+
+class Film {
+public:
+    Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure);
+    // Finds Q so that p(L) = 0, then every figure. Throws StudyError.
+    FilmSolution Solve();
+    // With a known flow rate (profiles of a solved case).
+    void SetFlowRate(double q) { q_ = q; }
+    double FlowRate() const { return q_; }
+    LocalFlow At(double x) const { return law_.Invert(q_, gap_(x)); }
+    double Pressure(double x) const;
+    // The pressure rise from a to b: the integral of G.
+    double Rise(double a, double b) const;
+    const LocalFlowLaw& Law() const { return law_; }
+
+private:
+    Estimate PressureEstimate(double x, double q_error) const;
+    double NewtonianFlowRate(double mu, double& error) const;
+    double GeneralFlowRate(double& error);
+    std::vector<std::pair<double, double>> Backflow() const;
+    double rel_tol() const;
+
+    const Gap& gap_;
+    Rheology rheology_;
+    LocalFlowLaw law_;
+    double u_, p_in_;
+    double q_ = 0;
+};
+
+}  // namespace velmora::study

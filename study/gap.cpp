@@ -1,0 +1,107 @@
+#include "study/gap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::study {
+
+Gap::Gap(const Blade& blade, double exit_gap, bool shift_table)
+    : shape_(blade.shape), length_(blade.length), exit_(exit_gap) {
+    inlet_ = blade.angle ? exit_gap + blade.length * std::tan(*blade.angle) : blade.inlet_gap;
+    if (shape_ == GapShape::Table) {
+        table_ = MonotoneCubic(blade.table_x, blade.table_h);
+        const double end = blade.table_h.back();
+        shift_ = shift_table ? exit_gap - end : 0.0;
+        exit_ = end + shift_;
+        inlet_ = blade.table_h.front() + shift_;
+        breaks_ = blade.table_x;
+        auto [lo, hi] = std::minmax_element(blade.table_h.begin(), blade.table_h.end());
+        min_ = *lo + shift_;
+        max_ = *hi + shift_;
+    } else {
+        breaks_ = {0.0, length_};
+        min_ = std::min(exit_, inlet_);
+        max_ = std::max(exit_, inlet_);
+    }
+}
+
+double Gap::operator()(double x) const {
+    switch (shape_) {
+    case GapShape::Plane:
+        return inlet_ + (exit_ - inlet_) * (x / length_);
+    case GapShape::Exponential:
+        return exit_ * std::pow(inlet_ / exit_, 1.0 - x / length_);
+    case GapShape::Table:
+        break;
+    }
+    return table_(x) + shift_;
+}
+
+double Gap::Slope(double x) const {
+    switch (shape_) {
+    case GapShape::Plane:
+        return (exit_ - inlet_) / length_;
+    case GapShape::Exponential:
+        return -(*this)(x)*std::log(inlet_ / exit_) / length_;
+    case GapShape::Table:
+        break;
+    }
+    return table_.Derivative(x);
+}
+
+double Gap::MaxAbsSlope() const {
+    if (shape_ == GapShape::Plane) return std::abs(exit_ - inlet_) / length_;
+    if (shape_ == GapShape::Exponential)
+        return max_ * std::abs(std::log(inlet_ / exit_)) / length_;
+    // Largest |h'| of the cubic pieces, sampled densely in each interval.
+    double s = 0.0;
+    for (std::size_t k = 0; k + 1 < breaks_.size(); ++k)
+        for (int j = 0; j <= 32; ++j) {
+            const double x = breaks_[k] + (breaks_[k + 1] - breaks_[k]) * j / 32.0;
+            s = std::max(s, std::abs(Slope(x)));
+        }
+    return s;
+}
+
+double Gap::Crossing(double a, double b, double level) const {
+    if (shape_ == GapShape::Plane) return length_ * (inlet_ - level) / (inlet_ - exit_);
+    if (shape_ == GapShape::Exponential)
+        return length_ * (1.0 - std::log(level / exit_) / std::log(inlet_ / exit_));
+    // Bisection on a monotone piece, to the last bit.
+    double fa = (*this)(a)-level;
+    for (int i = 0; i < 200 && b - a > 0.0; ++i) {
+        const double m = 0.5 * (a + b);
+        if (m <= a || m >= b) break;
+        const double fm = (*this)(m)-level;
+        if ((fm < 0.0) == (fa < 0.0)) {
+            a = m;
+            fa = fm;
+        } else {
+            b = m;
+        }
+    }
+    return 0.5 * (a + b);
+}
+
+std::vector<std::pair<double, double>> Gap::Above(double level) const {
+    std::vector<double> cuts{0.0};
+    for (std::size_t k = 0; k + 1 < breaks_.size(); ++k) {
+        const double a = breaks_[k], b = breaks_[k + 1];
+        const double fa = (*this)(a)-level, fb = (*this)(b)-level;
+        if ((fa < 0.0 && fb > 0.0) || (fa > 0.0 && fb < 0.0))
+            cuts.push_back(std::clamp(Crossing(a, b, level), a, b));
+        cuts.push_back(b);
+    }
+    std::vector<std::pair<double, double>> zones;
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const double a = cuts[k], b = cuts[k + 1];
+        if (!(b > a) || !((*this)(0.5 * (a + b)) > level)) continue;
+        if (!zones.empty() && zones.back().second == a)
+            zones.back().second = b;
+        else
+            zones.emplace_back(a, b);
+    }
+    return zones;
+}
+
+}  // namespace velmora::study

@@ -1,0 +1,40 @@
+#pragma once
+// The gap h(x) under the blade, x from the inlet (0) to the exit (L).
+#include <utility>
+#include <vector>
+
+#include "study/monotone_cubic.h"
+#include "study/study_case.h"
+
+namespace velmora::study {
+
+class Gap {
+public:
+    // The blade's gap with the exit gap `exit_gap`: plane and exponential run
+    // from H1 to H0 (H1 = H0 + L tan(angle) when the angle is set); a table is
+    // shifted so that it ends at H0 when `shift_table` is set (load modes).
+    Gap(const Blade& blade, double exit_gap, bool shift_table);
+
+    double Length() const { return length_; }
+    double ExitGap() const { return exit_; }
+    double InletGap() const { return inlet_; }
+    double operator()(double x) const;
+    double Slope(double x) const;
+    double MinGap() const { return min_; }
+    double MaxGap() const { return max_; }
+    double MaxAbsSlope() const;
+    // Points between which h is smooth and monotone: 0, the table's knots, L.
+    const std::vector<double>& Breaks() const { return breaks_; }
+    // The intervals of x where h(x) > level, in increasing x.
+    std::vector<std::pair<double, double>> Above(double level) const;
+
+private:
+    double Crossing(double a, double b, double level) const;
+    GapShape shape_;
+    double length_, exit_, inlet_, shift_ = 0.0;
+    double min_, max_;
+    MonotoneCubic table_;
+    std::vector<double> breaks_;
+};
+
+}  // namespace velmora::study

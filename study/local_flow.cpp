@@ -1,0 +1,235 @@
+#include "study/local_flow.h"
+
+#include <array>
+#include <cmath>
+
+#include "study/gauss_kronrod.h"
+#include "study/study.h"
+
+namespace velmora::study {
+
+namespace {
+
+constexpr int kLegendre = 16;
+
+// Gauss-Legendre nodes and weights on [0, 1], by Newton on P_16.
+struct Legendre {
+    std::array<double, kLegendre> x, w;
+    Legendre() {
+        const double pi = std::acos(-1.0);
+        for (int i = 0; i < kLegendre; ++i) {
+            double z = std::cos(pi * (i + 0.75) / (kLegendre + 0.5)), dp = 0;
+            for (int it = 0; it < 100; ++it) {
+                double p0 = 1, p1 = z;
+                for (int k = 2; k <= kLegendre; ++k) {
+                    const double p2 = ((2 * k - 1) * z * p1 - (k - 1) * p0) / k;
+                    p0 = p1;
+                    p1 = p2;
+                }
+                dp = kLegendre * (z * p1 - p0) / (z * z - 1);
+                const double dz = p1 / dp;
+                z -= dz;
+                if (std::abs(dz) < 1e-17) break;
+            }
+            x[i] = 0.5 * (1 - z);
+            w[i] = 1.0 / ((1 - z * z) * dp * dp);  // 2/((1-z^2)P'^2), halved for [0,1]
+        }
+    }
+};
+const Legendre& Nodes() {
+    static const Legendre g;
+    return g;
+}
+
+[[noreturn]] void Fail(const char* what) {
+    throw StudyError(StudyError::Kind::NotConverged, "", what);
+}
+
+}  // namespace
+
+LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
+    if (rh_.Model() == LiquidModel::Newtonian) {
+        const double mu = rh_.Mu();
+        return {(t0 + 0.5 * d) / mu, (0.5 * t0 + d / 3.0) / mu, 1.0 / mu, 0.5 / mu, 1.0 / (3.0 * mu)};
+    }
+    if (rh_.Model() == LiquidModel::PowerLaw && d != 0.0 && std::abs(d) >= 0.25 * std::abs(t0)) {
+        const double th = t0 + d;
+        const double f1 = rh_.PowerF1(th) - rh_.PowerF1(t0);
+        const double f2 = rh_.PowerF2(th) - rh_.PowerF2(t0);
+        double fh, sh, f0, s0;
+        rh_.Rate(th, fh, sh);
+        rh_.Rate(t0, f0, s0);
+        Moments m;
+        m.m0 = f1 / d;
+        m.m1 = (f2 - t0 * f1) / (d * d);
+        m.d0 = (fh - f0) / d;
+        m.d1 = (d * fh - f1) / (d * d);
+        m.d2 = (fh - 2.0 * m.m1) / d;
+        return m;
+    }
+    if (rh_.Model() == LiquidModel::PowerLaw || std::abs(d) < 0.25 * std::abs(t0)) {
+        // No stress reversal in the gap and a smooth integrand: Gauss-Legendre.
+        const Legendre& g = Nodes();
+        Moments m{0, 0, 0, 0, 0};
+        for (int i = 0; i < kLegendre; ++i) {
+            const double s = g.x[i];
+            double f, fp;
+            rh_.Rate(t0 + d * s, f, fp);
+            m.m0 += g.w[i] * f;
+            m.m1 += g.w[i] * s * f;
+            m.d0 += g.w[i] * fp;
+            m.d1 += g.w[i] * s * fp;
+            m.d2 += g.w[i] * s * s * fp;
+        }
+        return m;
+    }
+    // Carreau-Yasuda with a wide stress range: adaptive, split where the stress
+    // changes sign (the flow curve's plateau is narrow there).
+    auto integrand = [&](double s, double* out) {
+        double f, fp;
+        rh_.Rate(t0 + d * s, f, fp);
+        out[0] = f;
+        out[1] = s * f;
+        out[2] = fp;
+        out[3] = s * fp;
+        out[4] = s * s * fp;
+    };
+    Moments m{0, 0, 0, 0, 0};
+    const double zero = -t0 / d;
+    const double cuts[3] = {0.0, zero > 0.0 && zero < 1.0 ? zero : 0.0, 1.0};
+    for (int k = 0; k < 2; ++k) {
+        if (!(cuts[k + 1] > cuts[k])) continue;
+        const auto r = IntegrateAdaptive<5>(integrand, cuts[k], cuts[k + 1], 1e-13, 1e-15);
+        m.m0 += r.value[0];
+        m.m1 += r.value[1];
+        m.d0 += r.value[2];
+        m.d1 += r.value[3];
+        m.d2 += r.value[4];
+    }
+    return m;
+}
+
+LocalFlow LocalFlowLaw::Invert(double q, double h) const {
+    LocalFlow out;
+    if (rh_.Model() == LiquidModel::Newtonian) {
+        const double mu = rh_.Mu();
+        out.gradient = 12.0 * mu * (0.5 * u_ * h - q) / (h * h * h);
+        out.dgradient_dq = -12.0 * mu / (h * h * h);
+        out.tau_web = -mu * u_ / h - 0.5 * out.gradient * h;
+        out.tau_blade = out.tau_web + out.gradient * h;
+        return out;
+    }
+    // Start from the Newtonian state of the apparent viscosity at the mean shear rate.
+    const double scale_u = std::fmax(u_, std::abs(q) / h);
+    const double mu = rh_.Viscosity(scale_u / h);
+    double g = 12.0 * mu * (0.5 * u_ * h - q) / (h * h * h);
+    double t0 = -mu * u_ / h - 0.5 * g * h, d = g * h;
+    auto residual = [&](double a, double b, Moments& m, double& e1, double& e2) {
+        m = Integrals(a, b);
+        e1 = h * m.m0 + u_;
+        e2 = -h * h * m.m1 - q;
+        const double r1 = e1 / scale_u, r2 = e2 / (scale_u * h);
+        return r1 * r1 + r2 * r2;
+    };
+    Moments m;
+    double e1, e2;
+    double norm = residual(t0, d, m, e1, e2);
+    bool converged = false;
+    for (int it = 0; it < 200; ++it) {
+        const double j11 = h * m.d0, j12 = h * m.d1, j21 = -h * h * m.d1, j22 = -h * h * m.d2;
+        const double det = j11 * j22 - j12 * j21;
+        if (!(det != 0.0) || !std::isfinite(det)) break;
+        const double dt = (-e1 * j22 + e2 * j12) / det;
+        const double dd = (-e2 * j11 + e1 * j21) / det;
+        const double size = std::abs(t0) + std::abs(d);
+        if (std::abs(dt) + std::abs(dd) <= 1e-13 * size || norm < 1e-30) {
+            // Close enough for Newton to converge quadratically: one last full step.
+            t0 += dt;
+            d += dd;
+            m = Integrals(t0, d);
+            converged = true;
+            break;
+        }
+        bool moved = false;
+        double lam = 1.0;
+        for (int k = 0; k < 50 && !moved; ++k, lam *= 0.5) {
+            Moments mt;
+            double a1, a2;
+            const double nt = residual(t0 + lam * dt, d + lam * dd, mt, a1, a2);
+            if (nt < norm) {
+                t0 += lam * dt;
+                d += lam * dd;
+                m = mt;
+                e1 = a1;
+                e2 = a2;
+                norm = nt;
+                moved = true;
+            }
+        }
+        if (!moved) {
+            converged = norm < 1e-24;
+            break;
+        }
+    }
+    if (!converged) Fail("The local flow law could not be solved.");
+    const double det0 = m.d0 * m.d2 - m.d1 * m.d1;
+    out.gradient = d / h;
+    out.dgradient_dq = -m.d0 / (h * h * h * det0);
+    out.tau_web = t0;
+    out.tau_blade = t0 + d;
+    return out;
+}
+
+double LocalFlowLaw::FlowRate(double gradient, double h) const {
+    const double d = gradient * h;
+    if (rh_.Model() == LiquidModel::Newtonian) {
+        const double mu = rh_.Mu();
+        return 0.5 * u_ * h - gradient * h * h * h / (12.0 * mu);
+    }
+    // Solve h m0(t0, d) + U = 0 for the web stress; m0 increases with t0.
+    const double mu = rh_.Viscosity(std::fmax(u_ / h, std::abs(d) / (rh_.Viscosity(1.0) + 1e-300)));
+    double t0 = -mu * u_ / h - 0.5 * d;
+    double lo = -HUGE_VAL, hi = HUGE_VAL;
+    Moments m = Integrals(t0, d);
+    for (int it = 0; it < 400; ++it) {
+        const double e = h * m.m0 + u_;
+        if (e == 0.0) break;
+        if (e > 0.0) hi = t0; else lo = t0;
+        double next = t0 - e / (h * m.d0);
+        if (!(next > lo && next < hi)) {
+            if (lo == -HUGE_VAL) next = hi - 2.0 * std::fmax(std::abs(hi), std::abs(d) + 1.0);
+            else if (hi == HUGE_VAL) next = lo + 2.0 * std::fmax(std::abs(lo), std::abs(d) + 1.0);
+            else next = 0.5 * (lo + hi);
+        }
+        const bool small = std::abs(next - t0) <= 1e-15 * (std::abs(t0) + std::abs(d));
+        t0 = next;
+        m = Integrals(t0, d);
+        if (small) break;
+    }
+    return -h * h * m.m1;
+}
+
+void LocalFlowLaw::Velocity(const LocalFlow& state, double h, double s, double& u, double& psi) const {
+    const double t0 = state.tau_web, d = state.gradient * h;
+    auto integrand = [&](double z, double* out) {
+        double f, fp;
+        rh_.Rate(t0 + d * z, f, fp);
+        out[0] = f;
+        out[1] = z * f;
+    };
+    double a = 0.0, b = 0.0;
+    if (s > 0.0) {
+        const double zero = d != 0.0 ? -t0 / d : -1.0;
+        const double cuts[3] = {0.0, zero > 0.0 && zero < s ? zero : 0.0, s};
+        for (int k = 0; k < 2; ++k) {
+            if (!(cuts[k + 1] > cuts[k])) continue;
+            const auto r = IntegrateAdaptive<2>(integrand, cuts[k], cuts[k + 1], 1e-12, 1e-15);
+            a += r.value[0];
+            b += r.value[1];
+        }
+    }
+    u = u_ + h * a;
+    psi = s * h * u - h * h * b;
+}
+
+}  // namespace velmora::study

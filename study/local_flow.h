@@ -1,0 +1,39 @@
+#pragma once
+// The local flow law of a gap h between the web (y = 0, speed U) and the
+// blade (y = h, at rest): the shear stress is linear across the gap,
+// tau(y) = tau_web + G y with G = dp/dx, the velocity meets u(0) = U and
+// u(h) = 0, and the flow rate is q = integral of u dy.
+#include "study/rheology.h"
+
+namespace velmora::study {
+
+struct LocalFlow {
+    double gradient = 0;      // G = dp/dx, Pa/m
+    double dgradient_dq = 0;  // dG/dq at fixed h
+    double tau_web = 0;       // shear stress tau_xy at y = 0, Pa
+    double tau_blade = 0;     // at y = h
+};
+
+class LocalFlowLaw {
+public:
+    LocalFlowLaw(const Rheology& rheology, double speed) : rh_(rheology), u_(speed) {}
+    // The pressure gradient that carries q through a gap h. Throws StudyError
+    // (NotConverged) when the local solve fails.
+    LocalFlow Invert(double q, double h) const;
+    // The flow rate that the gradient G carries through a gap h.
+    double FlowRate(double gradient, double h) const;
+    // u(y) and its integral from the web, at y = s h, for a solved state.
+    void Velocity(const LocalFlow& state, double h, double s, double& u, double& psi) const;
+    double Speed() const { return u_; }
+
+private:
+    struct Moments {
+        double m0, m1;      // integrals over s in [0, 1] of f, s f  (tau = t0 + d s)
+        double d0, d1, d2;  // of f', s f', s^2 f'
+    };
+    Moments Integrals(double tau_web, double delta) const;
+    const Rheology& rh_;
+    double u_;
+};
+
+}  // namespace velmora::study

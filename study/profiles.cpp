@@ -1,0 +1,36 @@
+// ComputeProfiles: pressure, velocity and stream function of a solved case.
+#include "study/film.h"
+#include "study/study.h"
+
+namespace velmora::study {
+
+Profiles ComputeProfiles(const Result& r, std::size_t points, std::size_t layers) {
+    const Case& c = r.inputs;
+    const Gap gap(c.blade, r.exit_gap, c.process.mode != Mode::Gap);
+    Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure);
+    film.SetFlowRate(r.flow_rate);
+    Profiles p;
+    points = std::max<std::size_t>(points, 2);
+    layers = std::max<std::size_t>(layers, 2);
+    p.y_fraction.resize(layers);
+    for (std::size_t k = 0; k < layers; ++k) p.y_fraction[k] = static_cast<double>(k) / (layers - 1);
+    double pressure = c.process.inlet_pressure;
+    for (std::size_t i = 0; i < points; ++i) {
+        const double x = gap.Length() * (static_cast<double>(i) / (points - 1));
+        if (i > 0) pressure += film.Rise(p.x.back(), x);
+        const double h = gap(x);
+        const LocalFlow state = film.At(x);
+        std::vector<double> u(layers), psi(layers);
+        for (std::size_t k = 0; k < layers; ++k)
+            film.Law().Velocity(state, h, p.y_fraction[k], u[k], psi[k]);
+        u.back() = 0.0;  // the blade is at rest
+        p.x.push_back(x);
+        p.h.push_back(h);
+        p.p.push_back(i + 1 == points ? 0.0 : pressure);
+        p.u.push_back(std::move(u));
+        p.psi.push_back(std::move(psi));
+    }
+    return p;
+}
+
+}  // namespace velmora::study

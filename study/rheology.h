@@ -1,0 +1,32 @@
+#pragma once
+// The liquid's flow curve, read backwards: the shear rate that a shear stress
+// gives (odd in the stress), its derivative, and for the power law the
+// antiderivatives that give the flow law in closed form.
+#include "study/study_case.h"
+
+namespace velmora::study {
+
+class Rheology {
+public:
+    explicit Rheology(const Liquid& liquid);
+    LiquidModel Model() const { return model_; }
+    // Apparent viscosity eta(rate), Pa s, for rate >= 0.
+    double Viscosity(double rate) const;
+    // Shear rate f(tau) and df/dtau.
+    void Rate(double tau, double& rate, double& slope) const;
+    // Power law only: F1 = integral of f dtau, F2 = integral of tau f dtau, from 0.
+    double PowerF1(double tau) const;
+    double PowerF2(double tau) const;
+    double Mu() const { return mu_; }          // Newtonian viscosity
+    double K() const { return k_; }
+    double M() const { return m_; }            // 1/n for the power law
+
+private:
+    // Carreau-Yasuda stress and d(stress)/d(rate) at rate >= 0.
+    void CarreauStress(double rate, double& tau, double& slope) const;
+    LiquidModel model_;
+    double mu_ = 0, k_ = 0, n_ = 1, m_ = 1;
+    double eta0_ = 0, etainf_ = 0, lambda_ = 0, a_ = 2;
+};
+
+}  // namespace velmora::study

@@ -1,0 +1,117 @@
+// Sweeps: cases over one or two axes, run on worker threads, streamed to a sink.
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "study/study.h"
+
+namespace velmora::study {
+
+std::vector<double> LinearRange(double from, double to, std::size_t count) {
+    std::vector<double> v(count);
+    for (std::size_t i = 0; i < count; ++i)
+        v[i] = count == 1 ? from : from + (to - from) * (static_cast<double>(i) / (count - 1));
+    if (count > 1) v.back() = to;
+    return v;
+}
+
+std::vector<double> LogRange(double from, double to, std::size_t count) {
+    if (!(from > 0.0) || !(to > 0.0))
+        throw StudyError(StudyError::Kind::InvalidInput, "", "A logarithmic range needs positive ends.");
+    std::vector<double> v(count);
+    const double a = std::log(from), b = std::log(to);
+    for (std::size_t i = 0; i < count; ++i)
+        v[i] = count == 1 ? from : std::exp(a + (b - a) * (static_cast<double>(i) / (count - 1)));
+    if (count > 1) {
+        v.front() = from;
+        v.back() = to;
+    }
+    return v;
+}
+
+std::size_t SweepCaseCount(const SweepSpec& spec) {
+    std::size_t n = 1;
+    for (const SweepAxis& a : spec.axes) n *= a.values.size();
+    return n;
+}
+
+namespace {
+
+void CheckSpec(const SweepSpec& spec) {
+    if (spec.axes.size() > 2)
+        throw StudyError(StudyError::Kind::InvalidInput, "", "A sweep varies one or two quantities.");
+    if (spec.shard_count == 0 || spec.shard_index >= spec.shard_count)
+        throw StudyError(StudyError::Kind::InvalidInput, "",
+                         "The shard number must be below the number of shards.");
+    Case probe = spec.base;
+    for (const SweepAxis& a : spec.axes) SetQuantity(probe, a.key, 0.0);  // unknown keys throw here
+}
+
+SweepItem RunOne(const SweepSpec& spec, std::size_t index) {
+    SweepItem item;
+    item.index = index;
+    Case c = spec.base;
+    // Row-major: the last axis varies fastest.
+    std::size_t rest = index;
+    item.varied.resize(spec.axes.size());
+    for (std::size_t k = spec.axes.size(); k-- > 0;) {
+        const auto& values = spec.axes[k].values;
+        const double v = values[rest % values.size()];
+        rest /= values.size();
+        item.varied[k] = v;
+        SetQuantity(c, spec.axes[k].key, v);
+    }
+    try {
+        item.result = Solve(c);
+    } catch (const std::exception& e) {
+        item.error = e.what();
+    }
+    return item;
+}
+
+}  // namespace
+
+void Sweep(const SweepSpec& spec, const std::function<void(const SweepItem&)>& sink,
+           const std::function<bool()>& cancel) {
+    CheckSpec(spec);
+    const std::size_t total = SweepCaseCount(spec);
+    const std::size_t first = spec.shard_index, stride = spec.shard_count;
+    const std::size_t count = total > first ? (total - first + stride - 1) / stride : 0;
+    unsigned threads = spec.threads ? spec.threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex sink_mutex;
+    std::exception_ptr failure;
+    if (cancel && cancel()) return;
+    auto work = [&] {
+        for (;;) {
+            if (stop.load(std::memory_order_relaxed)) return;
+            const std::size_t k = next.fetch_add(1);
+            if (k >= count) return;
+            SweepItem item = RunOne(spec, first + k * stride);
+            std::lock_guard<std::mutex> lock(sink_mutex);
+            if (stop) return;
+            try {
+                sink(item);
+                if (cancel && cancel()) stop = true;
+            } catch (...) {
+                failure = std::current_exception();
+                stop = true;
+            }
+        }
+    };
+    if (threads <= 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        pool.reserve(threads);
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+        for (std::thread& t : pool) t.join();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace velmora::study
