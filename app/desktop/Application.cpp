@@ -7,6 +7,7 @@
 #include "Artwork.h"
 #include "CalcFinished.h"
 #include "MainForm.h"
+#include "StudyProgram.h"
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"
@@ -50,6 +51,9 @@ void InitializeApplication(QApplication& application) {
 int RunDesktopProgram(int& argc, char** argv) {
     QApplication application(argc, argv);
     InitializeApplication(application);
+    if (const StudyRequest study = StudyRequestOf(application.arguments()); study.wanted) {
+        return RunStudyProgram(application, study);
+    }
 
     TAppState state;  // the run state of this process
     TForm1 form1(state);

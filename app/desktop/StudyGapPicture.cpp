@@ -73,7 +73,7 @@ void StudyGapPicture::Render(QPainter& painter, const QRectF& area) const {
     }
     // Room for the title, the legend and the labels below the web.
     const QRectF plot(area.left() + 12, area.top() + 1.6 * line + line * double(shown_.size()),
-                      area.width() - 24, area.height() - (3.4 + double(shown_.size())) * line);
+                      area.width() - 24, area.height() - (4.6 + double(shown_.size())) * line);
     if (plot.width() < 20 || plot.height() < 20 || !(length > 0) || !(hMax > 0)) {
         painter.restore();
         return;
@@ -168,18 +168,14 @@ void StudyGapPicture::Render(QPainter& painter, const QRectF& area) const {
     painter.setPen(QPen(WebColour, 3));
     painter.drawLine(at(0, 0), at(length * (1 + FilmFraction), 0));
     painter.setPen(Qt::black);
-    const QPointF arrowTip = at(length * 0.45, 0) + QPointF(0, line * 0.7);
-    const QPointF arrowTail = at(length * 0.15, 0) + QPointF(0, line * 0.7);
-    painter.drawLine(arrowTail, arrowTip);
-    painter.drawLine(arrowTip, arrowTip + QPointF(-6, -4));
-    painter.drawLine(arrowTip, arrowTip + QPointF(-6, 4));
     const study::Result& r = *current->result;
-    painter.drawText(QRectF(plot.left(), plot.bottom() + 0.2 * line, plot.width(), line * 2.2),
-                     Qt::AlignRight | Qt::AlignTop,
-                     QString("web moves at U = %1 %2 →   exit film Hp = %3 %4\ny drawn ×%5 larger than x")
-                         .arg(ShortText(r.inputs.process.speed, units_.speed), units_.speed.name,
-                              ShortText(film, units_.gap), units_.gap.name)
-                         .arg(QString::number(exaggeration_, 'g', 3)));
+    const QRectF below(plot.left(), plot.bottom() + 0.3 * line, plot.width(), line);
+    painter.drawText(below, Qt::AlignLeft,
+                     QString("web → U = %1 %2").arg(ShortText(r.inputs.process.speed, units_.speed), units_.speed.name));
+    painter.drawText(below, Qt::AlignRight,
+                     QString("exit film Hp = %1 %2").arg(ShortText(film, units_.gap), units_.gap.name));
+    painter.drawText(below.translated(0, line), Qt::AlignLeft,
+                     QString("y drawn ×%1 larger than x").arg(QString::number(exaggeration_, 'g', 3)));
 
     // Legend.
     double y = area.top() + 1.3 * line, x = area.left() + 12;

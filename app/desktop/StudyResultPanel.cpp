@@ -46,16 +46,17 @@ StudyResultPanel::StudyResultPanel(const StudyInputPanel& inputs, QWidget* paren
 void StudyResultPanel::Show(const StudyOutcome& outcome) {
     last_ = outcome;
     if (!outcome.result) {
-        ShowNothing(outcome.reason.isEmpty() ? QString("No result yet.") : "Not computed: " + outcome.reason);
+        ShowNothing(outcome.reason.isEmpty() ? QString("No result yet.") : outcome.reason);
         return;
     }
     const study::Result& r = *outcome.result;
     for (const ResultQuantity& result : ResultQuantities()) {
         const std::optional<double> v = result.value(r);
         const StudyUnit unit = inputs_.DisplayUnit(result);
-        values_.at(result.key)->setText(v ? QString("%1 %2").arg(QString::number(*v / unit.to_si, 'g', 6), unit.name)
-                                          : QString("– (needs the density%1)")
-                                                .arg(QString(result.key) == "dry_coat_weight" ? " and solids" : ""));
+        QLabel* label = values_.at(result.key);
+        label->setText(v ? QString("%1 %2").arg(QString::number(*v / unit.to_si, 'g', 6), unit.name) : "–");
+        label->setToolTip(v ? QString() : QString("Needs the density%1").arg(
+                                              QString(result.key) == "dry_coat_weight" ? " and the solids fraction" : ""));
     }
     const StudyUnit along = inputs_.Field("blade.length")->Unit();
     QStringList zones;
@@ -71,7 +72,9 @@ void StudyResultPanel::Show(const StudyOutcome& outcome) {
 }
 
 void StudyResultPanel::ShowNothing(const QString& why) {
-    for (auto& [key, label] : values_) label->setText("–");
+    last_ = {};
+    last_.reason = why;
+    for (auto& [key, label] : values_) label->setText("–"), label->setToolTip({});
     backflowLabel->clear();
     warningsLabel->clear();
     statusLabel->setText(why);

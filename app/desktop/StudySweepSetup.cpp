@@ -54,7 +54,7 @@ StudySweepSetup::StudySweepSetup(const StudyInputPanel& inputs, QWidget* parent)
         grid->addWidget(row.unitLabel, r + 1, 4);
         grid->addWidget(row.countSpin, r + 1, 5);
         grid->addWidget(row.logCheck, r, 5);
-        connect(row.parameterChooser, &QComboBox::currentIndexChanged, this, &StudySweepSetup::ShowUnits);
+        connect(row.parameterChooser, &QComboBox::currentIndexChanged, this, [this, a] { ParameterChosen(a); });
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
@@ -79,7 +79,21 @@ StudySweepSetup::StudySweepSetup(const StudyInputPanel& inputs, QWidget* parent)
 
     const int speed = axisRows[0].parameterChooser->findData("process.speed");
     axisRows[0].parameterChooser->setCurrentIndex(std::max(0, speed));
+    axisRows[0].logCheck->setChecked(true);
+    ParameterChosen(0);
+}
+
+// A newly chosen quantity is offered from half to twice its present value.
+void StudySweepSetup::ParameterChosen(int axis) {
     ShowUnits();
+    AxisRow& row = axisRows[axis];
+    const QString key = row.parameterChooser->currentData().toString();
+    if (key.isEmpty()) return;
+    const StudyQuantityField* field = inputs_.Field(key);
+    const StudyQuantityField::Reading reading = field->Read();
+    if (!reading.si || *reading.si == 0) return;
+    row.fromEdit->setText(ShortText(*reading.si / 2, field->Unit(), 6));
+    row.toEdit->setText(ShortText(*reading.si * 2, field->Unit(), 6));
 }
 
 void StudySweepSetup::ShowUnits() {

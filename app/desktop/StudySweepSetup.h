@@ -53,6 +53,7 @@ public:
 
 private:
     void ShowUnits();
+    void ParameterChosen(int axis);
 
     const StudyInputPanel& inputs_;
 };

@@ -22,25 +22,33 @@
 #include "StudyChartSupport.h"
 #include "StudyInputPanel.h"
 #include "StudyResultQuantities.h"
-#include "app/study_io/units.h"
+#include "app/study_io/result_table.h"
 
 namespace velmora::desktop {
 
-std::string SweepCsv(const std::vector<study::SweepItem>& items, const std::vector<study::SweepAxis>& axes) {
-    std::string out;
-    for (const study::SweepAxis& axis : axes) out += axis.key + ',';
-    for (const ResultQuantity& result : ResultQuantities()) out += std::string(result.key) + ',';
-    out += "error\n";
+std::string SweepCsv(const study::Case& base, const std::vector<study::SweepItem>& items,
+                     const std::vector<study::SweepAxis>& axes) {
+    std::vector<std::string> keys;
+    for (const study::SweepAxis& axis : axes) keys.push_back(axis.key);
+    // The columns of the command line's CSV: a result of this case's shape,
+    // model and mode, which a sweep does not vary, then the error.
+    study::Result shape;
+    shape.inputs = base;
+    std::vector<std::string> header = study_io::FlatRow(study_io::ResultJson(shape), keys).names;
+    header.push_back("error");
+    std::string out = study_io::CsvHeader(header);
     for (const study::SweepItem& item : items) {
-        for (double v : item.varied) out += study_io::ShortestText(v) + ',';
-        for (const ResultQuantity& result : ResultQuantities()) {
-            const std::optional<double> v = item.result ? result.value(*item.result) : std::nullopt;
-            if (v) out += study_io::ShortestText(*v);
-            out += ',';
+        study_io::Json json;
+        if (item.result) {
+            json = study_io::ResultJson(*item.result);
+        } else {
+            study::Case c = base;
+            for (std::size_t i = 0; i < axes.size() && i < item.varied.size(); ++i) {
+                study::SetQuantity(c, axes[i].key, item.varied[i]);
+            }
+            json = study_io::FailedCaseJson(c, item.error);
         }
-        // The engine's messages hold no quotes; commas are kept by quoting.
-        if (!item.error.empty()) out += '"' + item.error + '"';
-        out += '\n';
+        out += study_io::CsvLine(study_io::Aligned(study_io::FlatRow(json, keys), header));
     }
     return out;
 }
@@ -94,8 +102,9 @@ StudySweepView::StudySweepView(const StudyInputPanel& inputs, QWidget* parent) :
     DrawChart();
 }
 
-void StudySweepView::ShowSweep(const std::vector<study::SweepItem>& items, const std::vector<study::SweepAxis>& axes,
-                               std::vector<bool> logAxes) {
+void StudySweepView::ShowSweep(const study::Case& base, const std::vector<study::SweepItem>& items,
+                               const std::vector<study::SweepAxis>& axes, std::vector<bool> logAxes) {
+    base_ = base;
     items_ = items;
     axes_ = axes;
     log_ = std::move(logAxes);
@@ -254,7 +263,7 @@ void StudySweepView::FillTable() {
 
 void StudySweepView::ExportCsv(const QString& file) const {
     QSaveFile out(file);
-    const std::string text = SweepCsv(items_, axes_);
+    const std::string text = SweepCsv(base_, items_, axes_);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
         !out.commit()) {
         throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, out.errorString()).toStdString());

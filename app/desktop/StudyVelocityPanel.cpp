@@ -62,7 +62,7 @@ void StudyVelocityPanel::Redraw() {
     currentSeries = nullptr;
     backflowSeries = nullptr;
     uAxis_->setTitleText(AxisTitle("u", units_.speed.name));
-    yAxis_->setTitleText(AxisTitle("y above the web", units_.gap.name));
+    yAxis_->setTitleText(AxisTitle("y", units_.gap.name));
     const int station = Station();
     double uLow = 0, uHigh = 0, yHigh = 0;
     const auto add = [&](QAbstractSeries* series) {
@@ -81,7 +81,7 @@ void StudyVelocityPanel::Redraw() {
         series->setName(s.name);
         series->setPen(QPen(s.colour, i == 0 ? 3 : 2));
         auto* reverse = new QScatterSeries;
-        reverse->setName("Backflow (u < 0)");
+        reverse->setName("Backflow");
         reverse->setColor(BackflowColour);
         reverse->setMarkerSize(8);
         for (std::size_t k = 0; k < p.y_fraction.size() && k < p.u[at].size(); ++k) {

@@ -85,7 +85,7 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
     pinChooser = new QComboBox;
     pinChooser->setObjectName("pinChooser");
     pinChooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    pinChooser->setMinimumContentsLength(18);
+    pinChooser->setMinimumContentsLength(8);
     auto* compareRow = new QHBoxLayout;
     compareRow->addWidget(new QLabel("Compare:"));
     compareRow->addWidget(pinButton);
@@ -223,7 +223,7 @@ void StudyWindow::Solved(const StudyOutcome& outcome) {
         inputs->MarkRefused(outcome.refusedKey, outcome.reason);
         outcome_ = {};
         outcome_.refusedKey = outcome.refusedKey;
-        outcome_.reason = outcome.reason;
+        outcome_.reason = "Not computed: " + outcome.reason;
     }
     results->Show(outcome_);
     Redraw();
@@ -270,7 +270,7 @@ void StudyWindow::SweepFinished(bool cancelled) {
     sweepSetup->ShowRunning(false);
     std::vector<bool> logs;
     for (int a = 0; a < int(sweepRunner->Spec().axes.size()); ++a) logs.push_back(sweepSetup->IsLog(a));
-    sweepView->ShowSweep(sweepRunner->Items(), sweepRunner->Spec().axes, logs);
+    sweepView->ShowSweep(sweepRunner->Spec().base, sweepRunner->Items(), sweepRunner->Spec().axes, logs);
     statusBar()->showMessage(cancelled ? QString("Sweep cancelled after %1 of %2 cases.")
                                              .arg(sweepRunner->Items().size())
                                              .arg(sweepRunner->Total())
