@@ -151,7 +151,8 @@ void StudySweepView::DrawChart() {
     } else {
         xAxis = AddValueAxis(chart, Qt::AlignBottom, xTitle);
     }
-    QValueAxis* yAxis = AddValueAxis(chart, Qt::AlignLeft, AxisTitle(result->label, yUnit.name));
+    // The title names the result; the axis keeps to its unit, which fits a small chart.
+    QValueAxis* yAxis = AddValueAxis(chart, Qt::AlignLeft, yUnit.name);
 
     const std::size_t inner = axes_[0].values.size();
     const std::size_t curves = axes_.size() > 1 ? axes_[1].values.size() : 1;

@@ -284,13 +284,13 @@ void StudyWindow::PinCurrent() {
     if (!outcome_.result) return;
     const study::Result& r = *outcome_.result;
     const StudyUnit gap = inputs->Field("blade.exit_gap")->Unit();
-    const QString name = QString("Pin %1: H0 %2 %3, U %4 %5")
-                             .arg(++pinsMade_)
-                             .arg(ShortText(r.exit_gap, gap), gap.name,
-                                  ShortText(r.inputs.process.speed, inputs->Field("process.speed")->Unit()),
-                                  inputs->Field("process.speed")->Unit().name);
+    // The legends name the pin; the chooser also says what it was.
+    const QString name = QString("Pin %1").arg(++pinsMade_);
+    const StudyUnit speed = inputs->Field("process.speed")->Unit();
     pins_.push_back({name, PinColour(pinsMade_ - 1), outcome_.result, outcome_.profiles});
-    pinChooser->addItem(name);
+    pinChooser->addItem(QString("%1: H0 %2 %3, U %4 %5, Hp %6 %3")
+                            .arg(name, ShortText(r.exit_gap, gap), gap.name, ShortText(r.inputs.process.speed, speed),
+                                 speed.name, ShortText(r.wet_thickness, gap)));
     pinChooser->setCurrentIndex(pinChooser->count() - 1);
     unpinButton->setEnabled(true);
     Redraw();
