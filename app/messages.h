@@ -3,9 +3,11 @@
 #include <exception>
 #include <string>
 
+#include "velmora/version.h"
+
 namespace velmora {
 
-inline constexpr const char* ProgramVersion = "Velmora Version 1.2";
+inline constexpr const char* ProgramVersion = "Velmora Version " VELMORA_VERSION;
 inline constexpr const char* MainWindowCaption = "Velmora Analysis";
 
 // Title from the program file's name: the name without its folder, cut at

@@ -43,7 +43,7 @@ void WholeRun(benchmark::State& state, const char* widthMm, bool plain) {
             WriteConditions(app.Report, app.Solver.Condition, screen);
             WriteTableHeader(app.Report, screen);
             SetGridCount(app.Solver);
-            SearchExitGradient(app.Solver, TSweepMethod::General);
+            SearchExitGradient(app.Solver, TSearchOptions{TSweepMethod::General});
             ComputeProfiles(app.Solver);
             WriteResults(app.Report, app.Solver.Tables, app.Solver.Result, screen);
         } else {

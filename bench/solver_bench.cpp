@@ -47,7 +47,7 @@ void Search(benchmark::State& state, const TOperatingCondition& c, TSweepMethod 
     s.Condition = c;
     for (auto _ : state) {
         SetGridCount(s);
-        SearchExitGradient(s, method, skipping);
+        SearchExitGradient(s, TSearchOptions{method, skipping});
         benchmark::DoNotOptimize(s.Tables.P[0]);
     }
     state.counters["step"] = PerUnit(static_cast<double>(s.SearchPasses) * s.Tables.N);
@@ -76,7 +76,7 @@ void Solve(benchmark::State& state, const TOperatingCondition& c, TSweepMethod m
     s.Condition = c;
     for (auto _ : state) {
         SetGridCount(s);
-        SearchExitGradient(s, method);
+        SearchExitGradient(s, TSearchOptions{method});
         ComputeProfiles(s);
         benchmark::DoNotOptimize(s.Result.Pmax);
     }

@@ -10,7 +10,6 @@
 #include "app/result_analysis.h"
 #include "app/run_command.h"
 #include "cli/cli_options.h"
-#include "cli/console_screen.h"
 #include "cli/failure_meaning.h"
 #include "cli/table_csv.h"
 #include "report/decimal_separator.h"
@@ -75,22 +74,20 @@ void PrintSummary(const TAppState& state) {
 
 int Run(const TCliOptions& options) {
     TAppState state;
-    ConsoleScreen screen;
-    try {
-        RunCalculation(state, options.Unit, options.Texts, options.Output, screen);
-    } catch (const std::exception& failure) {
-        const std::string meaning = FailureMeaning(failure, state.Solver);
-        Fail(ErrorDisplayText(failure) + (meaning.empty() ? "" : " (" + meaning + ")"));
-        return ExitFailure;
-    }
-    if (!state.InputOk) {
-        const int box = RejectedBox(options.Texts, options.Unit);
-        Fail(std::string(OptionForBox(box)) + ": '" + options.Texts[box] + "': " + InputNotProperMessage);
-        return ExitUsage;
-    }
-    if (!screen.Messages.empty()) {
-        Fail(options.Output + ": " + screen.Messages.front());
-        return ExitFailure;
+    const TRunOutcome outcome = RunCalculation(state, options.Unit, options.Texts, options.Output);
+    switch (outcome.Result) {
+        case RunResult::Accepted: break;
+        case RunResult::InputRejected: {
+            const int box = outcome.RejectedBox;
+            Fail(std::string(OptionForBox(box)) + ": '" + options.Texts[box] + "': " + InputNotProperMessage);
+            return ExitUsage;
+        }
+        case RunResult::FileNotOpened: Fail(options.Output + ": " + CannotOpenMessage); return ExitFailure;
+        default: {
+            const std::string meaning = FailureMeaning(outcome, state.Solver);
+            Fail(ErrorDisplayText(outcome) + (meaning.empty() ? "" : " (" + meaning + ")"));
+            return ExitFailure;
+        }
     }
     if (options.Csv) {
         const std::string failure = WriteTextFile(*options.Csv, SolutionTableCsv(state.Solver.Tables));
@@ -109,13 +106,15 @@ int main(int argc, char** argv) {
     // Beyond a file size limit (ulimit -f) a write then fails with EFBIG and
     // is reported like any write error, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
-    TCliOptions options;
+    TCommandLine line;
     try {
-        options = ParseCommandLine(argc, argv);
+        line = ParseCommandLine(argc, argv);
+        if (line.Subcommand) return line.Subcommand();
     } catch (const TUsageError& e) {
         Fail(e.Message);
         return ExitUsage;
     }
+    const TCliOptions& options = line.Options;
     if (options.Help) {
         std::cout << UsageText();
         return ExitOk;

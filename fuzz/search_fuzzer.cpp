@@ -55,7 +55,7 @@ TOutcome Search(const velmora::TOperatingCondition& c, velmora::TSweepMethod met
     out.state.Condition = c;
     try {
         velmora::SetGridCount(out.state);
-        velmora::SearchExitGradient(out.state, method, velmora::TPassSkipping::DecidedPasses);
+        velmora::SearchExitGradient(out.state, velmora::TSearchOptions{method, velmora::TPassSkipping::DecidedPasses});
     } catch (const std::exception& e) {
         out.error = std::string(typeid(e).name()) + ": " + e.what();
     }

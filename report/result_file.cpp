@@ -20,8 +20,6 @@ namespace velmora {
 
 namespace {
 
-const char* const CannotOpenMessage = "File can not open!";
-
 // Longest name accepted: the Windows path limit of 260 bytes less the
 // terminating zero, so that a report name works on both platforms.
 constexpr std::size_t MaxFileNameLength = 259;

@@ -11,6 +11,8 @@
 
 namespace velmora {
 
+inline constexpr const char* CannotOpenMessage = "File can not open!";
+
 // The run state the writer reads and sets.
 struct TReportState {
     std::string ResultFileName;  // as typed; relative names resolve against the current directory

@@ -579,37 +579,46 @@ bool TSpecialisedSweep::Prepare(const TSolverState& s, TSweepMethod method) {
     const TOperatingCondition& c = s.Condition;
     const std::int32_t n = s.Tables.N;
     n_ = n;
+    useVector_ = false;
+    gapsNonZero_ = false;
     if (method == TSweepMethod::General || n < 1) return false;
-    // The double arithmetic needs round-to-nearest without flushing subnormals.
-    const bool sseDefault = (_mm_getcsr() & 0xE040u) == 0;
-    useVector_ = method == TSweepMethod::Specialised && sseDefault && CpuHasVector();
 
     const std::size_t size = static_cast<std::size_t>(n) + 1 + 2 * kPad + kPackLanes;
-    for (std::vector<double>* v : {&x_, &gap_, &cubeHi_, &cubeLo_, &cubeRcp_, &halfK_, &incHi_, &incLo_, &incSlack_,
-                                   &drift_, &driftSlack_, &good_, &y_}) {
+    for (std::vector<double>* v : {&x_, &gap_, &y_}) {
         if (v->size() < size) v->resize(size);
     }
 
     // Grid points and gaps exactly as GridPoint and GapAt form them.
     const long double slope = (static_cast<long double>(c.H1) - c.H0) / c.L;
-    bool ok = true;
+    bool inRange = true;
+    bool nonZero = true;
     for (std::int32_t i = 0; i <= n; ++i) {
         const std::int32_t t = n - i;
         const double x = static_cast<double>(c.L - t * GridStep);
         const double g = static_cast<double>(c.H1 - slope * x);
         x_[i + kPad] = x;
         gap_[i + kPad] = g;
-        ok = ok && InRange(g, kGapMin, kGapMax);
+        inRange = inRange && InRange(g, kGapMin, kGapMax);
+        nonZero = nonZero && g != 0;
     }
-    a_ = 6.0L * c.Mu * c.U;
-    ok = ok && InRange(static_cast<double>(a_), kAMin, kAMax);
     if (fpu::X87FailurePending()) {
         // The general first pass will meet (and report) the same failure.
         fpu::ClearFlags();
         return false;
     }
-    if (!ok) return false;
+    a_ = 6.0L * c.Mu * c.U;  // extended: cannot fail for double operands
+    gapsNonZero_ = nonZero;
+    const long double absA = std::fabs(a_);
+    inRange = inRange && absA >= kAMin && absA <= kAMax;
+    // The double arithmetic needs round-to-nearest without flushing subnormals.
+    const bool sseDefault = (_mm_getcsr() & 0xE040u) == 0;
+    useVector_ = method == TSweepMethod::Specialised && inRange && sseDefault && CpuHasVector();
+    if (!useVector_) return true;
 
+    for (std::vector<double>* v : {&cubeHi_, &cubeLo_, &cubeRcp_, &halfK_, &incHi_, &incLo_, &incSlack_, &drift_,
+                                   &driftSlack_, &good_}) {
+        if (v->size() < size) v->resize(size);
+    }
     Split(a_, aHi_, aLo_);
     for (std::int32_t i = 0; i <= n; ++i) {
         const long double g = gap_[i + kPad];
@@ -637,19 +646,16 @@ void TSpecialisedSweep::SweepFast(long double hp2) {
     SweepVector(o, a, at(gap_), at(y_), n_, aHi_, aLo_, a_, hp2, redone_);
 }
 
-bool TSpecialisedSweep::Accepts(double hp) { return std::fabs(hp) <= kHpMax; }
-
 const double* TSpecialisedSweep::Gaps() const { return gap_.data() + kPad; }
 
 bool TSpecialisedSweep::Run(TSolverState& s, bool firstPass) {
     const double hp = s.Result.Hp;
-    if (!Accepts(hp)) return false;
     const long double hp2 = 2.0L * hp;
     TSolutionTables& tab = s.Tables;
     const std::size_t points = static_cast<std::size_t>(n_) + 1;
     redone_ = 0;
 
-    if (useVector_) {
+    if (useVector_ && std::fabs(hp) <= kHpMax) {
         // The double arithmetic leaves the SSE status as it found it, so that
         // a later failure report sees only the flags of the formulas checked.
         const unsigned int csr = _mm_getcsr();
@@ -661,8 +667,9 @@ bool TSpecialisedSweep::Run(TSolverState& s, bool firstPass) {
         y[n_] = 0.0;
         for (std::int32_t i = n_; i >= 1; --i) y[i - 1] = SpecialisedStep(a_, hp2, gap[i], y[i]);
     }
-    // The ranges rule failures out; should one have been signalled all the
-    // same, the general sweep redoes the pass and reports it where it arises.
+    // The vector loop's ranges rule failures out; the extended step may meet
+    // one (an overflow, a zero gap), which the general sweep then reports
+    // where it arises.
     if (fpu::X87FailurePending()) {
         fpu::ClearFlags();
         return false;

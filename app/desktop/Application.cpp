@@ -5,8 +5,8 @@
 #include <clocale>
 
 #include "Artwork.h"
-#include "CalcFinished.h"
-#include "MainForm.h"
+#include "CompletionDialog.h"
+#include "MainWindow.h"
 #include "StudyProgram.h"
 #include "app/app_state.h"
 #include "app/messages.h"
@@ -18,7 +18,7 @@ namespace {
 
 // Takes the decimal separator afresh when the application hears that the
 // locale has changed.
-class TLocaleWatcher : public QObject {
+class LocaleWatcher : public QObject {
 public:
     using QObject::QObject;
 
@@ -45,7 +45,7 @@ void InitializeApplication(QApplication& application) {
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
 
     SetDecimalSeparator(LocaleDecimalSeparator());
-    application.installEventFilter(new TLocaleWatcher(&application));
+    application.installEventFilter(new LocaleWatcher(&application));
 }
 
 int RunDesktopProgram(int& argc, char** argv) {
@@ -56,10 +56,10 @@ int RunDesktopProgram(int& argc, char** argv) {
     }
 
     TAppState state;  // the run state of this process
-    TForm1 form1(state);
-    auto* finishForm = new TFinishForm(&form1);  // hidden until a run completes
-    form1.SetFinishForm(finishForm);
-    form1.ShowCentred();
+    MainWindow mainWindow(state);
+    auto* completionDialog = new CompletionDialog(&mainWindow);  // hidden until a run completes
+    mainWindow.SetCompletionDialog(completionDialog);
+    mainWindow.ShowCentred();
     return application.exec();
 }
 

@@ -30,4 +30,8 @@ void ShowErrorDisplay(const std::exception& failure) {
     ShowBox(QMessageBox::Critical, QString::fromStdString(ErrorDisplayText(failure)));
 }
 
+void ShowErrorDisplay(const std::string& text) {
+    ShowBox(QMessageBox::Critical, QString::fromStdString(text));
+}
+
 }  // namespace velmora::desktop

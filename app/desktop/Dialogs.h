@@ -3,6 +3,7 @@
 // that escapes an event handler is caught and shown.
 #include <QString>
 #include <exception>
+#include <string>
 #include <utility>
 
 namespace velmora::desktop {
@@ -18,6 +19,8 @@ void ShowSimpleMessage(const QString& text);
 // The error display: the stop icon, the failure's message text with its
 // full stop, and one OK button; modal, centred on the screen.
 void ShowErrorDisplay(const std::exception& failure);
+// The same for a text that already has its full stop.
+void ShowErrorDisplay(const std::string& text);
 
 // Runs an event handler's body; a failure that escapes it is shown by the
 // error display, and the program goes on.

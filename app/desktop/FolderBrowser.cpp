@@ -28,14 +28,14 @@ bool IsHidden(const char* name) { return name[0] == '.'; }
 
 // Opens the current directory, so that it can be re-entered even when its
 // path has gone; closes it on destruction.
-class TSavedDirectory {
+class SavedDirectory {
 public:
-    TSavedDirectory() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-    ~TSavedDirectory() {
+    SavedDirectory() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~SavedDirectory() {
         if (fd_ >= 0) ::close(fd_);
     }
-    TSavedDirectory(const TSavedDirectory&) = delete;
-    TSavedDirectory& operator=(const TSavedDirectory&) = delete;
+    SavedDirectory(const SavedDirectory&) = delete;
+    SavedDirectory& operator=(const SavedDirectory&) = delete;
     // Best effort: when even this fails there is no directory left to go back to.
     void Restore() const {
         if (fd_ >= 0) {
@@ -108,14 +108,14 @@ bool IsPseudoFileSystem(const QString& type, const QString& mountPoint) {
     return false;
 }
 
-TDriveKind KindOf(const QString& type, const QString& mountPoint) {
+DriveKind KindOf(const QString& type, const QString& mountPoint) {
     static const QSet<QString> networkTypes{"nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "fuse.sshfs",
                                             "9p", "afs", "ceph", "glusterfs", "davfs", "fuse.rclone"};
-    if (networkTypes.contains(type)) return dkNetwork;
-    if (type == "iso9660" || type == "udf") return dkCdRom;
-    if (type == "tmpfs" || type == "ramfs") return dkRamDisk;
-    if (IsBelow(mountPoint, "/media") || IsBelow(mountPoint, "/run/media")) return dkRemovable;
-    return dkFixed;
+    if (networkTypes.contains(type)) return DriveKind::Network;
+    if (type == "iso9660" || type == "udf") return DriveKind::CdRom;
+    if (type == "tmpfs" || type == "ramfs") return DriveKind::RamDisk;
+    if (IsBelow(mountPoint, "/media") || IsBelow(mountPoint, "/run/media")) return DriveKind::Removable;
+    return DriveKind::Fixed;
 }
 
 }  // namespace
@@ -129,10 +129,10 @@ void SortWithoutCase(QStringList& names) {
     });
 }
 
-TFolderContents ReadFolder(const QString& path) {
+FolderContents ReadFolder(const QString& path) {
     DIR* folder = ::opendir(QFile::encodeName(path).constData());
     if (folder == nullptr) ThrowInOutError(errno);
-    TFolderContents contents;
+    FolderContents contents;
     const int folderFd = ::dirfd(folder);
     for (;;) {
         errno = 0;
@@ -171,8 +171,8 @@ void EnterDirectory(const QString& path) {
 
 // ---------------------------------------------------------------- mounts
 
-std::vector<TMountEntry> MountedFileSystems(const QString& mountTable) {
-    std::vector<TMountEntry> entries;
+std::vector<MountEntry> MountedFileSystems(const QString& mountTable) {
+    std::vector<MountEntry> entries;
     QFile table(mountTable);
     if (table.open(QIODevice::ReadOnly)) {
         const std::map<QString, QString> labels = VolumeLabels();
@@ -184,8 +184,8 @@ std::vector<TMountEntry> MountedFileSystems(const QString& mountTable) {
             const QString type = DecodeMountField(fields[2]);
             if (!mountPoint.startsWith('/') || IsPseudoFileSystem(type, mountPoint)) continue;
             if (!QFileInfo(mountPoint).isDir()) continue;  // a single file bound over another
-            TMountEntry entry{mountPoint, mountPoint, KindOf(type, mountPoint)};
-            if (entry.Kind == dkNetwork) {
+            MountEntry entry{mountPoint, mountPoint, KindOf(type, mountPoint)};
+            if (entry.Kind == DriveKind::Network) {
                 entry.Text += " " + device;
             } else {
                 const auto label = labels.find(QFileInfo(device).canonicalFilePath());
@@ -193,7 +193,7 @@ std::vector<TMountEntry> MountedFileSystems(const QString& mountTable) {
             }
             // A later mount on the same point hides the earlier one.
             const auto same = std::find_if(entries.begin(), entries.end(),
-                                           [&](const TMountEntry& e) { return e.MountPoint == mountPoint; });
+                                           [&](const MountEntry& e) { return e.MountPoint == mountPoint; });
             if (same != entries.end()) {
                 *same = entry;
             } else {
@@ -201,15 +201,15 @@ std::vector<TMountEntry> MountedFileSystems(const QString& mountTable) {
             }
         }
     }
-    if (std::none_of(entries.begin(), entries.end(), [](const TMountEntry& e) { return e.MountPoint == "/"; })) {
-        entries.push_back(TMountEntry{"/", "/", dkFixed});
+    if (std::none_of(entries.begin(), entries.end(), [](const MountEntry& e) { return e.MountPoint == "/"; })) {
+        entries.push_back(MountEntry{"/", "/", DriveKind::Fixed});
     }
     std::sort(entries.begin(), entries.end(),
-              [](const TMountEntry& a, const TMountEntry& b) { return a.MountPoint < b.MountPoint; });
+              [](const MountEntry& a, const MountEntry& b) { return a.MountPoint < b.MountPoint; });
     return entries;
 }
 
-int HoldingEntry(const std::vector<TMountEntry>& entries, const QString& path) {
+int HoldingEntry(const std::vector<MountEntry>& entries, const QString& path) {
     int best = -1;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const QString& mountPoint = entries[i].MountPoint;
@@ -221,17 +221,17 @@ int HoldingEntry(const std::vector<TMountEntry>& entries, const QString& path) {
     return best;
 }
 
-// ---------------------------------------------------------------- TListItemDelegate
+// ---------------------------------------------------------------- ListItemDelegate
 
 namespace {
 constexpr int IndentStep = 8;
 constexpr int IconSize = 16;
 }  // namespace
 
-TListItemDelegate::TListItemDelegate(int itemHeight, QObject* parent)
+ListItemDelegate::ListItemDelegate(int itemHeight, QObject* parent)
     : QStyledItemDelegate(parent), itemHeight_(itemHeight) {}
 
-void TListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void ListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QStyleOptionViewItem item(option);
     initStyleOption(&item, index);
     painter->save();
@@ -255,7 +255,7 @@ void TListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
-QSize TListItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize ListItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QString text = index.data(Qt::DisplayRole).toString();
     const bool icon = !index.data(Qt::DecorationRole).isNull();
     const int width = 4 + index.data(LevelRole).toInt() * IndentStep + (icon ? IconSize + 3 : 0) +
@@ -263,12 +263,12 @@ QSize TListItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     return QSize(width, itemHeight_);
 }
 
-// ---------------------------------------------------------------- TFileListBox
+// ---------------------------------------------------------------- FileList
 
 namespace {
 
 void SetUpList(QListWidget* list, int itemHeight) {
-    list->setItemDelegate(new TListItemDelegate(itemHeight, list));
+    list->setItemDelegate(new ListItemDelegate(itemHeight, list));
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -277,50 +277,50 @@ void SetUpList(QListWidget* list, int itemHeight) {
 
 }  // namespace
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) { SetUpList(this, 12); }
+FileList::FileList(QWidget* parent) : QListWidget(parent) { SetUpList(this, 12); }
 
-QStringList TFileListBox::Names() const {
+QStringList FileList::Names() const {
     QStringList names;
     for (int i = 0; i < count(); ++i) names.append(item(i)->text());
     return names;
 }
 
-void TFileListBox::SetDirectory(const QString& path) {
+void FileList::SetDirectory(const QString& path) {
     EnterDirectory(path);
     Show(path, ReadFolder(path).Files);
 }
 
-void TFileListBox::Update() { SetDirectory(directory_); }
+void FileList::Update() { SetDirectory(directory_); }
 
-void TFileListBox::Show(const QString& path, const QStringList& files) {
+void FileList::Show(const QString& path, const QStringList& files) {
     clear();
     addItems(files);
     directory_ = path;
 }
 
-// ---------------------------------------------------------------- TDirectoryListBox
+// ---------------------------------------------------------------- FolderTree
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) { SetUpList(this, 16); }
+FolderTree::FolderTree(QWidget* parent) : QListWidget(parent) { SetUpList(this, 16); }
 
-void TDirectoryListBox::Update() {
+void FolderTree::Update() {
     const QString path = CurrentDirectory();
-    const TFolderContents contents = ReadFolder(path);
+    const FolderContents contents = ReadFolder(path);
     Show(path, contents.Folders);
     if (fileList_ != nullptr) fileList_->Show(path, contents.Files);
 }
 
-void TDirectoryListBox::OpenEntry(int row) {
+void FolderTree::OpenEntry(int row) {
     if (row < 0 || row >= count()) return;
     const QString target = item(row)->data(TargetRole).toString();
     if (target == directory_) return;
     ChangeDirectory(target);
 }
 
-void TDirectoryListBox::ChangeDirectory(const QString& target) {
-    const TSavedDirectory previous;
+void FolderTree::ChangeDirectory(const QString& target) {
+    const SavedDirectory previous;
     EnterDirectory(target);
     QString path;
-    TFolderContents contents;
+    FolderContents contents;
     try {
         path = CurrentDirectory();
         contents = ReadFolder(path);
@@ -332,44 +332,44 @@ void TDirectoryListBox::ChangeDirectory(const QString& target) {
     if (fileList_ != nullptr) fileList_->Show(path, contents.Files);
 }
 
-void TDirectoryListBox::Show(const QString& path, const QStringList& folders) {
+void FolderTree::Show(const QString& path, const QStringList& folders) {
     clear();
     const QStringList parts = path.split('/', Qt::SkipEmptyParts);
-    auto add = [this](const QString& text, int level, const QString& target, TFolderIconKind icon) {
+    auto add = [this](const QString& text, int level, const QString& target, FolderIconKind icon) {
         auto* entry = new QListWidgetItem(FolderIcon(icon), text, this);
         entry->setData(LevelRole, level);
         entry->setData(TargetRole, target);
     };
-    add("/", 0, "/", parts.isEmpty() ? fiCurrent : fiOpen);
+    add("/", 0, "/", parts.isEmpty() ? FolderIconKind::Current : FolderIconKind::Open);
     QString target;
     for (int i = 0; i < parts.size(); ++i) {
         target += "/" + parts[i];
-        add(parts[i], i + 1, target, i + 1 == parts.size() ? fiCurrent : fiOpen);
+        add(parts[i], i + 1, target, i + 1 == parts.size() ? FolderIconKind::Current : FolderIconKind::Open);
     }
     const int currentRow = static_cast<int>(parts.size());
     const QString prefix = parts.isEmpty() ? QString() : target;
-    for (const QString& folder : folders) add(folder, currentRow + 1, prefix + "/" + folder, fiClosed);
+    for (const QString& folder : folders) add(folder, currentRow + 1, prefix + "/" + folder, FolderIconKind::Closed);
     directory_ = parts.isEmpty() ? QString("/") : target;
     setCurrentRow(currentRow);
 }
 
-// ---------------------------------------------------------------- TDriveComboBox
+// ---------------------------------------------------------------- DriveBox
 
-TDriveComboBox::TDriveComboBox(QWidget* parent, const QString& mountTable)
+DriveBox::DriveBox(QWidget* parent, const QString& mountTable)
     : QComboBox(parent), entries_(MountedFileSystems(mountTable)) {
     setEditable(false);
     setFocusPolicy(Qt::ClickFocus);
     setIconSize(QSize(16, 16));
-    for (const TMountEntry& entry : entries_) addItem(DriveIcon(entry.Kind), entry.Text, entry.MountPoint);
+    for (const MountEntry& entry : entries_) addItem(DriveIcon(entry.Kind), entry.Text, entry.MountPoint);
     setCurrentIndex(-1);
 }
 
-void TDriveComboBox::SelectHolding(const QString& path) {
+void DriveBox::SelectHolding(const QString& path) {
     selected_ = HoldingEntry(entries_, path);
     setCurrentIndex(selected_);
 }
 
-void TDriveComboBox::ChooseEntry(int index) {
+void DriveBox::ChooseEntry(int index) {
     if (index < 0 || index >= static_cast<int>(entries_.size())) return;
     if (dirList_ != nullptr && index != HoldingEntry(entries_, dirList_->Directory())) {
         try {

@@ -16,13 +16,13 @@ namespace velmora::desktop {
 
 // The subfolders and plain files of a folder, without hidden names (those
 // beginning with "."), each sorted without regard to letter case.
-struct TFolderContents {
+struct FolderContents {
     QStringList Folders;
     QStringList Files;
 };
 
 // Reads a folder; a folder that cannot be read throws EInOutError.
-TFolderContents ReadFolder(const QString& path);
+FolderContents ReadFolder(const QString& path);
 
 // The process's current directory as the system reports it; throws EInOutError.
 QString CurrentDirectory();
@@ -34,26 +34,26 @@ void EnterDirectory(const QString& path);
 void SortWithoutCase(QStringList& names);
 
 // One mounted file system offered by the drive box.
-struct TMountEntry {
+struct MountEntry {
     QString MountPoint;
     QString Text;  // mount point, then the volume label in brackets or the share name
-    TDriveKind Kind = dkFixed;
+    DriveKind Kind = DriveKind::Fixed;
 };
 
 // The mounted file systems of a mount table in /proc/self/mounts format
 // (pseudo and kernel file systems left out, "/" always present), sorted by
 // mount point.
-std::vector<TMountEntry> MountedFileSystems(const QString& mountTable = "/proc/self/mounts");
+std::vector<MountEntry> MountedFileSystems(const QString& mountTable = "/proc/self/mounts");
 
 // The entry whose mount point holds `path` (the longest one that does), or -1.
-int HoldingEntry(const std::vector<TMountEntry>& entries, const QString& path);
+int HoldingEntry(const std::vector<MountEntry>& entries, const QString& path);
 
 // Draws list entries at a fixed item height, indented by level, with an
 // optional icon before the text.
-class TListItemDelegate : public QStyledItemDelegate {
+class ListItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    TListItemDelegate(int itemHeight, QObject* parent);
+    ListItemDelegate(int itemHeight, QObject* parent);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -62,14 +62,14 @@ private:
 };
 
 // Item data roles of the folder list.
-enum TFolderEntryRole { LevelRole = Qt::UserRole + 1, TargetRole };
+enum FolderEntryRole { LevelRole = Qt::UserRole + 1, TargetRole };
 
 // The file list: the plain files of its folder, names only; a click only
 // marks an entry.
-class TFileListBox : public QListWidget {
+class FileList : public QListWidget {
     Q_OBJECT
 public:
-    explicit TFileListBox(QWidget* parent);
+    explicit FileList(QWidget* parent);
     QString Directory() const { return directory_; }
     QStringList Names() const;
     // Makes the folder current and reads its files (EInOutError when it
@@ -85,11 +85,11 @@ private:
 
 // The folder list: the root, each folder on the path, the current folder
 // (marked) and its subfolders.
-class TDirectoryListBox : public QListWidget {
+class FolderTree : public QListWidget {
     Q_OBJECT
 public:
-    explicit TDirectoryListBox(QWidget* parent);
-    void SetFileList(TFileListBox* fileList) { fileList_ = fileList; }
+    explicit FolderTree(QWidget* parent);
+    void SetFileList(FileList* fileList) { fileList_ = fileList; }
     QString Directory() const { return directory_; }
     // Rebuilds the entries and the file list from the current directory.
     void Update();
@@ -103,18 +103,18 @@ public:
 private:
     void Show(const QString& path, const QStringList& folders);
 
-    TFileListBox* fileList_ = nullptr;
+    FileList* fileList_ = nullptr;
     QString directory_;
 };
 
 // The drive box: a list of the mounted file systems that cannot be typed
 // into, built once; choosing one enters its mount point.
-class TDriveComboBox : public QComboBox {
+class DriveBox : public QComboBox {
     Q_OBJECT
 public:
-    explicit TDriveComboBox(QWidget* parent, const QString& mountTable = "/proc/self/mounts");
-    void SetDirList(TDirectoryListBox* dirList) { dirList_ = dirList; }
-    const std::vector<TMountEntry>& Entries() const { return entries_; }
+    explicit DriveBox(QWidget* parent, const QString& mountTable = "/proc/self/mounts");
+    void SetDirList(FolderTree* dirList) { dirList_ = dirList; }
+    const std::vector<MountEntry>& Entries() const { return entries_; }
     // Selects the entry holding `path` without changing the directory.
     void SelectHolding(const QString& path);
     // The user chose entry `index`: enters its mount point unless it already
@@ -123,8 +123,8 @@ public:
     void ChooseEntry(int index);
 
 private:
-    std::vector<TMountEntry> entries_;
-    TDirectoryListBox* dirList_ = nullptr;
+    std::vector<MountEntry> entries_;
+    FolderTree* dirList_ = nullptr;
     int selected_ = -1;
 };
 

@@ -164,9 +164,9 @@ int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis) {
     return nearest;
 }
 
-// ---------------------------------------------------------------- TResultViewer
+// ---------------------------------------------------------------- ResultViewer
 
-TResultViewer::TResultViewer(const QString& path, TResultReport report, QWidget* parent)
+ResultViewer::ResultViewer(const QString& path, TResultReport report, QWidget* parent)
     : QMainWindow(parent), path_(path), report_(std::move(report)) {
     table_ = TableOf(report_);
     analysis_ = AnalyseTable(table_);
@@ -193,28 +193,28 @@ TResultViewer::TResultViewer(const QString& path, TResultReport report, QWidget*
     ShowProfile(RowSlider->value());
 }
 
-double TResultViewer::FromCm(double cm) const { return cm * CentimetreFactor(report_.Unit); }
+double ResultViewer::FromCm(double cm) const { return cm * CentimetreFactor(report_.Unit); }
 
-QString TResultViewer::Number(double value, int digits) const {
+QString ResultViewer::Number(double value, int digits) const {
     return QString::number(value, 'g', digits).replace('.', QChar(report_.Separator));
 }
 
-QString TResultViewer::LengthUnit() const { return LengthUnitName(report_.Unit); }
+QString ResultViewer::LengthUnit() const { return LengthUnitName(report_.Unit); }
 
-int TResultViewer::ProfileRow() const { return RowSlider->value(); }
+int ResultViewer::ProfileRow() const { return RowSlider->value(); }
 
-void TResultViewer::CreateMenu() {
+void ResultViewer::CreateMenu() {
     QMenu* file = menuBar()->addMenu("&File");
-    file->addAction("Export pressure chart as &PNG…", this, [this] { ExportChartAs(ckPressure, "png"); });
-    file->addAction("Export pressure chart as &SVG…", this, [this] { ExportChartAs(ckPressure, "svg"); });
-    file->addAction("Export velocity chart as P&NG…", this, [this] { ExportChartAs(ckProfile, "png"); });
-    file->addAction("Export velocity chart as S&VG…", this, [this] { ExportChartAs(ckProfile, "svg"); });
+    file->addAction("Export pressure chart as &PNG…", this, [this] { ExportChartAs(Chart::Pressure, "png"); });
+    file->addAction("Export pressure chart as &SVG…", this, [this] { ExportChartAs(Chart::Pressure, "svg"); });
+    file->addAction("Export velocity chart as P&NG…", this, [this] { ExportChartAs(Chart::Profile, "png"); });
+    file->addAction("Export velocity chart as S&VG…", this, [this] { ExportChartAs(Chart::Profile, "svg"); });
     file->addAction("Export table as &CSV…", this, [this] { ExportTableAs(); });
     file->addSeparator();
     file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
 }
 
-QWidget* TResultViewer::CreateTextPanel() {
+QWidget* ResultViewer::CreateTextPanel() {
     ConditionText = NewText(Lines(report_.ConditionLines), true);
     SummaryText = NewText(Lines(report_.SummaryLines), true);
 
@@ -280,7 +280,7 @@ QWidget* TResultViewer::CreateTextPanel() {
     return panel;
 }
 
-QChartView* TResultViewer::CreatePressureChart() {
+QChartView* ResultViewer::CreatePressureChart() {
     auto* chart = new QChart;
     chart->setTitle("Pressure along the blade");
     const QString unit = LengthUnit();
@@ -357,7 +357,7 @@ QChartView* TResultViewer::CreatePressureChart() {
     return PressureView;
 }
 
-QWidget* TResultViewer::CreateProfilePanel() {
+QWidget* ResultViewer::CreateProfilePanel() {
     auto* chart = new QChart;
     chart->setTitle("Velocity profile across the gap");
     const QString unit = LengthUnit();
@@ -401,7 +401,7 @@ QWidget* TResultViewer::CreateProfilePanel() {
     RowSlider = new QSlider(Qt::Horizontal);
     RowSlider->setRange(0, std::max(0, int(report_.Rows.size()) - 1));
     RowSlider->setPageStep(std::max(1, int(report_.Rows.size()) / 40));
-    connect(RowSlider, &QSlider::valueChanged, this, &TResultViewer::ShowProfile);
+    connect(RowSlider, &QSlider::valueChanged, this, &ResultViewer::ShowProfile);
     RowText = NewText("", false);
 
     auto* panel = new QWidget;
@@ -413,7 +413,7 @@ QWidget* TResultViewer::CreateProfilePanel() {
     return panel;
 }
 
-void TResultViewer::ShowProfile(int row) {
+void ResultViewer::ShowProfile(int row) {
     if (row < 0 || row >= int(report_.Rows.size())) return;
     const TReportRow& r = report_.Rows[std::size_t(row)];
     const double h = r.H().Value;
@@ -445,7 +445,7 @@ void TResultViewer::ShowProfile(int row) {
 
 // ---------------------------------------------------------------- exports
 
-void TResultViewer::ExportChartPng(TChartKind chart, const QString& file) const {
+void ResultViewer::ExportChartPng(Chart chart, const QString& file) const {
     const QPixmap picture = View(chart)->grab();
     QSaveFile out(file);
     OpenForWriting(out);
@@ -456,7 +456,7 @@ void TResultViewer::ExportChartPng(TChartKind chart, const QString& file) const 
     Commit(out);
 }
 
-void TResultViewer::ExportChartSvg(TChartKind chart, const QString& file) const {
+void ResultViewer::ExportChartSvg(Chart chart, const QString& file) const {
     QChartView* view = View(chart);
     QSaveFile out(file);
     OpenForWriting(out);
@@ -476,7 +476,7 @@ void TResultViewer::ExportChartSvg(TChartKind chart, const QString& file) const 
     Commit(out);
 }
 
-void TResultViewer::ExportTableCsv(const QString& file) const {
+void ResultViewer::ExportTableCsv(const QString& file) const {
     const std::string csv = ReportTableCsv(report_);
     QSaveFile out(file);
     OpenForWriting(out);
@@ -484,27 +484,27 @@ void TResultViewer::ExportTableCsv(const QString& file) const {
     Commit(out);
 }
 
-QString TResultViewer::DefaultExportName(const QString& part, const QString& suffix) const {
+QString ResultViewer::DefaultExportName(const QString& part, const QString& suffix) const {
     const QFileInfo report(path_);
     return report.dir().filePath(report.completeBaseName() + part + "." + suffix);
 }
 
-void TResultViewer::ExportChartAs(TChartKind chart, const QString& suffix) {
-    const QString part = chart == ckPressure ? "-pressure" : "-velocity";
+void ResultViewer::ExportChartAs(Chart chart, const QString& suffix) {
+    const QString part = chart == Chart::Pressure ? "-pressure" : "-velocity";
     const QString filter = suffix == "png" ? "PNG image (*.png)" : "SVG drawing (*.svg)";
     const QString file = QFileDialog::getSaveFileName(this, "Export chart", DefaultExportName(part, suffix), filter);
     if (file.isEmpty()) return;
     RunHandler([&] { suffix == "png" ? ExportChartPng(chart, file) : ExportChartSvg(chart, file); });
 }
 
-void TResultViewer::ExportTableAs() {
+void ResultViewer::ExportTableAs() {
     const QString file =
         QFileDialog::getSaveFileName(this, "Export table", DefaultExportName("", "csv"), "CSV table (*.csv)");
     if (file.isEmpty()) return;
     RunHandler([&] { ExportTableCsv(file); });
 }
 
-// ---------------------------------------------------------------- TResultViewers
+// ---------------------------------------------------------------- ResultViewerSet
 
 namespace {
 
@@ -519,30 +519,30 @@ void BringToFront(QWidget* window) {
 
 }  // namespace
 
-TResultViewers::~TResultViewers() {
+ResultViewerSet::~ResultViewerSet() {
     for (auto& [path, viewer] : open_) delete viewer.data();
 }
 
-TResultViewer* TResultViewers::Find(const QString& path) const {
+ResultViewer* ResultViewerSet::Find(const QString& path) const {
     const auto found = open_.find(AbsolutePath(path));
     return found == open_.end() ? nullptr : found->second.data();
 }
 
-TResultViewer* TResultViewers::Open(const QString& path) {
+ResultViewer* ResultViewerSet::Open(const QString& path) {
     const QString key = AbsolutePath(path);
-    if (TResultViewer* open = Find(key)) {
+    if (ResultViewer* open = Find(key)) {
         BringToFront(open);
         return open;
     }
     std::erase_if(open_, [](const auto& entry) { return entry.second.isNull(); });
     TResultReport report = ReadResultReport(std::filesystem::path(QFile::encodeName(key).toStdString()));
-    auto* viewer = new TResultViewer(key, std::move(report));
+    auto* viewer = new ResultViewer(key, std::move(report));
     open_[key] = viewer;
     BringToFront(viewer);
     return viewer;
 }
 
-void OpenResultFile(TResultViewers& viewers, const QString& path) {
+void OpenResultFile(ResultViewerSet& viewers, const QString& path) {
     const QString name = QFileInfo(path).fileName();
     try {
         viewers.Open(path);

@@ -39,7 +39,6 @@
 #include "app/result_reader.h"
 #include "app/run_command.h"
 #include "app/study_io/case_file.h"
-#include "report/screen.h"
 
 using namespace velmora;
 using namespace velmora::desktop;
@@ -47,13 +46,6 @@ using namespace velmora::desktop;
 Q_DECLARE_METATYPE(std::function<void(StudyWindow&)>)
 
 namespace {
-
-class QuietScreen : public IScreen {
-public:
-    void ShowMessage(const std::string&) override {}
-    void ShowCompletionDialog() override {}
-    void RefreshFileList() override {}
-};
 
 using Setup = std::function<void(StudyWindow&)>;
 
@@ -530,10 +522,9 @@ private slots:
         TConditionTexts texts;
         texts[0] = "30.0", texts[1] = "0.5", texts[2] = "2.0", texts[3] = "25.0", texts[4] = "12.5";
         TAppState state;
-        QuietScreen screen;
-        RunCalculation(state, luMm, texts, report.toStdString(), screen);
+        RunCalculation(state, luMm, texts, report.toStdString());
         QVERIFY(state.InputOk);
-        auto* viewer = new TResultViewer(report, ReadResultReport(report.toStdString()));
+        auto* viewer = new ResultViewer(report, ReadResultReport(report.toStdString()));
         viewer->show();
         const QWidgetList before = QApplication::topLevelWidgets();
         QTest::mouseClick(viewer->StudyButton, Qt::LeftButton);

@@ -28,7 +28,7 @@ std::string Report(const TOperatingCondition& c, TLengthUnit unit, bool plain) {
     WriteConditions(report, c, screen);
     WriteTableHeader(report, screen);
     SetGridCount(s);
-    SearchExitGradient(s, plain ? TSweepMethod::General : TSweepMethod::Specialised);
+    SearchExitGradient(s, TSearchOptions{plain ? TSweepMethod::General : TSweepMethod::Specialised});
     ComputeProfiles(s);
     WriteResults(report, s.Tables, s.Result, screen);
     SetExactDigitsOnly(false);

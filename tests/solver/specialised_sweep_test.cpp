@@ -61,7 +61,7 @@ TOutcome Search(const TOperatingCondition& c, TSweepMethod method,
     TOutcome out{Seeded(c), ""};
     try {
         SetGridCount(out.state);
-        SearchExitGradient(out.state, method, skipping);
+        SearchExitGradient(out.state, TSearchOptions{method, skipping});
         ComputeProfiles(out.state);
     } catch (const std::exception& e) {
         out.error = std::string(typeid(e).name()) + ": " + e.what();
@@ -124,7 +124,18 @@ INSTANTIATE_TEST_SUITE_P(
         TOperatingCondition{0.0, 0.1, 0.5, 4.0, 50.0},       // L = 0: fails at the first gap
         TOperatingCondition{4.0, 1e-300, 0.5, 4.0, 50.0},    // overflow inside the sweep
         TOperatingCondition{0.4, 0.1, -0.5, 4.0, 50.0},      // a gap through zero
-        TOperatingCondition{0.4, 0.1, 0.5, -4.0, 50.0}));    // never converges
+        TOperatingCondition{0.4, 0.1, 0.5, -4.0, 50.0},      // never converges
+        // Outside the vector loop's ranges: the extended step and the
+        // estimate with subnormal and huge values.
+        TOperatingCondition{0.4, 0.1, 0.5, -1e-301, 50.0},   // tiny speed, never converges
+        TOperatingCondition{0.4, 0.1, 0.5, 1e-301, 50.0},    // tiny speed
+        TOperatingCondition{0.4, 0.1, 0.5, 4e-322, 50.0},    // subnormal pressures
+        TOperatingCondition{0.4, 0.1, 0.5, -3e-321, 50.0},   // subnormal pressures, never converging
+        TOperatingCondition{0.4, 0.1, 0.5, -1e-322, 50.0},   // a flow of few values: passes of one Hp repeat
+        TOperatingCondition{0.4, 0.1, 0.5, -1e-310, 1e-12},  // pressures of a few units in the last place
+        TOperatingCondition{0.4, 0.1, 0.5, 1e150, 1e150},    // huge viscosity term
+        TOperatingCondition{0.4, 1e-25, 3e-25, 4.0, 50.0},   // gaps below the vector range
+        TOperatingCondition{0.4, 1e30, 3e30, 4.0, 50.0}));   // gaps above it
 
 // Running a larger grid first leaves scratch and tables above N that a
 // smaller run must neither use nor change.
@@ -167,7 +178,7 @@ TEST(SpecialisedSearch, SkipsTheDecidedPassesOfTheDefaultCase) {
 TEST(InletPressureEstimate, KnownSignsAreThoseOfThePass) {
     TSolverState base = Seeded({0.8, 0.05, 0.2, 4.0, 50.0});
     SetGridCount(base);
-    SearchExitGradient(base, TSweepMethod::General);
+    SearchExitGradient(base, TSearchOptions{TSweepMethod::General});
     const double root = base.Result.Hp;
     TSpecialisedSweep fast;
     ASSERT_TRUE(fast.Prepare(base, TSweepMethod::Specialised));
@@ -206,7 +217,7 @@ TEST(InletPressureEstimate, KnownSignsAreThoseOfThePass) {
 TEST(SpecialisedSweep, OnePassMatchesTheGeneralStepForManyThicknesses) {
     TSolverState base = Seeded({4.0, 0.1, 0.5, 4.0, 50.0});
     SetGridCount(base);
-    SearchExitGradient(base, TSweepMethod::General);
+    SearchExitGradient(base, TSearchOptions{TSweepMethod::General});
     const int n = base.Tables.N;
 
     std::vector<double> hps = {0.05, 0.0833, 0.25, 1e-6, 3.0, -0.02};

@@ -3,28 +3,31 @@
 #include <QDialog>
 #include <QPoint>
 
-#include "Controls.h"
+#include "BevelPanel.h"
+#include "FittedLabel.h"
+#include "GlyphButton.h"
+#include "WindowLook.h"
 
 namespace velmora::desktop {
 
-class TFinishForm : public QDialog {
+class CompletionDialog : public QDialog {
     Q_OBJECT
 public:
     // Created hidden; lives as long as its parent.
-    explicit TFinishForm(QWidget* parent = nullptr);
+    explicit CompletionDialog(QWidget* parent = nullptr);
 
     // Shows the dialog modally and returns once it is closed: centred on the
     // screen the first time, later where it was last closed.
     int ShowModal();
 
-    TPanel* Panel1;
-    TLabel* Label1;
-    TBitBtn* BitBtn1;
-    TLabel* Label2;
-    TLabel* Label3;
-    TLabel* Label4;
+    BevelPanel* messagePanel;
+    FittedLabel* messageLabel;
+    GlyphButton* okButton;
+    FittedLabel* dateLabel;
+    FittedLabel* creditLabel;
+    FittedLabel* versionLabel;
 
-    void BitBtn1Click();
+    void OnOkClicked();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
