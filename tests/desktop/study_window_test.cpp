@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -486,12 +487,46 @@ private slots:
 
     void f1NamesTheFocusedQuantity() {
         StudyWindow& window = NewWindow();
-        window.inputs->Field("liquid.viscosity")->valueEdit->setFocus();
         QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.inputs->Field("liquid.viscosity")->valueEdit->setFocus();
         const QString help = window.FocusHelp();
         QVERIFY2(help.contains("Viscosity") && help.contains("μ") && help.contains("liquid.viscosity"), qPrintable(help));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QVERIFY(window.statusBar()->currentMessage().startsWith("Viscosity, symbol μ"));
         window.inputs->Field("blade.exit_gap")->valueEdit->setFocus();
         QVERIFY(window.FocusHelp().contains("H0"));
+    }
+
+    void tabReachesEveryShownFieldInCaseOrder() {
+        StudyWindow& window = NewWindow();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.inputs->shapeChooser->setFocus();
+        QStringList reached;
+        for (int i = 0; i < 60; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && focus->objectName().endsWith(".value")) reached << focus->objectName().chopped(6);
+            QTest::keyClick(focus, Qt::Key_Tab);
+        }
+        reached.removeDuplicates();
+        const QStringList expected{"blade.length", "blade.exit_gap", "blade.inlet_gap", "liquid.viscosity",
+                                   "liquid.density", "liquid.solids", "process.speed", "process.inlet_pressure"};
+        QCOMPARE(reached.mid(0, expected.size()), expected);
+    }
+
+    void ctrlSSavesTheOpenCase() {
+        StudyWindow& window = NewWindow();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QString error;
+        const QString file = Path("saved.toml");
+        QVERIFY2(window.SaveCaseAs(file, &error), qPrintable(error));
+        Type(window, "process.speed", "7.5");
+        QVERIFY(window.isWindowModified());
+        QTest::keySequence(&window, QKeySequence::Save);
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(study_io::ReadCaseFile(file.toStdString()).base.process.speed, 7.5 / 60);
     }
 
     void picturesExportWithTheConditions() {
@@ -517,12 +552,21 @@ private slots:
                                  window.ExportPicture(StudyWindow::pkGap, Path("missing/dir/x.png"), QSize(400, 300)));
     }
 
+    void theViewersButtonCarriesTheConditions_data() {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QStringList>("texts");
+        // The same conditions written in either of the report's units.
+        QTest::newRow("mm") << int(luMm) << QStringList{"30.0", "0.5", "2.0", "25.0", "12.5"};
+        QTest::newRow("cm") << int(luCm) << QStringList{"3.0", "0.05", "0.2", "2.5", "12.5"};
+    }
     void theViewersButtonCarriesTheConditions() {
+        QFETCH(int, unit);
+        QFETCH(QStringList, texts);
         const QString report = Path("result.txt");
-        TConditionTexts texts;
-        texts[0] = "30.0", texts[1] = "0.5", texts[2] = "2.0", texts[3] = "25.0", texts[4] = "12.5";
+        TConditionTexts conditions;
+        for (int i = 0; i < 5; ++i) conditions[std::size_t(i)] = texts[i].toStdString();
         TAppState state;
-        RunCalculation(state, luMm, texts, report.toStdString());
+        RunCalculation(state, TLengthUnit(unit), conditions, report.toStdString());
         QVERIFY(state.InputOk);
         auto* viewer = new ResultViewer(report, ReadResultReport(report.toStdString()));
         viewer->show();
@@ -540,6 +584,8 @@ private slots:
         QCOMPARE(c->blade.exit_gap, 5e-4);
         QCOMPARE(c->blade.inlet_gap, 2e-3);
         QCOMPARE(c->process.speed, 0.025);
+        QCOMPARE(c->process.inlet_pressure, 0.0);
+        QCOMPARE(c->liquid.model, study::LiquidModel::Newtonian);
         QCOMPARE(c->liquid.viscosity, 12.5);
         QCOMPARE(c->process.mode, study::Mode::Gap);
         QVERIFY(!study->testAttribute(Qt::WA_QuitOnClose));
