@@ -50,8 +50,16 @@ void StudyVelocityPanel::Show(const std::vector<StudyShown>& shown, const StudyD
         const QSignalBlocker blocker(positionSlider);
         const int value = positionSlider->value();
         positionSlider->setRange(0, std::max(0, stations - 1));
-        // A first result starts at the middle of the blade; later ones keep the station.
-        positionSlider->setValue(previous == 0 ? stations / 2 : std::min(value, stations - 1));
+        // A first result starts in the middle of its backflow zone, or of the
+        // blade; later ones keep the station.
+        int start = stations / 2;
+        const study::Result& r = *shown_[0].result;
+        if (!r.backflow.empty()) {
+            const double middle = (r.backflow.front().first + r.backflow.front().second) / 2;
+            const std::vector<double>& x = shown_[0].profiles->x;
+            start = int(std::lower_bound(x.begin(), x.end(), middle) - x.begin());
+        }
+        positionSlider->setValue(previous == 0 ? std::min(start, stations - 1) : std::min(value, stations - 1));
     }
     Redraw();
 }

@@ -479,8 +479,11 @@ private slots:
         QVERIFY(window.isVisible());
         asked.clear();
         answer(QMessageBox::Discard);
+        window.resize(1200, 730);
         QVERIFY(window.close());
         QVERIFY(!asked.isEmpty());
+        // The geometry is kept for the next window.
+        QCOMPARE(NewWindow().size(), QSize(1200, 730));
     }
 
     // ------------------------------------------------------------ help, export, viewer
