@@ -14,16 +14,6 @@ namespace velmora {
 
 namespace {
 
-// Collects what the writer would show, so that the run decides what the
-// screen gets.
-class TWriterMessages : public IScreen {
-public:
-    bool CannotOpen = false;
-    void ShowMessage(const std::string&) override { CannotOpen = true; }
-    void ShowCompletionDialog() override {}
-    void RefreshFileList() override {}
-};
-
 class TQuietScreen : public IScreen {
 public:
     void ShowMessage(const std::string&) override {}
@@ -44,9 +34,10 @@ TRunOutcome CalculationFailure(CalculationErrorKind kind, const Exception& failu
     return outcome;
 }
 
-// The run; later phases that cannot open the file show it on `midRun`.
-TRunOutcome Run(TAppState& state, TLengthUnit unit, const TConditionTexts& texts, const std::string& fileName,
-                IScreen& midRun, const TPassObserver& observer) {
+}  // namespace
+
+TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+                           const std::string& fileName, const TPassObserver& observer) {
     (void)observer;  // handed to the search once it takes one
     state.Report.LengthUnit = unit;
 
@@ -61,24 +52,30 @@ TRunOutcome Run(TAppState& state, TLengthUnit unit, const TConditionTexts& texts
 
     state.Report.ResultFileName = fileName;
     try {
-        TWriterMessages writer;
-        WriteConditions(state.Report, state.Solver.Condition, writer);
-        if (!state.Report.FileOk) {
+        // A width the tables refuse ends the run before the file is touched.
+        (void)GridCount(state.Solver.Condition.L);
+
+        TResultFile file;
+        const FileOpenCause cause = WriteConditions(state.Report, file, state.Solver.Condition);
+        if (cause != FileOpenCause::None) {
             TRunOutcome outcome;
             outcome.Result = RunResult::FileNotOpened;
-            outcome.OpenCause = FileOpenCause::Other;
+            outcome.OpenCause = cause;
+            outcome.SystemError = file.SystemError();
             return outcome;
         }
-        WriteTableHeader(state.Report, midRun);
+        WriteTableHeader(state.Report, file);
 
         SetGridCount(state.Solver);
         SearchExitGradient(state.Solver);
         ComputeProfiles(state.Solver);
 
-        WriteResults(state.Report, state.Solver.Tables, state.Solver.Result, midRun);
+        WriteResults(state.Report, file, state.Solver.Tables, state.Solver.Result);
     } catch (const EInOutError& failure) {
         TRunOutcome outcome = Failure(RunResult::InOutError, failure);
         outcome.IoCode = failure.Code();
+        outcome.SystemError = failure.SystemError();
+        outcome.FileReplaced = dynamic_cast<const EFileReplaced*>(&failure) != nullptr;
         return outcome;
     } catch (const EZeroDivide& failure) {
         return CalculationFailure(CalculationErrorKind::ZeroDivide, failure);
@@ -92,14 +89,6 @@ TRunOutcome Run(TAppState& state, TLengthUnit unit, const TConditionTexts& texts
         return CalculationFailure(CalculationErrorKind::NotConverged, failure);
     }
     return {};
-}
-
-}  // namespace
-
-TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
-                           const std::string& fileName, const TPassObserver& observer) {
-    TQuietScreen quiet;
-    return Run(state, unit, texts, fileName, quiet, observer);
 }
 
 void ShowOutcome(const TRunOutcome& outcome, IScreen& screen) {
@@ -116,7 +105,7 @@ void ShowOutcome(const TRunOutcome& outcome, IScreen& screen) {
 
 TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, IScreen& screen, const TPassObserver& observer) {
-    const TRunOutcome outcome = Run(state, unit, texts, fileName, screen, observer);
+    const TRunOutcome outcome = RunCalculation(state, unit, texts, fileName, observer);
     ShowOutcome(outcome, screen);
     return outcome;
 }

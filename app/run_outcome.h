@@ -3,6 +3,8 @@
 // acts on without reading a message.
 #include <string>
 
+#include "report/file_open_cause.h"
+
 namespace velmora {
 
 enum class RunResult {
@@ -12,19 +14,6 @@ enum class RunResult {
     InOutError,        // a write to the result file failed, or the file was removed or replaced
     CalculationError,  // the solver ended with an error; the file holds the conditions and headings
     Cancelled,         // the pass observer ended the search; the file holds the conditions and headings
-};
-
-// Why the result file could not be opened.
-enum class FileOpenCause {
-    None,
-    InvalidName,       // empty, or holds a zero byte
-    NameTooLong,       // more than 259 bytes, or a part longer than the file system takes
-    NoSuchFolder,      // a folder of the name does not exist (or is not a folder)
-    PermissionDenied,  // the folder or the file may not be written
-    ReadOnly,          // the file exists and nobody may write it, or the file system is read-only
-    Locked,            // another program holds the file
-    SymlinkRefused,    // a link the running user may not follow, or a link to nothing
-    Other,             // any other failure of the system; SystemError says which
 };
 
 // Which error ended the calculation.
@@ -43,6 +32,7 @@ struct TRunOutcome {
     FileOpenCause OpenCause = FileOpenCause::None;  // FileNotOpened
     int SystemError = 0;                           // FileNotOpened, InOutError: the errno behind it, or 0
     int IoCode = 0;                                // InOutError: the I/O failure code
+    bool FileReplaced = false;                     // InOutError: the file was removed or replaced during the run
     CalculationErrorKind Kind = CalculationErrorKind::None;  // CalculationError
     // InOutError, CalculationError, Cancelled: the text of the failure as the
     // error display shows it, before its full stop.

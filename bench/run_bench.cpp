@@ -40,12 +40,13 @@ void WholeRun(benchmark::State& state, const char* widthMm, bool plain) {
             app.Report.LengthUnit = luMm;
             ReadConditions(app, texts, screen);
             app.Report.ResultFileName = file;
-            WriteConditions(app.Report, app.Solver.Condition, screen);
-            WriteTableHeader(app.Report, screen);
+            TResultFile report;
+            WriteConditions(app.Report, report, app.Solver.Condition);
+            WriteTableHeader(app.Report, report);
             SetGridCount(app.Solver);
             SearchExitGradient(app.Solver, TSearchOptions{TSweepMethod::General});
             ComputeProfiles(app.Solver);
-            WriteResults(app.Report, app.Solver.Tables, app.Solver.Result, screen);
+            WriteResults(app.Report, report, app.Solver.Tables, app.Solver.Result);
         } else {
             RunCalculation(app, luMm, texts, file, screen);
         }

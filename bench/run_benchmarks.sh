@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 reps=${REPS:-5}
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_DESKTOP=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_DESKTOP=OFF -DBUILD_TESTING=OFF -DVELMORA_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target velmora_solver_bench velmora_report_bench velmora_run_bench >/dev/null
 
 out=$(mktemp -d)

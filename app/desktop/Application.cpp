@@ -7,6 +7,7 @@
 #include "Artwork.h"
 #include "CompletionDialog.h"
 #include "MainWindow.h"
+#include "RegionalSettings.h"
 #include "StudyProgram.h"
 #include "app/app_state.h"
 #include "app/messages.h"
@@ -46,6 +47,7 @@ void InitializeApplication(QApplication& application) {
 
     SetDecimalSeparator(LocaleDecimalSeparator());
     application.installEventFilter(new LocaleWatcher(&application));
+    new RegionalSettingsWatcher(&application);
 }
 
 int RunDesktopProgram(int& argc, char** argv) {

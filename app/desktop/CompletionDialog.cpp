@@ -4,14 +4,16 @@
 #include <QScreen>
 
 #include "Artwork.h"
+#include "Dialogs.h"
 #include "app/messages.h"
 
 namespace velmora::desktop {
 
 CompletionDialog::CompletionDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, FixedDialogFlags()) {
+    // With the main window as parent it stays above it.
     setWindowTitle("Finsh");
+    SetTaskbarName(this);
     setWindowIcon(ApplicationIcon());
     setFont(WindowFont(12));
     setFixedSize(306, 197);

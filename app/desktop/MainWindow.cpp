@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
+#include <utility>
 
 #include "Artwork.h"
 #include "CompletionDialog.h"
@@ -26,6 +28,7 @@ void DesktopScreen::RefreshFileList() { window_.fileList->Update(); }
 
 MainWindow::MainWindow(TAppState& state, QWidget* parent) : QWidget(parent), state_(state), screen_(*this) {
     setWindowTitle(QString::fromUtf8(MainWindowCaption));
+    SetTaskbarName(this);
     setWindowIcon(ApplicationIcon());
     setFont(WindowFont(12));
     resize(613, 358);
@@ -106,6 +109,8 @@ void MainWindow::CreateControls() {
     viscosityLabel = label("viscosityLabel", 11, 96, labels.Viscosity);
 
     runButton = new GlyphButton(backgroundPanel, "OK", OkGlyph(), 16);
+    // Drawn as the default button: Enter in the boxes and lists presses it.
+    runButton->setDefault(true);
     runButton->setObjectName("runButton");
     Place(runButton, 368, 298, 100, 40);
 
@@ -124,7 +129,13 @@ void MainWindow::CreateControls() {
     // The coupled folder controls take the directory the program started in.
     driveBox->SetDirList(folderTree);
     folderTree->SetFileList(fileList);
-    RunHandler([this] { folderTree->Update(); });
+    // A start folder that cannot be listed is still shown; its failure is
+    // told once the window is on the screen.
+    try {
+        folderTree->Update();
+    } catch (const std::exception&) {
+        startFailure_ = std::current_exception();
+    }
     driveBox->SelectHolding(folderTree->Directory());
 
     widthEdit->setFocus();
@@ -154,6 +165,11 @@ void MainWindow::ShowCentred() {
     const QRect area = screen()->availableGeometry();
     move(area.center() - QPoint(width() / 2, height() / 2));
     show();
+    if (startFailure_) {
+        QTimer::singleShot(0, this, [this, failure = std::exchange(startFailure_, nullptr)] {
+            RunHandler([&] { std::rethrow_exception(failure); });
+        });
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -210,7 +226,7 @@ void MainWindow::OnUnitChanged() {
 }
 
 void MainWindow::OnFileDoubleClicked(QListWidgetItem* item) {
-    RunHandler([&] { OpenResultFile(viewers_, fileList->Directory() + "/" + item->text()); });
+    RunHandler([&] { OpenResultFile(viewers_, fileList->PathOf(item)); });
 }
 
 QLineEdit* MainWindow::Box(TConditionBox box) const {

@@ -3,6 +3,7 @@
 // panel with its unit selector, the output folder browser, the file name
 // and the OK and Close buttons, each at its fixed place.
 #include <QWidget>
+#include <exception>
 
 #include <QLineEdit>
 
@@ -104,6 +105,7 @@ private:
     void ConnectEvents();
 
     TAppState& state_;
+    std::exception_ptr startFailure_;  // shown by ShowCentred once the window is up
     DesktopScreen screen_;
     ResultViewerSet viewers_;  // closed with the main window
 };

@@ -166,8 +166,8 @@ int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis) {
 
 // ---------------------------------------------------------------- ResultViewer
 
-ResultViewer::ResultViewer(const QString& path, TResultReport report, QWidget* parent)
-    : QMainWindow(parent), path_(path), report_(std::move(report)) {
+ResultViewer::ResultViewer(const PathBytes& path, TResultReport report, QWidget* parent)
+    : QMainWindow(parent), path_(DisplayName(path)), report_(std::move(report)) {
     table_ = TableOf(report_);
     analysis_ = AnalyseTable(table_);
 
@@ -176,6 +176,7 @@ ResultViewer::ResultViewer(const QString& path, TResultReport report, QWidget* p
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QFileInfo(path_).fileName() + " – Result viewer");
     setWindowFilePath(path_);
+    SetTaskbarName(this);
 
     CreateMenu();
     auto* centre = new QWidget;
@@ -508,7 +509,9 @@ void ResultViewer::ExportTableAs() {
 
 namespace {
 
-QString AbsolutePath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+PathBytes AbsolutePath(const PathBytes& path) {
+    return path.startsWith('/') ? path : JoinPath(CurrentDirectory(), path);
+}
 
 void BringToFront(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
@@ -523,27 +526,27 @@ ResultViewerSet::~ResultViewerSet() {
     for (auto& [path, viewer] : open_) delete viewer.data();
 }
 
-ResultViewer* ResultViewerSet::Find(const QString& path) const {
+ResultViewer* ResultViewerSet::Find(const PathBytes& path) const {
     const auto found = open_.find(AbsolutePath(path));
     return found == open_.end() ? nullptr : found->second.data();
 }
 
-ResultViewer* ResultViewerSet::Open(const QString& path) {
-    const QString key = AbsolutePath(path);
+ResultViewer* ResultViewerSet::Open(const PathBytes& path) {
+    const PathBytes key = AbsolutePath(path);
     if (ResultViewer* open = Find(key)) {
         BringToFront(open);
         return open;
     }
     std::erase_if(open_, [](const auto& entry) { return entry.second.isNull(); });
-    TResultReport report = ReadResultReport(std::filesystem::path(QFile::encodeName(key).toStdString()));
+    TResultReport report = ReadResultReport(std::filesystem::path(key.toStdString()));
     auto* viewer = new ResultViewer(key, std::move(report));
     open_[key] = viewer;
     BringToFront(viewer);
     return viewer;
 }
 
-void OpenResultFile(ResultViewerSet& viewers, const QString& path) {
-    const QString name = QFileInfo(path).fileName();
+void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path) {
+    const QString name = DisplayName(path.mid(path.lastIndexOf('/') + 1));
     try {
         viewers.Open(path);
     } catch (const ENotVelmoraReport&) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "FolderAccess.h"
 #include "app/result_analysis.h"
 #include "app/result_reader.h"
 #include "solver/errors.h"
@@ -49,8 +50,9 @@ public:
 
     // Shows `report`, read from the file `path`. A non-modal window of its
     // own; it deletes itself when closed and never keeps the program running.
-    ResultViewer(const QString& path, TResultReport report, QWidget* parent = nullptr);
+    ResultViewer(const PathBytes& path, TResultReport report, QWidget* parent = nullptr);
 
+    // The file's path as shown (decoded for display).
     const QString& Path() const { return path_; }
     const TResultReport& Report() const { return report_; }
     const TTableAnalysis& Analysis() const { return analysis_; }
@@ -124,12 +126,12 @@ public:
 
     // Brings the viewer of `path` to the front, or reads the file and opens
     // a viewer for it. Throws what ReadResultReport throws.
-    ResultViewer* Open(const QString& path);
+    ResultViewer* Open(const PathBytes& path);
     // The open viewer of `path`, or nullptr.
-    ResultViewer* Find(const QString& path) const;
+    ResultViewer* Find(const PathBytes& path) const;
 
 private:
-    std::map<QString, QPointer<ResultViewer>> open_;
+    std::map<PathBytes, QPointer<ResultViewer>> open_;
 };
 
 // What a double-click on a file does: opens or raises its viewer. A file of
@@ -137,6 +139,6 @@ private:
 // report; a damaged report or one that cannot be read gets the simple
 // message naming the reason (for a damaged file the first bad line). Other
 // failures leave as exceptions.
-void OpenResultFile(ResultViewerSet& viewers, const QString& path);
+void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path);
 
 }  // namespace velmora::desktop

@@ -113,15 +113,21 @@ TEST_F(RunFixture, CentimetresTakeTheTextsAsTyped) {
     EXPECT_EQ(LineCount(report), 40000 + 17);
 }
 
-TEST_F(RunFixture, SolverRefusalsAreCalculationErrors) {
-    TConditionTexts wide;
-    wide.L = "20000";  // 20 m in millimetres
-    const TRunOutcome outcome = Run(wide);
-    EXPECT_EQ(outcome.Result, RunResult::CalculationError);
-    EXPECT_EQ(outcome.Kind, CalculationErrorKind::GridSize);
-    EXPECT_NE(outcome.Message.find("more than 1,000,000 grid intervals"), std::string::npos) << outcome.Message;
-    EXPECT_EQ(screen.dialogs, 0);
-    EXPECT_EQ(LineCount(ReadBytes(dir.Path() / "result.txt")), 11);
+// A width the tables refuse is a calculation error found before the file is
+// opened: an earlier report stays as it was.
+TEST_F(RunFixture, RefusedWidthLeavesTheEarlierReportUntouched) {
+    Run();
+    const std::string before = ReadBytes(dir.Path() / "result.txt");
+    for (const char* width : {"20000", "-1"}) {  // 20 m, and a negative width, in millimetres
+        SCOPED_TRACE(width);
+        TConditionTexts refused;
+        refused.L = width;
+        const TRunOutcome outcome = Run(refused);
+        EXPECT_EQ(outcome.Result, RunResult::CalculationError);
+        EXPECT_EQ(outcome.Kind, CalculationErrorKind::GridSize);
+        EXPECT_EQ(ReadBytes(dir.Path() / "result.txt"), before);
+    }
+    EXPECT_EQ(screen.dialogs, 1);
 }
 
 }  // namespace

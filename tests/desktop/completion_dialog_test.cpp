@@ -64,6 +64,18 @@ private slots:
         QVERIFY(!dialog_->isVisible());
     }
 
+    void dialogHasNoMinimiseOrMaximiseAndStaysAbove() {
+        QTest::mouseClick(window_->runButton, Qt::LeftButton);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        const SeenModal& seen = watcher_->Seen.front();
+        QCOMPARE(seen.Caption, QString("Finsh"));
+        QVERIFY(seen.Flags & Qt::CustomizeWindowHint);
+        QVERIFY(seen.Flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(seen.Flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(seen.TransientParent, window_.get());
+        QCOMPARE(seen.IconText, Title());
+    }
+
     void dialogRemembersWhereItWasClosed() {
         const QRect area = dialog_->screen()->availableGeometry();
         watcher_->SetAction([&](QWidget* modal) {

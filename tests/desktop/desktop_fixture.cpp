@@ -3,8 +3,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWindow>
 #include <algorithm>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Application.h"
 #include "FolderBrowser.h"
@@ -34,6 +40,7 @@ void ModalWatcher::Poll() {
     seen.Position = modal->pos();
     seen.Frame = modal->frameGeometry();
     seen.Flags = modal->windowFlags();
+    seen.IconText = modal->windowIconText();
     if (const QWindow* handle = modal->windowHandle(); handle != nullptr && handle->transientParent() != nullptr) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->windowHandle() == handle->transientParent()) seen.TransientParent = window;
@@ -123,6 +130,77 @@ QList<ResultViewer*> OpenViewers() {
     return open;
 }
 
+void RemoveTree(const PathBytes& path) {
+    ::chmod(path.constData(), 0700);
+    if (DIR* folder = ::opendir(path.constData())) {
+        while (const dirent* entry = ::readdir(folder)) {
+            const PathBytes name(entry->d_name);
+            if (name == "." || name == "..") continue;
+            const PathBytes inner = JoinPath(path, name);
+            struct stat status;
+            if (::lstat(inner.constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
+                RemoveTree(inner);
+            } else {
+                ::unlink(inner.constData());
+            }
+        }
+        ::closedir(folder);
+    }
+    ::rmdir(path.constData());
+}
+
+QString MakeCommaLocale(const QString& folder, QString* why) {
+    const QString name = "de_DE.UTF-8";
+    if (QStandardPaths::findExecutable("localedef").isEmpty()) {
+        *why = "localedef is missing";
+        return {};
+    }
+    QProcess localedef;
+    localedef.setProcessChannelMode(QProcess::MergedChannels);
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", folder + "/" + name});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0) {
+        *why = "localedef cannot make de_DE.UTF-8 (Debian's locales package holds its source): " +
+               QString::fromUtf8(localedef.readAll());
+        return {};
+    }
+    qputenv("LOCPATH", QFile::encodeName(folder));
+    return name;
+}
+
+bool RunUnprivileged(const char* testFunction) {
+    if (::geteuid() != 0) return true;
+    if (QStandardPaths::findExecutable("setpriv").isEmpty()) {
+        QTest::qSkip("running as root and setpriv (util-linux) is missing: root's rights would hide the fault",
+                     __FILE__, __LINE__);
+        return false;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", "/tmp");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("XDG_RUNTIME_DIR");
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory("/");
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                            QCoreApplication::applicationFilePath(), testFunction});
+    if (!child.waitForFinished(60000)) {
+        QTest::qFail("the run as nobody did not finish", __FILE__, __LINE__);
+        return false;
+    }
+    const QByteArray output = child.readAll();
+    if (child.exitCode() == 126 || child.exitCode() == 127) {
+        QTest::qSkip(qPrintable("the user nobody cannot run this test program here: " + QString::fromUtf8(output)),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        QTest::qFail(qPrintable("the run as nobody failed:\n" + QString::fromUtf8(output)), __FILE__, __LINE__);
+        return false;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- MainWindowFixture
 
 QWidget* MainWindowFixture::Control(const QString& window, const QString& name) const {
@@ -151,14 +229,14 @@ int MainWindowFixture::WriteReport(const QString& name, TLengthUnit unit, char s
 
 ResultViewer* MainWindowFixture::OpenByDoubleClick(const QString& name) {
     DoubleClickEntry(window_->fileList, name);
-    return window_->ResultViewers().Find(folder_ + "/" + name);
+    return window_->ResultViewers().Find(folder_ + "/" + name.toUtf8());
 }
 
 void MainWindowFixture::OpenSubfolder(const QString& name) {
     QVERIFY(QDir().mkpath(name));
     window_->folderTree->Update();
     DoubleClickEntry(window_->folderTree, name);
-    QCOMPARE(QDir::currentPath(), folder_ + "/" + name);
+    QCOMPARE(CurrentDirectory(), folder_ + "/" + name.toUtf8());
 }
 
 void MainWindowFixture::initTestCase() {
@@ -186,6 +264,7 @@ void MainWindowFixture::cleanup() {
     window_.reset();
     state_.reset();
     QDir::setCurrent(previousDirectory_);
+    RemoveTree(QFile::encodeName(temp_->path()));
     temp_.reset();
 }
 

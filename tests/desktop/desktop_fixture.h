@@ -16,6 +16,7 @@
 
 #include "CompletionDialog.h"
 #include "MainWindow.h"
+#include "FolderAccess.h"
 #include "ResultViewer.h"
 #include "app/app_state.h"
 #include "report/screen.h"
@@ -34,6 +35,7 @@ struct SeenModal {
     QRect Frame;
     Qt::WindowFlags Flags;
     QWidget* TransientParent = nullptr;  // the window it stays above, if any
+    QString IconText;                    // the name task bars show
 };
 
 // Polls for the active modal window, records it and hands it to an action,
@@ -82,6 +84,22 @@ QStringList PeakTokens(const QList<QByteArray>& lines);
 int NegativeVelocities(const QStringList& tokens);
 QList<ResultViewer*> OpenViewers();
 
+// Removes a folder and everything in it by the file system's bytes, giving
+// each folder back its rights first (names that are not UTF-8 and folders
+// without read rights included).
+void RemoveTree(const PathBytes& path);
+
+// Makes the locale de_DE.UTF-8 (decimal comma) with localedef in `folder`
+// and points LOCPATH there; returns its name, or an empty text with the
+// reason in `*why` when the system cannot make it.
+QString MakeCommaLocale(const QString& folder, QString* why);
+
+// Runs one test function of this program again as the user nobody when the
+// tests run as root, whose rights would hide the fault under test; returns
+// false (and the caller returns) after that run or a skip, true when the
+// caller should go on and test directly.
+bool RunUnprivileged(const char* testFunction);
+
 // The main window and its completion dialog, shown in a temporary folder
 // that is the current directory while a test runs. The test classes derive
 // from it; its slots set up and tear down every test.
@@ -91,7 +109,7 @@ class MainWindowFixture : public QObject {
 protected:
     std::unique_ptr<QTemporaryDir> temp_;
     QString previousDirectory_;
-    QString folder_;  // the temporary folder as the system reports it
+    PathBytes folder_;  // the temporary folder as the system reports it
     std::unique_ptr<TAppState> state_;
     std::unique_ptr<MainWindow> window_;
     CompletionDialog* dialog_ = nullptr;

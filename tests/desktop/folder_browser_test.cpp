@@ -17,6 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CompletionDialog.h"
+#include "MainWindow.h"
+
 #include "FolderBrowser.h"
 #include "app/operating_conditions.h"
 #include "desktop_fixture.h"
@@ -52,7 +55,7 @@ private slots:
         OpenSubfolder("data");
 
         const FolderTree* list = window_->folderTree;
-        const QStringList parts = folder_.split('/', Qt::SkipEmptyParts) << "data";
+        const QStringList parts = QString(folder_).split(QChar('/'), Qt::SkipEmptyParts) << "data";
         QStringList expected{"/"};
         expected << parts << "alpha" << "Beta" << "gamma";
         QCOMPARE(Texts(list), expected);
@@ -142,6 +145,120 @@ private slots:
         QVERIFY(OpenViewers().isEmpty());
     }
 
+    // A folder whose name is not UTF-8 is shown decoded and entered, listed
+    // and written into by its bytes.
+    void folderWhoseNameIsNotUtf8() {
+        const PathBytes name("caf\xe9");
+        const QString shown = QString::fromUtf8("caf\xef\xbf\xbd");  // the byte 0xE9 shows as U+FFFD
+        QCOMPARE(::mkdir(name.constData(), 0755), 0);
+        QCOMPARE(::mkdir((name + "/inner").constData(), 0755), 0);
+        window_->folderTree->Update();
+
+        DoubleClickEntry(window_->folderTree, shown);
+        QVERIFY(watcher_->Seen.empty());
+        const PathBytes folder = folder_ + "/" + name;
+        QCOMPARE(CurrentDirectory(), folder);
+        QCOMPARE(window_->folderTree->Directory(), folder);
+        QCOMPARE(window_->folderTree->currentItem()->text(), shown);
+        QVERIFY(Texts(window_->folderTree).contains("inner"));
+
+        // A run writes there; the report is listed and opens in the viewer.
+        QTest::mouseClick(window_->runButton, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        QCOMPARE(::access((folder + "/result.txt").constData(), R_OK), 0);
+        QCOMPARE(window_->fileList->Names(), QStringList{"result.txt"});
+
+        // A report whose own name is not UTF-8 opens as well.
+        QCOMPARE(::rename("result.txt", "r\xe9sult.txt"), 0);
+        window_->fileList->Update();
+        const QString shownFile = QString::fromUtf8("r\xef\xbf\xbdsult.txt");
+        QCOMPARE(window_->fileList->Names(), QStringList{shownFile});
+        DoubleClickEntry(window_->fileList, shownFile);
+        QVERIFY(window_->ResultViewers().Find(folder + "/r\xe9sult.txt") != nullptr);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+
+        // Down into a subfolder and back up through the folder's path entry.
+        DoubleClickEntry(window_->folderTree, "inner");
+        QCOMPARE(CurrentDirectory(), folder + "/inner");
+        DoubleClickEntry(window_->folderTree, shown);
+        QCOMPARE(CurrentDirectory(), folder);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+    }
+
+    // Started in a folder whose path is not UTF-8: shown as any other, and
+    // a run lands there.
+    void startFolderWhosePathIsNotUtf8() {
+        const PathBytes start = folder_ + "/d\xfcsseldorf";
+        QCOMPARE(::mkdir(start.constData(), 0755), 0);
+        QCOMPARE(::chdir(start.constData()), 0);
+        TAppState state;
+        MainWindow window(state);
+        window.SetCompletionDialog(new CompletionDialog(&window));
+        window.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.folderTree->Directory(), start);
+        QCOMPARE(window.fileList->Directory(), start);
+        QCOMPARE(window.folderTree->currentItem()->text(), QString::fromUtf8("d\xef\xbf\xbdsseldorf"));
+        QTest::mouseClick(window.runButton, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        QCOMPARE(window.fileList->Names(), QStringList{"result.txt"});
+    }
+
+    // Started in a folder that can be entered and written but not listed
+    // (0311): both lists show the folder, one error comes after the window
+    // is shown, and runs there and elsewhere end normally.
+    void startFolderThatCannotBeListed() {
+        if (!RunUnprivileged("startFolderThatCannotBeListed")) return;
+        QVERIFY(QDir().mkdir("start"));
+        WriteFile("start/unseen.txt");
+        QCOMPARE(::chmod("start", 0311), 0);
+        QCOMPARE(::chdir("start"), 0);
+        const PathBytes start = folder_ + "/start";
+
+        TAppState state;
+        MainWindow window(state);
+        window.SetCompletionDialog(new CompletionDialog(&window));
+        bool windowWasShown = false;
+        watcher_->SetAction([&](QWidget* modal) {
+            windowWasShown = window.isVisible();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QTest::qWait(50);
+        QVERIFY(watcher_->Seen.empty());  // nothing before the window
+        window.ShowCentred();
+        QTRY_COMPARE(watcher_->Seen.size(), std::size_t(1));
+        QVERIFY(windowWasShown);
+        QCOMPARE(watcher_->Seen[0].Icon, QMessageBox::Critical);
+        QCOMPARE(watcher_->Seen[0].Text, QString::fromUtf8("ファイルへのアクセスが拒否されました."));
+
+        QStringList expected{"/"};
+        expected << QString(folder_).split(QChar('/'), Qt::SkipEmptyParts) << "start";
+        QCOMPARE(Texts(window.folderTree), expected);
+        QCOMPARE(window.folderTree->currentRow(), int(expected.size()) - 1);
+        QCOMPARE(window.folderTree->Directory(), start);
+        QCOMPARE(window.fileList->Directory(), start);
+        QVERIFY(window.fileList->Names().isEmpty());
+        QVERIFY(window.driveBox->currentIndex() >= 0);
+
+        // A run into the folder ends with the completion dialog only.
+        watcher_->SetAction({});
+        QTest::mouseClick(window.runButton, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(2));
+        QCOMPARE(::access((start + "/result.txt").constData(), F_OK), 0);
+        QVERIFY(window.fileList->Names().isEmpty());
+
+        // Moving to the parent and running there ends normally too.
+        DoubleClickEntry(window.folderTree, QFileInfo(QString(folder_)).fileName());
+        QCOMPARE(CurrentDirectory(), folder_);
+        QTest::mouseClick(window.runButton, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 2);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(3));
+        QVERIFY(window.fileList->Names().contains("result.txt"));
+    }
+
     void failingFolderChangeKeepsDirectoryAndLists() {
         QVERIFY(QDir().mkpath("work/gone"));
         WriteFile("work/kept.txt");
@@ -181,9 +298,11 @@ private slots:
         QTest::addColumn<QString>("table");      // "T" stands for the temporary folder
         QTest::addColumn<QStringList>("texts");  // the entries offered, in order
         QTest::newRow("pseudo file systems left out")
-            << "proc /proc proc rw 0 0\nsysfs /sys sysfs rw 0 0\ntmpfs /dev/shm tmpfs rw 0 0\n"
-               "tmpfs /run tmpfs rw 0 0\n/dev/sda1 / ext4 rw 0 0\n"
+            << "proc /proc proc rw 0 0\nsysfs /sys sysfs rw 0 0\ntmpfs T/scratch tmpfs rw 0 0\n"
+               "tmpfs /run tmpfs rw 0 0\n/dev/sda1 / ext4 rw 0 0\n/dev/loop3 T/disk squashfs ro 0 0\n"
+               "overlay T/net overlay rw 0 0\n"
             << QStringList{"/"};
+        QTest::newRow("tmpfs at /tmp") << "tmpfs /tmp tmpfs rw 0 0\n" << QStringList{"/", "/tmp"};
         QTest::newRow("root always offered") << "/dev/sdb1 T/disk ext4 rw 0 0\n" << QStringList{"/", "T/disk"};
         QTest::newRow("escaped blank") << "/dev/sdb1 T/disk\\040one ext4 rw 0 0\n/dev/sda1 / ext4 rw 0 0\n"
                                        << QStringList{"/", "T/disk one"};
@@ -201,6 +320,7 @@ private slots:
         QVERIFY(QDir().mkdir("disk"));
         QVERIFY(QDir().mkdir("disk one"));
         QVERIFY(QDir().mkdir("net"));
+        QVERIFY(QDir().mkdir("scratch"));
         WriteFile("hosts");
         QFile file("mounts");
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -209,6 +329,50 @@ private slots:
         QStringList shown;
         for (const MountEntry& entry : MountedFileSystems("mounts")) shown << entry.Text;
         QCOMPARE(shown, texts.replaceInStrings(QRegularExpression("^T/"), folder_ + "/"));
+    }
+
+    void offeredFileSystems_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("mountPoint");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("offered");
+        const auto row = [](const char* type, const char* mountPoint, bool writable, bool offered) {
+            QTest::addRow("%s %s%s", type, mountPoint, writable ? "" : " read-only")
+                << QString(type) << QString(mountPoint) << writable << offered;
+        };
+        row("proc", "/proc", true, false);
+        row("sysfs", "/sys", true, false);
+        row("devtmpfs", "/dev", true, false);
+        row("devpts", "/dev/pts", true, false);
+        row("cgroup2", "/sys/fs/cgroup", true, false);
+        row("autofs", "/misc", true, false);
+        row("squashfs", "/snap/core22/1380", false, false);
+        row("fuse.snapfuse", "/snap/firefox/42", false, false);
+        row("overlay", "/var/lib/docker/overlay2/abc/merged", true, false);
+        row("erofs", "/opt/image", false, false);
+        row("tmpfs", "/tmp", true, true);
+        row("tmpfs", "/tmp", false, false);
+        row("tmpfs", "/dev/shm", true, true);
+        row("tmpfs", "/run/user/1000", true, false);
+        row("tmpfs", "/home/alice/scratch", true, false);
+        row("fuse.gvfsd-fuse", "/run/user/1000/gvfs", true, false);
+        row("ext4", "/run/lock", true, false);
+        row("ext4", "/", true, true);
+        row("ext4", "/home", false, true);
+        row("vfat", "/media/alice/USB", true, true);
+        row("exfat", "/run/media/alice/CARD", true, true);
+        row("iso9660", "/media/cdrom", false, true);
+        row("nfs4", "/mnt/share", true, true);
+        row("cifs", "/run/user/1000/smb", true, true);
+        row("ext4", "relative", true, false);
+    }
+
+    void offeredFileSystems() {
+        QFETCH(QString, type);
+        QFETCH(QString, mountPoint);
+        QFETCH(bool, writable);
+        QFETCH(bool, offered);
+        QCOMPARE(IsOfferedFileSystem(type, mountPoint.toUtf8(), writable), offered);
     }
 
     void holdingEntry_data() {
@@ -226,7 +390,7 @@ private slots:
         QFETCH(int, entry);
         const std::vector<MountEntry> entries{{"/", "/", DriveKind::Fixed}, {"/mnt", "/mnt", DriveKind::Fixed},
                                                {"/mnt/data", "/mnt/data", DriveKind::Fixed}};
-        QCOMPARE(HoldingEntry(entries, path), entry);
+        QCOMPARE(HoldingEntry(entries, path.toUtf8()), entry);
     }
 
     void choosingADrive() {

@@ -254,6 +254,13 @@ private slots:
         QCOMPARE(int(seen.Icon), icon);
         QCOMPARE(seen.Text, message);
         QVERIFY(seen.OneButtonForEnterAndEsc);
+        // A dialog for the window manager: a close box, no minimise or
+        // maximise button, above the main window, the title as its task name.
+        QVERIFY(seen.Flags & Qt::CustomizeWindowHint);
+        QVERIFY(seen.Flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(seen.Flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(seen.TransientParent, window_.get());
+        QCOMPARE(seen.IconText, Title());
         QCOMPARE(QFile::exists(folder_ + "/result.txt"), reportOnDisk);
         // No completion dialog, so no refresh either.
         QVERIFY(window_->fileList->Names().isEmpty());
@@ -265,6 +272,41 @@ private slots:
         QTest::mouseClick(window_->runButton, Qt::LeftButton);
         QCOMPARE(watcher_->Count("Finsh"), 1);
         QCOMPARE(window_->fileList->Names(), QStringList{"result.txt"});
+    }
+
+    void messageBoxIsAsWideAsItsTitle() {
+        const QString title = QCoreApplication::applicationName();
+        const QString longTitle = "Velmoracoatingcalculatorwithaverylongprogramfilenamethatnoboxwouldbewideenoughforbyitself";
+        QCoreApplication::setApplicationName(longTitle);
+        window_->speedEdit->setText("x");
+        QTest::mouseClick(window_->runButton, Qt::LeftButton);
+        QCoreApplication::setApplicationName(title);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        const SeenModal& seen = watcher_->Seen.front();
+        QCOMPARE(seen.Caption, longTitle);
+        // The title's text, and beside it what a window manager's title bar
+        // puts there: the window icon, the close box, their padding and the
+        // frame (about 90 pixels under openbox's default theme).
+        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(longTitle);
+        QVERIFY2(seen.Frame.width() >= titleWidth + 90, qPrintable(QString("%1 < %2").arg(seen.Frame.width()).arg(titleWidth)));
+    }
+
+    void okIsDrawnAsTheDefaultButton() {
+        QVERIFY(window_->runButton->isDefault());
+        QVERIFY(!window_->closeButton->isDefault());
+        // The style draws the default button differently from a plain one.
+        const QImage asDefault = window_->runButton->grab().toImage();
+        window_->runButton->setDefault(false);
+        const QImage plain = window_->runButton->grab().toImage();
+        window_->runButton->setDefault(true);
+        QVERIFY(asDefault != plain);
+        QCOMPARE(window_->runButton->grab().toImage(), asDefault);
+    }
+
+    void taskbarNameIsTheTitle() {
+        QCOMPARE(window_->windowTitle(), QString("Velmora Analysis"));
+        QCOMPARE(window_->windowIconText(), Title());
+        QCOMPARE(dialog_->windowIconText(), Title());
     }
 
     void messageBoxesAreCentred() {

@@ -341,7 +341,7 @@ private slots:
         QChart* chart = window.sweepView->chartView->chart();
         QVERIFY(qobject_cast<QLogValueAxis*>(chart->axes(Qt::Horizontal).value(0)));
         // A curve for each viscosity, nine points each.
-        for (const QString& name : {"μ = 1 Pa s", "μ = 5.5 Pa s", "μ = 10 Pa s"}) {
+        for (const QString& name : QStringList{"μ = 1 Pa s", "μ = 5.5 Pa s", "μ = 10 Pa s"}) {
             QCOMPARE(PointsOf(window.sweepView->chartView, name).size(), 9);
         }
         study::Case c = DefaultCase();
@@ -571,7 +571,7 @@ private slots:
         TAppState state;
         RunCalculation(state, TLengthUnit(unit), conditions, report.toStdString());
         QVERIFY(state.InputOk);
-        auto* viewer = new ResultViewer(report, ReadResultReport(report.toStdString()));
+        auto* viewer = new ResultViewer(report.toLocal8Bit(), ReadResultReport(report.toStdString()));
         viewer->show();
         const QWidgetList before = QApplication::topLevelWidgets();
         QTest::mouseClick(viewer->StudyButton, Qt::LeftButton);

@@ -3,7 +3,8 @@
 # scratch root with dpkg -x, runs the unpacked velmora-cli with the default
 # conditions and compares its report with the golden one. Also checks that
 # every shared library the unpacked programs link comes from a package the
-# .deb depends on.
+# .deb depends on, and that its Python module (when it has one) writes the
+# same report.
 #   deb_test.sh BUILD_DIR GOLDEN_REPORT SCRATCH_DIR
 set -euo pipefail
 
@@ -25,7 +26,8 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 declare -A depended=() wanted=()
 while read -r package; do depended["$package"]=1; done < \
     <(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep -v '^$')
-for program in "$scratch"/root/usr/bin/*; do
+for program in "$scratch"/root/usr/bin/* "$scratch"/root/usr/lib/python3*/dist-packages/*.so; do
+    [[ -f "$program" ]] || continue
     while read -r library; do
         # awk reads all of the list: stopping early would end ldconfig by SIGPIPE under pipefail.
         path="$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ && !found { print $NF; found = 1 }')"
@@ -46,4 +48,13 @@ fi
 (cd "$scratch/run" && LC_ALL=C "$scratch/root/usr/bin/velmora-cli" >summary.txt) ||
     fail "the unpacked velmora-cli failed"
 cmp "$scratch/run/result.txt" "$golden" || fail "the unpacked velmora-cli's report differs from $golden"
+
+# The unpacked Python module, when the package has one, writes the same report.
+modules=("$scratch"/root/usr/lib/python3*/dist-packages/velmora*.so)
+if [[ -f "${modules[0]}" ]]; then
+    (cd "$scratch/run" && LC_ALL=C PYTHONPATH="$(dirname "${modules[0]}")" python3 -c \
+        'import velmora; velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, unit="mm", report="python.txt")') ||
+        fail "the unpacked Python module cannot be imported or run"
+    cmp "$scratch/run/python.txt" "$golden" || fail "the unpacked Python module's report differs from $golden"
+fi
 echo "$(basename "$deb"): Depends: $depends"

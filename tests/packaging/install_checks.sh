@@ -102,6 +102,12 @@ man_pages() {
         done
         grep -q "^ *$page - " <<<"$out" || fail "$page.1 does not name $page"
     done
+    # Every option velmora-cli --help lists is described in its page.
+    local option page_text
+    page_text="$(MANWIDTH=200 man -l "$prefix/share/man/man1/velmora-cli.1" 2>/dev/null)"
+    while read -r option; do
+        grep -qe "^ *$option\b" <<<"$page_text" || fail "velmora-cli.1 does not describe $option"
+    done < <("$prefix/bin/velmora-cli" --help | sed -n 's/^ *\(--[a-z][a-z-]*\).*/\1/p')
 }
 
 case "$check" in

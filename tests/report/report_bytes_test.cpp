@@ -18,19 +18,19 @@ namespace {
 
 std::string Report(const TOperatingCondition& c, TLengthUnit unit, bool plain) {
     testing::TempDir dir;
-    testing::RecordingScreen screen;
     TReportState report;
     report.ResultFileName = "result.txt";
     report.LengthUnit = unit;
     TSolverState s;
     s.Condition = c;
     SetExactDigitsOnly(plain);
-    WriteConditions(report, c, screen);
-    WriteTableHeader(report, screen);
+    TResultFile file;
+    WriteConditions(report, file, c);
+    WriteTableHeader(report, file);
     SetGridCount(s);
     SearchExitGradient(s, TSearchOptions{plain ? TSweepMethod::General : TSweepMethod::Specialised});
     ComputeProfiles(s);
-    WriteResults(report, s.Tables, s.Result, screen);
+    WriteResults(report, file, s.Tables, s.Result);
     SetExactDigitsOnly(false);
     return testing::ReadBytes(dir.Path() / "result.txt");
 }
