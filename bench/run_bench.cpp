@@ -13,13 +13,6 @@
 namespace velmora::bench {
 namespace {
 
-class TQuietScreen : public IScreen {
-public:
-    void ShowMessage(const std::string&) override {}
-    void ShowCompletionDialog() override {}
-    void RefreshFileList() override {}
-};
-
 // The plain way: the general sweep in the search and std::to_chars for
 // every number. The fast way is what RunCalculation does by itself.
 void WholeRun(benchmark::State& state, const char* widthMm, bool plain) {
@@ -30,26 +23,13 @@ void WholeRun(benchmark::State& state, const char* widthMm, bool plain) {
     }
     const std::string file = folder + "/result.txt";
     TAppState app;
-    TQuietScreen screen;
     TConditionTexts texts;
     texts.L = widthMm;
     SetExactDigitsOnly(plain);
+    // The plain way is RunCalculation with the general search in place of the fast one.
+    const TSearchOptions search(plain ? TSweepMethod::General : TSweepMethod::Specialised);
     for (auto _ : state) {
-        if (plain) {
-            // RunCalculation with the general search in place of the fast one.
-            app.Report.LengthUnit = luMm;
-            ReadConditions(app, texts, screen);
-            app.Report.ResultFileName = file;
-            TResultFile report;
-            WriteConditions(app.Report, report, app.Solver.Condition);
-            WriteTableHeader(app.Report, report);
-            SetGridCount(app.Solver);
-            SearchExitGradient(app.Solver, TSearchOptions{TSweepMethod::General});
-            ComputeProfiles(app.Solver);
-            WriteResults(app.Report, report, app.Solver.Tables, app.Solver.Result);
-        } else {
-            RunCalculation(app, luMm, texts, file, screen);
-        }
+        RunCalculation(app, luMm, texts, file, search);
     }
     SetExactDigitsOnly(false);
     state.counters["run"] = PerUnit(1);
