@@ -37,7 +37,7 @@
 #include "StudyVelocityPanel.h"
 #include "StudyWindow.h"
 #include "app/app_state.h"
-#include "app/result_reader.h"
+#include "report/result_reader.h"
 #include "app/run_command.h"
 #include "app/study_io/case_file.h"
 
