@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and starts Velmora.
+# Installs what building and running needs, builds into build/ (quietly; the
+# log is build/build.log) and starts Velmora.
 #   ./run.sh            the desktop program (velmora-cli with the defaults when there is no display)
+#   ./run.sh ARGS       the desktop program with ARGS (see build/velmora --help)
 #   ./run.sh cli ARGS   velmora-cli ARGS in the current folder
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-(cd "$here" && source scripts/setup.sh) >&2
+"$here/scripts/setup.sh"
 
 if [[ "${1:-}" == "cli" ]]; then
     shift

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds into build/ and runs every test. Then the
-# library and CLI tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan/), and each libFuzzer target for a
-# few seconds (build-fuzz/; VELMORA_FUZZ_SECONDS, default 10). Every step
-# runs; the exit status is non-zero when any of them failed.
+# Installs what is missing (the test tools too), builds every target into
+# build/ with -Werror and runs every test. Then the library and CLI tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),
+# and each libFuzzer target for a few seconds (build-fuzz/;
+# VELMORA_FUZZ_SECONDS, default 10). Every step runs; the exit status is
+# non-zero when any of them failed.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/setup.sh
+scripts/setup.sh --test
 
 status=0
 step() {

@@ -49,6 +49,16 @@ int RejectedBox(const TConditionTexts& texts, TLengthUnit unit) {
     return -1;
 }
 
+TConditionTexts StartTexts(char separator) {
+    TConditionTexts texts;
+    for (int box = 0; box < ConditionBoxCount; ++box) {
+        for (char& c : texts[box]) {
+            if (c == '.') c = separator;
+        }
+    }
+    return texts;
+}
+
 const std::string& TConditionTexts::operator[](int box) const {
     switch (box) {
         case cbWidth: return L;

@@ -26,6 +26,10 @@ struct TConditionTexts {
     std::string& operator[](int box);
 };
 
+// The window's start values written with `separator` as the decimal
+// separator ("40,0" where it is a comma), so that they always read.
+TConditionTexts StartTexts(char separator);
+
 inline constexpr const char* InputNotProperMessage = "Input data is not proper, try again!";
 
 // Reads the five texts in the order L, H0, H1, U, Mu into state.Solver.Condition

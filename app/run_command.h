@@ -1,20 +1,37 @@
 #pragma once
 // The one action that does work: from the typed texts to the result file.
+#include <functional>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/operating_conditions.h"
+#include "app/run_outcome.h"
 #include "report/screen.h"
 
 namespace velmora {
 
-// One complete run: sets LengthUnit, reads the conditions, writes the
-// condition block and headings, solves, writes the rows and summary, shows
-// the completion dialog and refreshes the file list, stopping at the first
-// step that fails. Rejected input and a result file that cannot be created
-// end the run quietly after their message; arithmetic errors, write errors
-// and the solver's own errors leave as exceptions.
-void RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts, const std::string& fileName,
-                    IScreen& screen);
+// Called by the exit-gradient search after each pass with the number of
+// passes made; returning false ends the run as Cancelled.
+using TPassObserver = std::function<bool(int pass)>;
+
+// One complete run without a screen: sets LengthUnit, reads the conditions,
+// writes the condition block and headings, solves and writes the rows and
+// summary, stopping at the first step that fails. Every way a run ends is
+// returned; nothing leaves as an exception but a failure to allocate.
+TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+                           const std::string& fileName, const TPassObserver& observer = {});
+
+// What the screen shows for an outcome: the message box for rejected input
+// or a file that cannot be opened; the completion dialog and then the
+// refreshed file list for an accepted run. Failures are left to the
+// caller's error display.
+void ShowOutcome(const TRunOutcome& outcome, IScreen& screen);
+
+// RunCalculation followed by ShowOutcome.
+TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+                           const std::string& fileName, IScreen& screen, const TPassObserver& observer = {});
+
+// The text of a failure as the error display shows it, with its full stop.
+std::string ErrorDisplayText(const TRunOutcome& outcome);
 
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -27,6 +29,67 @@ bool IsValidSeparator(const std::string& value) {
     return c > ' ' && c < 0x7F && std::strchr("0123456789+-eE", c) == nullptr;
 }
 
+// The arguments in the reverse order that CLI::App::parse takes. An empty
+// value given as "--name=" becomes a value of its own, so that it reaches
+// the option like any other text instead of counting as a missing one.
+std::vector<std::string> ArgumentsFor(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.find('=') == arg.size() - 1) {
+            args.push_back(arg.substr(0, arg.size() - 1));
+            args.emplace_back();
+        } else {
+            args.push_back(arg);
+        }
+    }
+    std::reverse(args.begin(), args.end());
+    return args;
+}
+
+// The calculator's options on `app`, each stored into `options`; the last
+// of repeated options counts, and every value given is checked.
+void AddCalculatorOptions(CLI::App& app, TCliOptions& options) {
+    app.add_flag("-h,--help", options.Help);
+    app.add_flag("--version", options.Version);
+    app.add_option("--unit")->each([&options](const std::string& unit) {
+        if (unit == "mm") {
+            options.Unit = luMm;
+        } else if (unit == "cm") {
+            options.Unit = luCm;
+        } else {
+            throw TUsageError{"--unit: '" + unit + "' is not a unit; use mm or cm"};
+        }
+    });
+    for (const TBoxOption& o : BoxOptions) {
+        app.add_option(o.Name)->each([&options, box = o.Box](const std::string& text) {
+            options.Texts[box] = text;
+            options.BoxGiven[box] = true;
+        });
+    }
+    app.add_option("--output", options.Output);
+    app.add_option("--csv")->each([&options](const std::string& csv) {
+        if (csv.empty()) throw TUsageError{"--csv needs a file name"};
+        options.Csv = csv;
+    });
+    app.add_option("--decimal-separator")->each([&options](const std::string& separator) {
+        if (!IsValidSeparator(separator)) {
+            throw TUsageError{"--decimal-separator: '" + separator +
+                              "' is not a single ASCII character that can separate decimals"};
+        }
+        options.DecimalSeparator = separator[0];
+    });
+}
+
+// The first argument that no option or subcommand took.
+void RefuseExtras(const CLI::App& app) {
+    const std::vector<std::string> extras = app.remaining();
+    if (extras.empty()) return;
+    std::string arg = extras.front();
+    if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) arg.erase(eq);
+    throw TUsageError{"unknown argument '" + arg + "' (see --help)"};
+}
+
 }  // namespace
 
 const char* OptionForBox(int box) {
@@ -36,75 +99,53 @@ const char* OptionForBox(int box) {
     return "?";
 }
 
-TCliOptions ParseCommandLine(int argc, const char* const* argv) {
-    TCliOptions options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::string value;
-        bool hasValue = false;
-        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg.erase(eq);
-            hasValue = true;
-        }
-        if (arg == "--help" || arg == "-h") {
-            options.Help = true;
-            continue;
-        }
-        if (arg == "--version") {
-            options.Version = true;
-            continue;
-        }
-        auto takeValue = [&]() -> std::string {
-            if (hasValue) return value;
-            if (i + 1 >= argc) throw TUsageError{"option " + arg + " needs a value"};
-            return argv[++i];
-        };
-        if (arg == "--unit") {
-            const std::string unit = takeValue();
-            if (unit == "mm") {
-                options.Unit = luMm;
-            } else if (unit == "cm") {
-                options.Unit = luCm;
-            } else {
-                throw TUsageError{"--unit: '" + unit + "' is not a unit; use mm or cm"};
-            }
-            continue;
-        }
-        if (arg == "--output") {
-            options.Output = takeValue();
-            continue;
-        }
-        if (arg == "--csv") {
-            options.Csv = takeValue();
-            if (options.Csv->empty()) throw TUsageError{"--csv needs a file name"};
-            continue;
-        }
-        if (arg == "--decimal-separator") {
-            const std::string sep = takeValue();
-            if (!IsValidSeparator(sep)) {
-                throw TUsageError{"--decimal-separator: '" + sep +
-                                  "' is not a single ASCII character that can separate decimals"};
-            }
-            options.DecimalSeparator = sep[0];
-            continue;
-        }
-        bool matched = false;
-        for (const TBoxOption& o : BoxOptions) {
-            if (arg == o.Name) {
-                options.Texts[o.Box] = takeValue();
-                matched = true;
-                break;
-            }
-        }
-        if (!matched) throw TUsageError{"unknown argument '" + arg + "' (see --help)"};
-    }
-    return options;
+TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    return ParseCommandLine(argc, argv, Subcommands());
 }
 
-std::string UsageText() {
-    return R"(Usage: velmora-cli [OPTION]...
-Solves the blade-coating gap for one set of operating conditions and writes
+TCommandLine ParseCommandLine(int argc, const char* const* argv, const std::vector<TSubcommand>& subcommands) {
+    TCommandLine line;
+    CLI::App app{"velmora-cli"};
+    app.set_help_flag();
+    app.allow_extras();
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    AddCalculatorOptions(app, line.Options);
+
+    std::vector<std::pair<CLI::App*, std::function<int()>>> runners;
+    for (const TSubcommand& s : subcommands) {
+        CLI::App* sub = app.add_subcommand(s.Name, s.Summary);
+        runners.emplace_back(sub, s.Add(*sub));
+    }
+
+    std::vector<std::string> args = ArgumentsFor(argc, argv);
+    const std::string last = argc > 1 ? argv[argc - 1] : "";
+    try {
+        app.parse(args);
+    } catch (const CLI::ArgumentMismatch&) {
+        // Every option takes the argument after it, whatever it looks like,
+        // so only the last one can lack its value.
+        throw TUsageError{"option " + last + " needs a value"};
+    } catch (const CLI::ParseError& e) {
+        throw TUsageError{e.what()};
+    }
+    for (const auto& [sub, run] : runners) {
+        if (sub->parsed()) {
+            RefuseExtras(*sub);
+            line.Subcommand = run;
+            return line;
+        }
+    }
+    RefuseExtras(app);
+    return line;
+}
+
+std::string UsageText() { return UsageText(Subcommands()); }
+
+std::string UsageText(const std::vector<TSubcommand>& subcommands) {
+    std::string text = R"(Usage: velmora-cli [OPTION]...
+)";
+    if (!subcommands.empty()) text += "       velmora-cli COMMAND [ARGUMENT]...\n";
+    text += R"(Solves the blade-coating gap for one set of operating conditions and writes
 the same report as the Velmora desktop program.
 
   --unit mm|cm             unit of the lengths and the speed, typed and
@@ -126,7 +167,17 @@ the same report as the Velmora desktop program.
                            written (default: the locale's)
   --help                   show this help and exit
   --version                show the version and exit
-
+)";
+    if (!subcommands.empty()) {
+        text += "\nCommands (velmora-cli COMMAND --help for their options):\n";
+        for (const TSubcommand& s : subcommands) {
+            std::string name = "  ";
+            name += s.Name;
+            name.resize(std::max<std::size_t>(name.size() + 1, 27), ' ');
+            text += name + s.Summary + "\n";
+        }
+    }
+    text += R"(
 Values are read exactly as the desktop program reads its boxes.
 On success a short summary is printed to standard output: the results of
 the report, the blade load per unit width W (the trapezoid rule of P over
@@ -140,6 +191,7 @@ Exit status:
      calculation failed
   2  usage error, or a value that is not a proper number
 )";
+    return text;
 }
 
 }  // namespace velmora::cli

@@ -1,8 +1,5 @@
 #include "failure_meaning.h"
 
-#include "report/report_errors.h"
-#include "solver/errors.h"
-
 namespace velmora::cli {
 
 namespace {
@@ -23,13 +20,16 @@ std::string ArithmeticMeaning(const TSolverState& s) {
 
 }  // namespace
 
-std::string FailureMeaning(const std::exception& failure, const TSolverState& solver) {
-    if (dynamic_cast<const EOverflow*>(&failure)) {
-        return "a value exceeded the double range; the gap is probably far too small for these conditions";
+std::string FailureMeaning(const TRunOutcome& outcome, const TSolverState& solver) {
+    if (outcome.Result == RunResult::InOutError) return "the report file could not be written";
+    if (outcome.Result != RunResult::CalculationError) return "";
+    switch (outcome.Kind) {
+        case CalculationErrorKind::Overflow:
+            return "a value exceeded the double range; the gap is probably far too small for these conditions";
+        case CalculationErrorKind::ZeroDivide:
+        case CalculationErrorKind::InvalidOp: return ArithmeticMeaning(solver);
+        default: return "";
     }
-    if (dynamic_cast<const EMathError*>(&failure)) return ArithmeticMeaning(solver);
-    if (dynamic_cast<const EInOutError*>(&failure)) return "the report file could not be written";
-    return "";
 }
 
 }  // namespace velmora::cli

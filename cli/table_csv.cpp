@@ -36,14 +36,4 @@ std::string SolutionTableCsv(const TSolutionTables& t) {
     return out;
 }
 
-std::string WriteTextFile(const std::string& fileName, const std::string& text) {
-    std::FILE* file = std::fopen(fileName.c_str(), "wb");
-    if (file == nullptr) return std::strerror(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeError = errno;
-    if (std::fclose(file) != 0) return std::strerror(errno);
-    if (!written) return std::strerror(writeError);
-    return "";
-}
-
 }  // namespace velmora::cli

@@ -13,8 +13,4 @@ namespace velmora::cli {
 // rows end with LF. ASCII only, so the text is also UTF-8.
 std::string SolutionTableCsv(const TSolutionTables& tables);
 
-// Writes `text` to the file, replacing it. Returns an empty string, or the
-// reason the file could not be written.
-std::string WriteTextFile(const std::string& fileName, const std::string& text);
-
 }  // namespace velmora::cli

@@ -116,16 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     velmora::testing::RecordingScreen screen;
     std::filesystem::remove(reportName);
 
-    bool failed = false;
-    try {
-        velmora::RunCalculation(state, unit, texts, reportName, screen);
-    } catch (const velmora::EMathError&) {
-        failed = true;
-    } catch (const velmora::ESolverError&) {
-        failed = true;
-    }
-    // EInOutError and every other exception reach libFuzzer as a crash: the
-    // report folder is a sound one.
+    const velmora::TRunOutcome outcome = velmora::RunCalculation(state, unit, texts, reportName, screen);
+    // An I/O error reaches libFuzzer as a crash: the report folder is a sound one.
+    if (outcome.Result == velmora::RunResult::InOutError) Fail("an I/O error", texts);
+    const bool failed = outcome.Result == velmora::RunResult::CalculationError;
 
     const bool exists = std::filesystem::exists(reportName);
     if (!state.InputOk) {

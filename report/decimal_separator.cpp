@@ -17,11 +17,11 @@ char DecimalSeparator() { return separator.load(std::memory_order_relaxed); }
 
 void SetDecimalSeparator(char value) { separator.store(value, std::memory_order_relaxed); }
 
-char LocaleDecimalSeparator() {
+std::optional<char> DecimalSeparatorOfLocale(const char* name) {
     // A locale object of its own, so the process's global C locale (which
     // other code, printf among it, depends on) stays as it is.
-    locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-    if (numeric == static_cast<locale_t>(0)) return '.';
+    locale_t numeric = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
+    if (numeric == static_cast<locale_t>(0)) return std::nullopt;
     const char* point = nl_langinfo_l(RADIXCHAR, numeric);
     char result = '.';
     if (point != nullptr) {
@@ -33,5 +33,7 @@ char LocaleDecimalSeparator() {
     freelocale(numeric);
     return result;
 }
+
+char LocaleDecimalSeparator() { return DecimalSeparatorOfLocale("").value_or('.'); }
 
 }  // namespace velmora

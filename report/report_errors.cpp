@@ -7,7 +7,10 @@ namespace velmora {
 EConvertError::EConvertError(const std::string& text)
     : Exception(std::string("'").append(text).append("' は浮動小数点数ではありません")) {}
 
-EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), code_(code) {}
+EInOutError::EInOutError(int code, int systemError)
+    : Exception(InOutErrorMessage(code)), code_(code), systemError_(systemError) {}
+
+EFileReplaced::EFileReplaced() : EInOutError(2, ENOENT) {}
 
 std::string InOutErrorMessage(int code) {
     switch (code) {

@@ -15,10 +15,16 @@ flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-po
 cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_DESKTOP=OFF \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$tree" -j"$(nproc)"
+echo "Building into build-asan/ (log: build-asan/build.log)"
+if ! cmake --build "$tree" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >"$tree/build.log" 2>&1; then
+    echo "The build failed; the last 40 lines of build-asan/build.log:" >&2
+    tail -n 40 "$tree/build.log" >&2
+    exit 1
+fi
 
 # A distinct exit code makes a sanitizer abort stand out from the programs'
 # own statuses 1 and 2; child processes (velmora-cli) inherit the options.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
-ctest --test-dir "$tree" --output-on-failure -j"$(nproc)"
+# The packaging checks (label packaging) look at the install, not at memory: build/ runs them.
+ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" --label-exclude packaging

@@ -50,4 +50,10 @@ public:
     using ESolverError::ESolverError;
 };
 
+// The search's pass observer asked it to stop.
+class ECancelled : public ESolverError {
+public:
+    ECancelled() : ESolverError("cancelled") {}
+};
+
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #include "exit_gradient_search.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "errors.h"
 #include "fpu.h"
@@ -106,28 +107,35 @@ constexpr double kLargestSkippedGradient = 0x1p1000;
 // otherwise by the general one, or decided from the inlet estimate.
 class TPasses {
 public:
-    TPasses(TSolverState& s, TSpecialisedSweep& fast, TInletPressureEstimate& estimate, TSweepMethod method,
+    TPasses(TSolverState& s, TSpecialisedSweep& fast, TInletPressureEstimate& estimate, TKernel kernel,
             TPassSkipping skipping)
         : s_(s), fast_(fast), estimate_(estimate) {
-        useFast_ = fast.Prepare(s, method);
-        useEstimate_ = useFast_ && skipping == TPassSkipping::DecidedPasses;
+        useFast_ = fast.Prepare(s, kernel);
+        useEstimate_ = useFast_ && fast.GapsNonZero() && skipping == TPassSkipping::DecidedPasses;
         if (useEstimate_) estimate.Prepare(fast.Gaps(), s.Tables.N, fast.GradientFactor(), IntegrationStep);
     }
 
     // Sweeps the grid with the current Hp.
     void Sweep() {
+        // A pass depends on nothing but Hp: when the tables already hold the
+        // pass of this Hp (bit for bit), they are that pass. Conditions whose
+        // flow rounds to few values (subnormal speeds) repeat Hp for many
+        // passes.
+        const double hp = s_.Result.Hp;
+        if (useFast_ && gridWritten_ && std::memcmp(&hp, &tablesHp_, sizeof hp) == 0) return;
         ++s_.SweptPasses;
         // The fast sweep declines (writing nothing) where it cannot vouch
         // for the result; the general sweep then makes the pass.
         if (!useFast_ || !fast_.Run(s_, !gridWritten_)) velmora::Sweep(s_);
         gridWritten_ = true;
+        tablesHp_ = hp;
     }
 
     // Decides the pass with exit gradient G without sweeping it, when the
     // signs of its inlet pressures settle the decision and the search only
     // steps on: stores the next gradient in `next` and returns true.
     bool DecideWithoutSweep(TSearchState& st, double G, double& next) {
-        if (!useEstimate_ || !TSpecialisedSweep::Accepts(s_.Result.Hp)) return false;
+        if (!useEstimate_) return false;
         if (!(std::fabs(G) <= kLargestSkippedGradient && std::fabs(s_.GradientStep) <= kLargestSkippedGradient)) {
             return false;
         }
@@ -171,6 +179,7 @@ private:
     bool useFast_ = false;
     bool useEstimate_ = false;
     bool gridWritten_ = false;
+    double tablesHp_ = 0;  // Hp of the pass the tables hold, once gridWritten_
 
     static void MarkPending(TSearchState& st, bool positive) {
         st.Pending = true;
@@ -178,13 +187,21 @@ private:
     }
 };
 
-}  // namespace
-
-void SearchExitGradient(TSolverState& s) {
-    SearchExitGradient(s, TSweepMethod::Specialised, TPassSkipping::DecidedPasses);
+TSpecialisedSweep& ThreadScratch() {
+    thread_local TSpecialisedSweep scratch;
+    return scratch;
 }
 
-void SearchExitGradient(TSolverState& s, TSweepMethod method, TPassSkipping skipping) {
+}  // namespace
+
+std::size_t RetainedSearchScratchBytes() { return ThreadScratch().ScratchBytes(); }
+
+void SearchExitGradient(TSolverState& s, const TPassObserver& observer) {
+    SearchExitGradient(s, TSearchOptions{ActiveKernel(), TPassSkipping::DecidedPasses, observer});
+}
+
+void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
+    const fpu::TFloatingPointGuard fpGuard;
     fpu::ClearFlags();
     const TOperatingCondition& c = s.Condition;
     TSolutionTables& tab = s.Tables;
@@ -196,11 +213,16 @@ void SearchExitGradient(TSolverState& s, TSweepMethod method, TPassSkipping skip
     s.GradientStep = Store(((6.0L * c.Mu * c.U) / (h0 * h0)) * 0.01L);
     tab.DPdx[n] = 0.0;
 
-    // Scratch of the specialised sweep and the estimate, kept for later searches.
-    thread_local TSpecialisedSweep fast;
-    thread_local TInletPressureEstimate estimate;
+    // Scratch of the specialised sweep, kept for later searches up to the
+    // tables' initial size and released after a larger grid.
+    TSpecialisedSweep& fast = ThreadScratch();
+    struct TRelease {
+        TSpecialisedSweep& fast;
+        ~TRelease() { fast.ReleaseBeyond(MaxGridPoints); }
+    } release{fast};
+    TInletPressureEstimate estimate;
     s.SweptPasses = 0;
-    TPasses passes(s, fast, estimate, method, skipping);
+    TPasses passes(s, fast, estimate, options.Kernel, options.Skipping);
 
     TSearchState st;
     bool lastSwept = true;
@@ -225,6 +247,7 @@ void SearchExitGradient(TSolverState& s, TSweepMethod method, TPassSkipping skip
             next = Decide(s, st, G);
         }
         tab.DPdx[n] = next;
+        if (!st.SearchDone && options.Observer && !options.Observer(s.SearchPasses)) throw ECancelled();
     }
 }
 

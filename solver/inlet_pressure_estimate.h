@@ -20,10 +20,10 @@ struct TInletSigns {
 
 class TInletPressureEstimate {
 public:
-    // gap[1..n] are the gaps of the steps from point i to i - 1, a = 6 Mu U
-    // as the gradient forms it, h the integration step. Valid for passes in
-    // which nothing overflows or becomes subnormal (the specialised sweep's
-    // ranges).
+    // gap[1..n] are the gaps of the steps from point i to i - 1, none of
+    // them zero, a = 6 Mu U as the gradient forms it, h the integration
+    // step. Any finite values: Signs says Unknown where the pass could
+    // overflow.
     void Prepare(const double* gap, std::int32_t n, long double a, double h);
 
     // The signs of P[0] and P[1] after a pass with thickness hp; Unknown
@@ -37,6 +37,7 @@ private:
         long double AbsInv3 = 0;  // sum of |1 / g^3|
     };
     std::int32_t n_ = 0;
+    long double a_ = 0;
     long double ha_ = 0;  // c h a, c what a step adds per unit of k (about 1)
     TSums toP0_;          // steps 1..n
     TSums toP1_;          // steps 2..n

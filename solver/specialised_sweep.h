@@ -9,29 +9,14 @@
 // chained through ordinary double additions and every step is checked
 // against an exact reconstruction of the extended-precision roundings. A
 // step that cannot be proven equal is redone by the extended-precision step.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "kernel.h"
 #include "solver_state.h"
 
 namespace velmora {
-
-// How the search sweeps the grid on each pass.
-enum class TSweepMethod {
-    General,         // RungeKuttaGillStep at every interval, the gradient at every stage
-    Specialised,     // the fast loop where the processor allows it, else SpecialisedX87
-    SpecialisedX87,  // the same step written once for a constant gradient, extended precision only
-};
-
-// Whether the search may decide a pass from the signs of its inlet pressures
-// alone (see inlet_pressure_estimate.h), sweeping it only when the value is
-// needed. Only with a specialised sweep; the outcome is the same either way.
-enum class TPassSkipping { Off, DecidedPasses };
-
-// Runs the exit-gradient search with the given sweep. SearchExitGradient(state)
-// is SearchExitGradient(state, TSweepMethod::Specialised, TPassSkipping::DecidedPasses).
-void SearchExitGradient(TSolverState& state, TSweepMethod method,
-                        TPassSkipping skipping = TPassSkipping::DecidedPasses);
 
 // One step from pressure y at a point of gap `gap`, as RungeKuttaGillStep
 // computes it for CurrentGap = gap, with a = 6 * Mu * U and hp2 = 2 * Hp
@@ -44,29 +29,39 @@ public:
     // Prepares the grid and the per-point gap terms for the tables' N.
     // Computes X and H as the first pass will write them, without writing
     // them. Returns false, leaving the tables alone and the flags clear, when
-    // the fast loop cannot be used for this search (N below 1, a grid point
-    // or gap that fails, a gap or viscosity term outside the range where the
-    // fast loop is exact); the search then sweeps the general way.
-    bool Prepare(const TSolverState& state, TSweepMethod method);
+    // no specialised sweep can be used for this search (the general kernel,
+    // N below 1, a grid point or gap that fails); the search then sweeps the
+    // general way. The vector loop is used only where the gaps, the viscosity
+    // term and Hp lie in the ranges where it is exact; elsewhere Run takes the
+    // extended-precision step, which is exact for any finite values.
+    bool Prepare(const TSolverState& state, TKernel kernel);
 
     // One pass with the current Hp: writes P[0..N] (and X, H on the first
     // pass) and CurrentGap as the general sweep would. Returns false, having
-    // written nothing, when Hp lies outside the fast loop's range.
+    // written nothing, when the pass signals a failure; the general sweep
+    // then redoes it and reports the failure where it arises.
     bool Run(TSolverState& state, bool firstPass);
 
-    // Whether Run accepts thickness hp (it declines outside the fast ranges).
-    static bool Accepts(double hp);
+    // After a successful Prepare: whether every gap is non-zero, so that the
+    // inlet estimate can be formed from them without a failure.
+    bool GapsNonZero() const { return gapsNonZero_; }
 
     // After a successful Prepare: the gaps of points 0..N and 6 Mu U as the
     // gradient forms it.
     const double* Gaps() const;
     long double GradientFactor() const { return a_; }
 
+    // Bytes of scratch held, and its release when it holds more than the
+    // per-point arrays of `points` points would need.
+    std::size_t ScratchBytes() const;
+    void ReleaseBeyond(std::size_t points);
+
     // Steps of the last Run that were redone in extended precision.
     std::int64_t RedoneSteps() const { return redone_; }
 
 private:
-    bool useVector_ = false;
+    TKernel vector_ = TKernel::Scalar;  // the vector kernel of this search, or Scalar for none
+    bool gapsNonZero_ = false;
     std::int32_t n_ = 0;
     long double a_ = 0;  // 6 * Mu * U
     double aHi_ = 0, aLo_ = 0;

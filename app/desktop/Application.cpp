@@ -5,11 +5,14 @@
 #include <clocale>
 
 #include "Artwork.h"
-#include "CalcFinished.h"
-#include "MainForm.h"
+#include "CompletionDialog.h"
+#include "MainWindow.h"
+#include "RegionalSettings.h"
+#include "StudyProgram.h"
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"
+#include "velmora/version.h"
 
 namespace velmora::desktop {
 
@@ -17,7 +20,7 @@ namespace {
 
 // Takes the decimal separator afresh when the application hears that the
 // locale has changed.
-class TLocaleWatcher : public QObject {
+class LocaleWatcher : public QObject {
 public:
     using QObject::QObject;
 
@@ -41,21 +44,27 @@ void InitializeApplication(QApplication& application) {
     QApplication::setApplicationName(
         QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
     QApplication::setWindowIcon(ApplicationIcon());
+    // Ties the windows to the installed menu entry (its icon on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
 
     SetDecimalSeparator(LocaleDecimalSeparator());
-    application.installEventFilter(new TLocaleWatcher(&application));
+    application.installEventFilter(new LocaleWatcher(&application));
+    new RegionalSettingsWatcher(&application);
 }
 
 int RunDesktopProgram(int& argc, char** argv) {
     QApplication application(argc, argv);
     InitializeApplication(application);
+    if (const StudyRequest study = StudyRequestOf(application.arguments()); study.wanted) {
+        return RunStudyProgram(application, study);
+    }
 
     TAppState state;  // the run state of this process
-    TForm1 form1(state);
-    auto* finishForm = new TFinishForm(&form1);  // hidden until a run completes
-    form1.SetFinishForm(finishForm);
-    form1.ShowCentred();
+    MainWindow mainWindow(state);
+    auto* completionDialog = new CompletionDialog(&mainWindow);  // hidden until a run completes
+    mainWindow.SetCompletionDialog(completionDialog);
+    mainWindow.ShowCentred();
     return application.exec();
 }
 

@@ -10,7 +10,7 @@ namespace velmora::desktop {
 // whenever the locale changes.
 void InitializeApplication(QApplication& application);
 
-// The whole program: initialise, create the main window (FormCreate runs)
+// The whole program: initialise, create the main window (SelectStartUnit runs)
 // and the hidden completion dialog, show the main window centred and run
 // the event loop until the main window is closed.
 int RunDesktopProgram(int& argc, char** argv);

@@ -7,7 +7,7 @@
 #include <QPolygonF>
 #include <cmath>
 
-#include "Controls.h"
+#include "WindowLook.h"
 
 namespace velmora::desktop {
 
@@ -253,14 +253,14 @@ QIcon ApplicationIcon() {
     return icon;
 }
 
-QIcon FolderIcon(TFolderIconKind kind) {
+QIcon FolderIcon(FolderIconKind kind) {
     QImage image = TransparentImage(16, 16);
     QPainter painter(&image);
     const QColor edge(128, 96, 0);
     const QColor body(255, 220, 100);
     const QColor front(255, 240, 160);
     painter.setPen(edge);
-    if (kind == fiClosed) {
+    if (kind == FolderIconKind::Closed) {
         painter.setBrush(body);
         painter.drawRect(QRect(1, 4, 13, 9));
         painter.drawRect(QRect(1, 2, 5, 2));
@@ -270,7 +270,7 @@ QIcon FolderIcon(TFolderIconKind kind) {
         painter.drawRect(QRect(1, 1, 5, 2));
         painter.setBrush(front);
         painter.drawPolygon(QPolygon({QPoint(4, 7), QPoint(15, 7), QPoint(12, 13), QPoint(1, 13)}));
-        if (kind == fiCurrent) {
+        if (kind == FolderIconKind::Current) {
             // The mark of the current folder.
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0, 0, 160));
@@ -281,37 +281,37 @@ QIcon FolderIcon(TFolderIconKind kind) {
     return QIcon(QPixmap::fromImage(image));
 }
 
-QIcon DriveIcon(TDriveKind kind) {
+QIcon DriveIcon(DriveKind kind) {
     QImage image = TransparentImage(16, 16);
     QPainter painter(&image);
     painter.setPen(QColor(64, 64, 64));
     switch (kind) {
-        case dkCdRom:
+        case DriveKind::CdRom:
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setBrush(QColor(210, 210, 230));
             painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
             painter.setBrush(Qt::white);
             painter.drawEllipse(QRectF(6, 6, 4, 4));
             break;
-        case dkRamDisk:
+        case DriveKind::RamDisk:
             painter.setBrush(QColor(0, 110, 60));
             painter.drawRect(QRect(2, 4, 12, 7));
             for (int x = 3; x < 14; x += 2) painter.drawLine(x, 12, x, 14);
             break;
-        case dkRemovable:
+        case DriveKind::Removable:
             painter.setBrush(QColor(200, 200, 200));
             painter.drawRect(QRect(1, 5, 14, 7));
             painter.setPen(Qt::black);
             painter.drawLine(4, 8, 11, 8);
             break;
-        case dkNetwork:
+        case DriveKind::Network:
             painter.setBrush(QColor(200, 200, 200));
             painter.drawRect(QRect(1, 2, 14, 7));
             painter.drawLine(8, 10, 8, 13);
             painter.drawLine(2, 14, 14, 14);
             painter.fillRect(QRect(11, 6, 2, 1), QColor(0, 200, 0));
             break;
-        case dkFixed:
+        case DriveKind::Fixed:
             painter.setBrush(QColor(200, 200, 200));
             painter.drawRect(QRect(1, 5, 14, 7));
             painter.fillRect(QRect(11, 9, 2, 1), QColor(0, 200, 0));

@@ -18,11 +18,11 @@ QIcon CloseGlyph();  // open door under a green exit sign
 QIcon ApplicationIcon();
 
 // Icons of the folder list entries.
-enum TFolderIconKind { fiOpen, fiCurrent, fiClosed };
-QIcon FolderIcon(TFolderIconKind kind);
+enum class FolderIconKind { Open, Current, Closed };
+QIcon FolderIcon(FolderIconKind kind);
 
 // Icons of the drive box entries.
-enum TDriveKind { dkRemovable, dkFixed, dkNetwork, dkCdRom, dkRamDisk };
-QIcon DriveIcon(TDriveKind kind);
+enum class DriveKind { Removable, Fixed, Network, CdRom, RamDisk };
+QIcon DriveIcon(DriveKind kind);
 
 }  // namespace velmora::desktop

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSlider>
@@ -25,6 +26,7 @@
 #include <limits>
 
 #include "Dialogs.h"
+#include "StudyProgram.h"
 
 namespace velmora::desktop {
 
@@ -162,10 +164,10 @@ int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis) {
     return nearest;
 }
 
-// ---------------------------------------------------------------- TResultViewer
+// ---------------------------------------------------------------- ResultViewer
 
-TResultViewer::TResultViewer(const QString& path, TResultReport report, QWidget* parent)
-    : QMainWindow(parent), path_(path), report_(std::move(report)) {
+ResultViewer::ResultViewer(const PathBytes& path, TResultReport report, QWidget* parent)
+    : QMainWindow(parent), path_(DisplayName(path)), report_(std::move(report)) {
     table_ = TableOf(report_);
     analysis_ = AnalyseTable(table_);
 
@@ -174,6 +176,7 @@ TResultViewer::TResultViewer(const QString& path, TResultReport report, QWidget*
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QFileInfo(path_).fileName() + " – Result viewer");
     setWindowFilePath(path_);
+    SetTaskbarName(this);
 
     CreateMenu();
     auto* centre = new QWidget;
@@ -191,28 +194,28 @@ TResultViewer::TResultViewer(const QString& path, TResultReport report, QWidget*
     ShowProfile(RowSlider->value());
 }
 
-double TResultViewer::FromCm(double cm) const { return cm * CentimetreFactor(report_.Unit); }
+double ResultViewer::FromCm(double cm) const { return cm * CentimetreFactor(report_.Unit); }
 
-QString TResultViewer::Number(double value, int digits) const {
+QString ResultViewer::Number(double value, int digits) const {
     return QString::number(value, 'g', digits).replace('.', QChar(report_.Separator));
 }
 
-QString TResultViewer::LengthUnit() const { return LengthUnitName(report_.Unit); }
+QString ResultViewer::LengthUnit() const { return LengthUnitName(report_.Unit); }
 
-int TResultViewer::ProfileRow() const { return RowSlider->value(); }
+int ResultViewer::ProfileRow() const { return RowSlider->value(); }
 
-void TResultViewer::CreateMenu() {
+void ResultViewer::CreateMenu() {
     QMenu* file = menuBar()->addMenu("&File");
-    file->addAction("Export pressure chart as &PNG…", this, [this] { ExportChartAs(ckPressure, "png"); });
-    file->addAction("Export pressure chart as &SVG…", this, [this] { ExportChartAs(ckPressure, "svg"); });
-    file->addAction("Export velocity chart as P&NG…", this, [this] { ExportChartAs(ckProfile, "png"); });
-    file->addAction("Export velocity chart as S&VG…", this, [this] { ExportChartAs(ckProfile, "svg"); });
+    file->addAction("Export pressure chart as &PNG…", this, [this] { ExportChartAs(Chart::Pressure, "png"); });
+    file->addAction("Export pressure chart as &SVG…", this, [this] { ExportChartAs(Chart::Pressure, "svg"); });
+    file->addAction("Export velocity chart as P&NG…", this, [this] { ExportChartAs(Chart::Profile, "png"); });
+    file->addAction("Export velocity chart as S&VG…", this, [this] { ExportChartAs(Chart::Profile, "svg"); });
     file->addAction("Export table as &CSV…", this, [this] { ExportTableAs(); });
     file->addSeparator();
     file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
 }
 
-QWidget* TResultViewer::CreateTextPanel() {
+QWidget* ResultViewer::CreateTextPanel() {
     ConditionText = NewText(Lines(report_.ConditionLines), true);
     SummaryText = NewText(Lines(report_.SummaryLines), true);
 
@@ -270,11 +273,15 @@ QWidget* TResultViewer::CreateTextPanel() {
     row->addWidget(Group("Operating conditions", {ConditionText}), 0, 0);
     row->addWidget(Group("Summary", {SummaryText}), 0, 1);
     row->addWidget(Group("What the table implies", {LoadText, BackflowText, ClosedFormText}), 0, 2);
+    StudyButton = new QPushButton("Study these conditions");
+    StudyButton->setToolTip("Opens the study window with this report's conditions");
+    connect(StudyButton, &QPushButton::clicked, this, [this] { OpenStudyWindow(CaseOfReport(report_)); });
+    row->addWidget(StudyButton, 1, 0, 1, 3, Qt::AlignLeft);
     row->setColumnStretch(2, 1);
     return panel;
 }
 
-QChartView* TResultViewer::CreatePressureChart() {
+QChartView* ResultViewer::CreatePressureChart() {
     auto* chart = new QChart;
     chart->setTitle("Pressure along the blade");
     const QString unit = LengthUnit();
@@ -351,7 +358,7 @@ QChartView* TResultViewer::CreatePressureChart() {
     return PressureView;
 }
 
-QWidget* TResultViewer::CreateProfilePanel() {
+QWidget* ResultViewer::CreateProfilePanel() {
     auto* chart = new QChart;
     chart->setTitle("Velocity profile across the gap");
     const QString unit = LengthUnit();
@@ -395,7 +402,7 @@ QWidget* TResultViewer::CreateProfilePanel() {
     RowSlider = new QSlider(Qt::Horizontal);
     RowSlider->setRange(0, std::max(0, int(report_.Rows.size()) - 1));
     RowSlider->setPageStep(std::max(1, int(report_.Rows.size()) / 40));
-    connect(RowSlider, &QSlider::valueChanged, this, &TResultViewer::ShowProfile);
+    connect(RowSlider, &QSlider::valueChanged, this, &ResultViewer::ShowProfile);
     RowText = NewText("", false);
 
     auto* panel = new QWidget;
@@ -407,7 +414,7 @@ QWidget* TResultViewer::CreateProfilePanel() {
     return panel;
 }
 
-void TResultViewer::ShowProfile(int row) {
+void ResultViewer::ShowProfile(int row) {
     if (row < 0 || row >= int(report_.Rows.size())) return;
     const TReportRow& r = report_.Rows[std::size_t(row)];
     const double h = r.H().Value;
@@ -439,7 +446,7 @@ void TResultViewer::ShowProfile(int row) {
 
 // ---------------------------------------------------------------- exports
 
-void TResultViewer::ExportChartPng(TChartKind chart, const QString& file) const {
+void ResultViewer::ExportChartPng(Chart chart, const QString& file) const {
     const QPixmap picture = View(chart)->grab();
     QSaveFile out(file);
     OpenForWriting(out);
@@ -450,7 +457,7 @@ void TResultViewer::ExportChartPng(TChartKind chart, const QString& file) const 
     Commit(out);
 }
 
-void TResultViewer::ExportChartSvg(TChartKind chart, const QString& file) const {
+void ResultViewer::ExportChartSvg(Chart chart, const QString& file) const {
     QChartView* view = View(chart);
     QSaveFile out(file);
     OpenForWriting(out);
@@ -470,7 +477,7 @@ void TResultViewer::ExportChartSvg(TChartKind chart, const QString& file) const 
     Commit(out);
 }
 
-void TResultViewer::ExportTableCsv(const QString& file) const {
+void ResultViewer::ExportTableCsv(const QString& file) const {
     const std::string csv = ReportTableCsv(report_);
     QSaveFile out(file);
     OpenForWriting(out);
@@ -478,31 +485,33 @@ void TResultViewer::ExportTableCsv(const QString& file) const {
     Commit(out);
 }
 
-QString TResultViewer::DefaultExportName(const QString& part, const QString& suffix) const {
+QString ResultViewer::DefaultExportName(const QString& part, const QString& suffix) const {
     const QFileInfo report(path_);
     return report.dir().filePath(report.completeBaseName() + part + "." + suffix);
 }
 
-void TResultViewer::ExportChartAs(TChartKind chart, const QString& suffix) {
-    const QString part = chart == ckPressure ? "-pressure" : "-velocity";
+void ResultViewer::ExportChartAs(Chart chart, const QString& suffix) {
+    const QString part = chart == Chart::Pressure ? "-pressure" : "-velocity";
     const QString filter = suffix == "png" ? "PNG image (*.png)" : "SVG drawing (*.svg)";
     const QString file = QFileDialog::getSaveFileName(this, "Export chart", DefaultExportName(part, suffix), filter);
     if (file.isEmpty()) return;
     RunHandler([&] { suffix == "png" ? ExportChartPng(chart, file) : ExportChartSvg(chart, file); });
 }
 
-void TResultViewer::ExportTableAs() {
+void ResultViewer::ExportTableAs() {
     const QString file =
         QFileDialog::getSaveFileName(this, "Export table", DefaultExportName("", "csv"), "CSV table (*.csv)");
     if (file.isEmpty()) return;
     RunHandler([&] { ExportTableCsv(file); });
 }
 
-// ---------------------------------------------------------------- TResultViewers
+// ---------------------------------------------------------------- ResultViewerSet
 
 namespace {
 
-QString AbsolutePath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+PathBytes AbsolutePath(const PathBytes& path) {
+    return path.startsWith('/') ? path : JoinPath(CurrentDirectory(), path);
+}
 
 void BringToFront(QWidget* window) {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
@@ -513,31 +522,31 @@ void BringToFront(QWidget* window) {
 
 }  // namespace
 
-TResultViewers::~TResultViewers() {
+ResultViewerSet::~ResultViewerSet() {
     for (auto& [path, viewer] : open_) delete viewer.data();
 }
 
-TResultViewer* TResultViewers::Find(const QString& path) const {
+ResultViewer* ResultViewerSet::Find(const PathBytes& path) const {
     const auto found = open_.find(AbsolutePath(path));
     return found == open_.end() ? nullptr : found->second.data();
 }
 
-TResultViewer* TResultViewers::Open(const QString& path) {
-    const QString key = AbsolutePath(path);
-    if (TResultViewer* open = Find(key)) {
+ResultViewer* ResultViewerSet::Open(const PathBytes& path) {
+    const PathBytes key = AbsolutePath(path);
+    if (ResultViewer* open = Find(key)) {
         BringToFront(open);
         return open;
     }
     std::erase_if(open_, [](const auto& entry) { return entry.second.isNull(); });
-    TResultReport report = ReadResultReport(std::filesystem::path(QFile::encodeName(key).toStdString()));
-    auto* viewer = new TResultViewer(key, std::move(report));
+    TResultReport report = ReadResultReport(std::filesystem::path(key.toStdString()));
+    auto* viewer = new ResultViewer(key, std::move(report));
     open_[key] = viewer;
     BringToFront(viewer);
     return viewer;
 }
 
-void OpenResultFile(TResultViewers& viewers, const QString& path) {
-    const QString name = QFileInfo(path).fileName();
+void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path) {
+    const QString name = DisplayName(path.mid(path.lastIndexOf('/') + 1));
     try {
         viewers.Open(path);
     } catch (const ENotVelmoraReport&) {

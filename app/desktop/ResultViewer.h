@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "FolderAccess.h"
 #include "app/result_analysis.h"
 #include "app/result_reader.h"
 #include "solver/errors.h"
@@ -14,6 +15,7 @@
 class QChart;
 class QChartView;
 class QLabel;
+class QPushButton;
 class QLineSeries;
 class QScatterSeries;
 class QSlider;
@@ -41,15 +43,16 @@ std::string ReportTableCsv(const TResultReport& report);
 // pressure when that position is not a finite number.
 int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis);
 
-class TResultViewer : public QMainWindow {
+class ResultViewer : public QMainWindow {
     Q_OBJECT
 public:
-    enum TChartKind { ckPressure, ckProfile };
+    enum class Chart { Pressure, Profile };
 
     // Shows `report`, read from the file `path`. A non-modal window of its
     // own; it deletes itself when closed and never keeps the program running.
-    TResultViewer(const QString& path, TResultReport report, QWidget* parent = nullptr);
+    ResultViewer(const PathBytes& path, TResultReport report, QWidget* parent = nullptr);
 
+    // The file's path as shown (decoded for display).
     const QString& Path() const { return path_; }
     const TResultReport& Report() const { return report_; }
     const TTableAnalysis& Analysis() const { return analysis_; }
@@ -58,11 +61,11 @@ public:
     int ProfileRow() const;
 
     // Each throws EExportError when the file cannot be written.
-    void ExportChartPng(TChartKind chart, const QString& file) const;
-    void ExportChartSvg(TChartKind chart, const QString& file) const;
+    void ExportChartPng(Chart chart, const QString& file) const;
+    void ExportChartSvg(Chart chart, const QString& file) const;
     void ExportTableCsv(const QString& file) const;
 
-    QChartView* View(TChartKind chart) const { return chart == ckPressure ? PressureView : ProfileView; }
+    QChartView* View(Chart chart) const { return chart == Chart::Pressure ? PressureView : ProfileView; }
 
     // Pressure chart: P(x) of every row, the peak, the closed form of the
     // linear gap (nullptr when there is no curve) and a vertical line at the
@@ -87,6 +90,7 @@ public:
     QLabel* LoadText;       // blade load and centre of pressure
     QLabel* BackflowText;   // extent of the backflow zone
     QLabel* ClosedFormText;  // closed form and the relative differences
+    QPushButton* StudyButton;  // opens the study window with the report's conditions
 
 private:
     void CreateMenu();
@@ -94,7 +98,7 @@ private:
     QChartView* CreatePressureChart();
     QWidget* CreateProfilePanel();
     void ShowProfile(int row);
-    void ExportChartAs(TChartKind chart, const QString& suffix);
+    void ExportChartAs(Chart chart, const QString& suffix);
     void ExportTableAs();
     QString DefaultExportName(const QString& part, const QString& suffix) const;
 
@@ -113,21 +117,21 @@ private:
 
 // The open viewers, at most one per file (by absolute path). Viewers that
 // are still open when the set is destroyed are closed with it.
-class TResultViewers {
+class ResultViewerSet {
 public:
-    TResultViewers() = default;
-    TResultViewers(const TResultViewers&) = delete;
-    TResultViewers& operator=(const TResultViewers&) = delete;
-    ~TResultViewers();
+    ResultViewerSet() = default;
+    ResultViewerSet(const ResultViewerSet&) = delete;
+    ResultViewerSet& operator=(const ResultViewerSet&) = delete;
+    ~ResultViewerSet();
 
     // Brings the viewer of `path` to the front, or reads the file and opens
     // a viewer for it. Throws what ReadResultReport throws.
-    TResultViewer* Open(const QString& path);
+    ResultViewer* Open(const PathBytes& path);
     // The open viewer of `path`, or nullptr.
-    TResultViewer* Find(const QString& path) const;
+    ResultViewer* Find(const PathBytes& path) const;
 
 private:
-    std::map<QString, QPointer<TResultViewer>> open_;
+    std::map<PathBytes, QPointer<ResultViewer>> open_;
 };
 
 // What a double-click on a file does: opens or raises its viewer. A file of
@@ -135,6 +139,6 @@ private:
 // report; a damaged report or one that cannot be read gets the simple
 // message naming the reason (for a damaged file the first bad line). Other
 // failures leave as exceptions.
-void OpenResultFile(TResultViewers& viewers, const QString& path);
+void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path);
 
 }  // namespace velmora::desktop

@@ -156,7 +156,6 @@ TEST_P(UnusualFields, ReadAsPrinted) {
     const TLengthUnit unit = GetParam();
     const bool mm = unit == luMm;
     TReportState report{"odd.txt", unit};
-    testing::RecordingScreen screen;
     TSolutionTables t;
     t.N = 1;
     const double inf = std::numeric_limits<double>::infinity();
@@ -165,10 +164,10 @@ TEST_P(UnusualFields, ReadAsPrinted) {
     t.X[1] = 0.001, t.P[1] = inf, t.PRatio[1] = std::nan(""), t.DPdx[1] = 1e300, t.H[1] = 12.25;
     t.V[1] = {-inf, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     TSolveResult r{1e12, 1e308, 0.8, 16000, 3.3};
-    WriteConditions(report, TOperatingCondition{4, 0.1, 0.5, 4, 50}, screen);
-    WriteTableHeader(report, screen);
-    WriteResults(report, t, r, screen);
-    ASSERT_TRUE(screen.messages.empty());
+    TResultFile file;
+    ASSERT_EQ(WriteConditions(report, file, TOperatingCondition{4, 0.1, 0.5, 4, 50}), FileOpenCause::None);
+    WriteTableHeader(report, file);
+    WriteResults(report, file, t, r);
 
     const TResultReport parsed = ReadResultReport("odd.txt");
     ASSERT_EQ(parsed.Rows.size(), 2u);

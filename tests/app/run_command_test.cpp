@@ -4,7 +4,6 @@
 
 #include "app/run_command.h"
 #include "recording_screen.h"
-#include "solver/errors.h"
 #include "temp_dir.h"
 
 namespace velmora {
@@ -24,13 +23,14 @@ struct RunFixture : ::testing::Test {
     TAppState state;
     testing::RecordingScreen screen;
 
-    void Run(const TConditionTexts& texts = {}, const std::string& file = "result.txt", TLengthUnit unit = luMm) {
-        RunCalculation(state, unit, texts, file, screen);
+    TRunOutcome Run(const TConditionTexts& texts = {}, const std::string& file = "result.txt",
+                    TLengthUnit unit = luMm) {
+        return RunCalculation(state, unit, texts, file, screen);
     }
 };
 
 TEST_F(RunFixture, DefaultsCompleteWithOneDialogThenARefresh) {
-    Run();
+    EXPECT_EQ(Run().Result, RunResult::Accepted);
     EXPECT_TRUE(state.InputOk);
     EXPECT_TRUE(state.Report.FileOk);
     EXPECT_EQ(state.Report.ResultFileName, "result.txt");
@@ -47,7 +47,10 @@ TEST_F(RunFixture, MalformedBoxLeavesFileAndNameUntouched) {
     screen = {};
     TConditionTexts bad;
     bad.U = "abc";
-    Run(bad, "other.txt");
+    const TRunOutcome outcome = Run(bad, "other.txt");
+    EXPECT_EQ(outcome.Result, RunResult::InputRejected);
+    EXPECT_EQ(outcome.RejectedBox, cbSpeed);
+    EXPECT_FALSE(outcome.IsFailure());
     EXPECT_FALSE(state.InputOk);
     EXPECT_EQ(screen.events, (std::vector<std::string>{"message:Input data is not proper, try again!"}));
     EXPECT_EQ(state.Report.ResultFileName, "result.txt");
@@ -57,7 +60,7 @@ TEST_F(RunFixture, MalformedBoxLeavesFileAndNameUntouched) {
 
 TEST_F(RunFixture, MissingFolderShowsOneMessageAndNeverSolves) {
     state.Report.LengthUnit = luCm;
-    Run({}, "no-such-folder/result.txt");
+    EXPECT_EQ(Run({}, "no-such-folder/result.txt").Result, RunResult::FileNotOpened);
     EXPECT_EQ(state.Report.LengthUnit, luMm) << "the unit is set first, whatever follows";
     EXPECT_TRUE(state.InputOk);
     EXPECT_FALSE(state.Report.FileOk);
@@ -72,7 +75,10 @@ TEST_F(RunFixture, ZeroSpeedLeavesConditionBlockAndHeadingsOnly) {
         screen = {};
         TConditionTexts texts;
         texts.U = "0";
-        EXPECT_THROW(Run(texts, "result.txt", unit), EInvalidOp);
+        const TRunOutcome outcome = Run(texts, "result.txt", unit);
+        EXPECT_EQ(outcome.Result, RunResult::CalculationError);
+        EXPECT_EQ(outcome.Kind, CalculationErrorKind::InvalidOp);
+        EXPECT_EQ(ErrorDisplayText(outcome), "不正な浮動小数点数演算命令.");
         EXPECT_EQ(screen.events.size(), 0u);
         const std::string report = ReadBytes(dir.Path() / "result.txt");
         EXPECT_EQ(LineCount(report), 11);
@@ -84,7 +90,7 @@ TEST_F(RunFixture, ZeroSpeedLeavesConditionBlockAndHeadingsOnly) {
 TEST_F(RunFixture, SoundRunAfterAnErrorOverwritesTheFile) {
     TConditionTexts zeroGap;
     zeroGap.H0 = "0";
-    EXPECT_THROW(Run(zeroGap), EZeroDivide);
+    EXPECT_EQ(Run(zeroGap).Kind, CalculationErrorKind::ZeroDivide);
     Run();
     EXPECT_EQ(screen.dialogs, 1);
     const std::string report = ReadBytes(dir.Path() / "result.txt");
@@ -107,12 +113,21 @@ TEST_F(RunFixture, CentimetresTakeTheTextsAsTyped) {
     EXPECT_EQ(LineCount(report), 40000 + 17);
 }
 
-TEST_F(RunFixture, SolverRefusalsLeaveAsExceptions) {
-    TConditionTexts wide;
-    wide.L = "20000";  // 20 m in millimetres
-    EXPECT_THROW(Run(wide), EGridSizeError);
-    EXPECT_EQ(screen.dialogs, 0);
-    EXPECT_EQ(LineCount(ReadBytes(dir.Path() / "result.txt")), 11);
+// A width the tables refuse is a calculation error found before the file is
+// opened: an earlier report stays as it was.
+TEST_F(RunFixture, RefusedWidthLeavesTheEarlierReportUntouched) {
+    Run();
+    const std::string before = ReadBytes(dir.Path() / "result.txt");
+    for (const char* width : {"20000", "-1"}) {  // 20 m, and a negative width, in millimetres
+        SCOPED_TRACE(width);
+        TConditionTexts refused;
+        refused.L = width;
+        const TRunOutcome outcome = Run(refused);
+        EXPECT_EQ(outcome.Result, RunResult::CalculationError);
+        EXPECT_EQ(outcome.Kind, CalculationErrorKind::GridSize);
+        EXPECT_EQ(ReadBytes(dir.Path() / "result.txt"), before);
+    }
+    EXPECT_EQ(screen.dialogs, 1);
 }
 
 }  // namespace

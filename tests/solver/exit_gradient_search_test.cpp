@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "solver/errors.h"
 #include "solver_fixture.h"
@@ -138,6 +139,76 @@ TEST(SearchExitGradient, NeverHangsOnConditionsThatCannotConverge) {
             EXPECT_LE(s.SearchPasses, MaxSearchPasses);
         }
     }
+}
+
+// The widest grid with conditions the search cannot converge on, among
+// them values outside the vector loop's ranges: the passes that only step
+// away from the sign change are decided without sweeping the 1,000,001
+// points, and a subnormal speed whose flow takes few values repeats the
+// pass of one Hp, so the search gives up within a few sweeps instead of 1000.
+TEST(SearchExitGradient, WidestGridGivesUpWithinAFewSweeps) {
+    for (const double u : {-4.0, -1e-301, -1e-318, -1e-322}) {
+        TSolverState s;
+        s.Condition = {1000.0, 0.1, 0.5, u, 50.0};
+        SetGridCount(s);
+        ASSERT_EQ(s.Tables.N, MaxGridIntervals);
+        EXPECT_THROW(SearchExitGradient(s), ENotConverged) << "U " << u;
+        EXPECT_EQ(s.SearchPasses, MaxSearchPasses) << "U " << u;
+        EXPECT_LE(s.SweptPasses, 5) << "U " << u;
+    }
+}
+
+// The search's scratch after the widest grid is no more than after the
+// default case: what a 10 m blade needed is given back.
+TEST(SearchExitGradient, ScratchOfTheWidestGridIsReleased) {
+    (void)Solved(DefaultCondition());
+    const std::size_t afterDefault = RetainedSearchScratchBytes();
+    EXPECT_GT(afterDefault, 0u);
+    TSolverState s;
+    s.Condition = {1000.0, 0.1, 0.5, -4.0, 50.0};
+    SetGridCount(s);
+    EXPECT_THROW(SearchExitGradient(s), ENotConverged);
+    EXPECT_LE(RetainedSearchScratchBytes(), afterDefault);
+    (void)Solved(DefaultCondition());
+    EXPECT_EQ(RetainedSearchScratchBytes(), afterDefault);
+}
+
+// The observer sees every pass that leaves the search going, in order, and
+// ends the search when it returns false.
+TEST(SearchExitGradient, ObserverSeesEachPassAndCanCancel) {
+    std::vector<int> seen;
+    TSolverState s;
+    s.Condition = DefaultCondition();
+    SetGridCount(s);
+    SearchExitGradient(s, [&](int pass) {
+        seen.push_back(pass);
+        return true;
+    });
+    ASSERT_EQ(s.SearchPasses, 69);
+    ASSERT_EQ(seen.size(), 68u);  // not the pass that ends the search
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], static_cast<int>(i) + 1);
+
+    TSolverState t;
+    t.Condition = DefaultCondition();
+    SetGridCount(t);
+    int calls = 0;
+    EXPECT_THROW(SearchExitGradient(t, [&](int pass) { return ++calls, pass < 5; }), ECancelled);
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(t.SearchPasses, 5);
+}
+
+// A cancelled search leaves the solver state fit for the next run.
+TEST(SearchExitGradient, RunAfterACancelledSearchIsUnchanged) {
+    TSolverState s;
+    s.Condition = DefaultCondition();
+    SetGridCount(s);
+    EXPECT_THROW(SearchExitGradient(s, [](int) { return false; }), ECancelled);
+    EXPECT_EQ(s.SearchPasses, 1);
+    const TSolverState fresh = Solved(DefaultCondition());
+    testing::Solve(s);
+    EXPECT_EQ(s.Result.Hp, fresh.Result.Hp);
+    EXPECT_EQ(s.Tables.DPdx[4000], fresh.Tables.DPdx[4000]);
+    EXPECT_EQ(s.SearchPasses, fresh.SearchPasses);
 }
 
 // For a linear gap lubrication theory gives Hp = H0 H1 / (H0 + H1) and the

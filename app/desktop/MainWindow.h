@@ -1,0 +1,113 @@
+#pragma once
+// The main window: the picture of the coating gap, the operating-condition
+// panel with its unit selector, the output folder browser, the file name
+// and the OK and Close buttons, each at its fixed place.
+#include <QWidget>
+#include <exception>
+
+#include <QLineEdit>
+
+#include "BevelPanel.h"
+#include "CaptionedGroup.h"
+#include "FittedLabel.h"
+#include "GlyphButton.h"
+#include "OptionGroup.h"
+#include "PictureBox.h"
+#include "WindowLook.h"
+#include "FolderBrowser.h"
+#include "ResultViewer.h"
+#include "app/app_state.h"
+#include "app/operating_conditions.h"
+#include "report/screen.h"
+
+namespace velmora::desktop {
+
+class MainWindow;
+class CompletionDialog;
+
+// The screen of the run command on the desktop: the simple message box, the
+// completion dialog and the main window's file list.
+class DesktopScreen : public IScreen {
+public:
+    explicit DesktopScreen(MainWindow& window) : window_(window) {}
+    void ShowMessage(const std::string& text) override;
+    void ShowCompletionDialog() override;
+    void RefreshFileList() override;
+
+private:
+    MainWindow& window_;
+};
+
+class MainWindow : public QWidget, private IConditionPanel {
+    Q_OBJECT
+public:
+    // Builds the window on the process's one run state; SelectStartUnit runs
+    // once every control exists.
+    explicit MainWindow(TAppState& state, QWidget* parent = nullptr);
+
+    // The completion dialog the run command shows.
+    void SetCompletionDialog(CompletionDialog* dialog) { completionDialog = dialog; }
+    CompletionDialog* completionDialog = nullptr;
+
+    // Shows the window centred on its screen.
+    void ShowCentred();
+
+    IScreen& Screen() { return screen_; }
+
+    // Controls, all on backgroundPanel.
+    BevelPanel* backgroundPanel;
+    CaptionedGroup* conditionGroup;
+    QLineEdit* widthEdit;
+    QLineEdit* minimumGapEdit;
+    QLineEdit* speedEdit;
+    QLineEdit* maximumGapEdit;
+    QLineEdit* viscosityEdit;
+    BevelPanel* pictureFrame;
+    PictureBox* gapPicture;
+    GlyphButton* closeButton;
+    DriveBox* driveBox;
+    FileList* fileList;
+    FolderTree* folderTree;
+    CaptionedGroup* resultNameGroup;
+    QLineEdit* resultNameEdit;
+    FittedLabel* widthLabel;
+    FittedLabel* minimumGapLabel;
+    FittedLabel* speedLabel;
+    FittedLabel* maximumGapLabel;
+    FittedLabel* viscosityLabel;
+    GlyphButton* runButton;
+    OptionGroup* unitGroup;
+
+    // Event handlers.
+    void OnCloseClicked();
+    void OnRunClicked();
+    void SelectStartUnit();
+    void OnUnitChanged();
+    // A double-click on a file opens it in a result viewer (or brings its
+    // viewer to the front).
+    void OnFileDoubleClicked(QListWidgetItem* item);
+
+    ResultViewerSet& ResultViewers() { return viewers_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The widgets of the operating-condition panel as the unit switch sees them.
+    std::string BoxText(TConditionBox box) const override;
+    void SetBoxText(TConditionBox box, const std::string& text) override;
+    void SetUnitLabels(const TConditionLabels& labels) override;
+    QLineEdit* Box(TConditionBox box) const;
+
+    void CreateControls();
+    void ConnectEvents();
+
+    TAppState& state_;
+    std::exception_ptr startFailure_;  // shown by ShowCentred once the window is up
+    DesktopScreen screen_;
+    ResultViewerSet viewers_;  // closed with the main window
+};
+
+}  // namespace velmora::desktop

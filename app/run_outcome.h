@@ -1,0 +1,49 @@
+#pragma once
+// What one run of the calculator came to: one value that every front end
+// acts on without reading a message.
+#include <string>
+
+#include "report/file_open_cause.h"
+
+namespace velmora {
+
+enum class RunResult {
+    Accepted,          // the report is written whole
+    InputRejected,     // a box's text is not a proper number; nothing was written
+    FileNotOpened,     // the result file could not be opened; nothing was written
+    InOutError,        // a write to the result file failed, or the file was removed or replaced
+    CalculationError,  // the solver ended with an error; the file holds the conditions and headings
+    Cancelled,         // the pass observer ended the search; the file holds the conditions and headings
+};
+
+// Which error ended the calculation.
+enum class CalculationErrorKind {
+    None,
+    ZeroDivide,    // a division by zero
+    InvalidOp,     // an invalid operation (0/0, an undefined operand or comparison)
+    Overflow,      // a result beyond the double range
+    GridSize,      // the blade width gives a grid that cannot be calculated
+    NotConverged,  // the search did not reach a sign change of the inlet pressure
+};
+
+struct TRunOutcome {
+    RunResult Result = RunResult::Accepted;
+    int RejectedBox = -1;                          // InputRejected: the first box not read (a TConditionBox)
+    FileOpenCause OpenCause = FileOpenCause::None;  // FileNotOpened
+    int SystemError = 0;                           // FileNotOpened, InOutError: the errno behind it, or 0
+    int IoCode = 0;                                // InOutError: the I/O failure code
+    bool FileReplaced = false;                     // InOutError: the file was removed or replaced during the run
+    CalculationErrorKind Kind = CalculationErrorKind::None;  // CalculationError
+    // InOutError, CalculationError, Cancelled: the text of the failure as the
+    // error display shows it, before its full stop.
+    std::string Message;
+
+    bool Accepted() const { return Result == RunResult::Accepted; }
+    // A failure that the error display shows (as opposed to the message box).
+    bool IsFailure() const {
+        return Result == RunResult::InOutError || Result == RunResult::CalculationError ||
+               Result == RunResult::Cancelled;
+    }
+};
+
+}  // namespace velmora

@@ -1,0 +1,27 @@
+#pragma once
+// A solved case as JSON, in SI units, with exactly these keys: inputs (the
+// case as used, by section), flow_rate, wet_thickness, wet_coat_weight,
+// dry_coat_weight (null without density, or solids), load,
+// centre_of_pressure, max_pressure, max_pressure_at, web_shear_force,
+// blade_shear_force, exit_gap, backflow ([from, to] pairs), error_estimate,
+// warnings. Numbers are written so that they read back to the same double.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "study/study.h"
+
+namespace velmora::study_io {
+
+using Json = nlohmann::ordered_json;
+
+// {"blade": {"shape": "plane", "length": 0.04, ...}, "liquid": {...}, "process": {...}}
+Json CaseJson(const study::Case& c);
+Json ResultJson(const study::Result& r);
+// A case of a sweep that the engine refused: its inputs and the message.
+Json FailedCaseJson(const study::Case& c, const std::string& error);
+
+// One line of JSON text (no line feed).
+std::string JsonLine(const Json& value);
+
+}  // namespace velmora::study_io

@@ -1,0 +1,273 @@
+#include "cli/study_command.h"
+
+#include <charconv>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/study_io/case_file.h"
+#include "app/study_io/profiles_csv.h"
+#include "app/study_io/result_json.h"
+#include "cli/cli_options.h"
+#include "cli/study_output.h"
+
+namespace velmora::cli {
+
+namespace {
+
+using namespace velmora::study_io;
+
+struct StudyOptions {
+    std::string casePath;
+    std::vector<std::string> sets, sweeps;
+    std::string json, csv, profiles, shard;
+    unsigned threads = 0;
+    bool help = false;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+void Fail(const std::string& line) { std::cerr << "velmora-cli: " << line << '\n'; }
+
+std::optional<long long> WholeNumber(const std::string& text) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::pair<std::size_t, std::size_t> ParseShard(const std::string& text) {
+    const std::size_t slash = text.find('/');
+    const auto k = WholeNumber(text.substr(0, slash));
+    const auto n = slash == std::string::npos ? std::nullopt : WholeNumber(text.substr(slash + 1));
+    if (!k || !n || *n < 1 || *k < 0 || *k >= *n) {
+        throw UsageError{"--shard: '" + text + "' is not K/N with 0 <= K < N"};
+    }
+    return {static_cast<std::size_t>(*k), static_cast<std::size_t>(*n)};
+}
+
+// --set key=value and --sweep key=from:to:count[:log] on top of the case.
+void ApplyOptions(CaseFile& file, const StudyOptions& o) {
+    for (const std::string& s : o.sets) {
+        const std::size_t eq = s.find('=');
+        if (eq == std::string::npos) throw UsageError{"--set: '" + s + "' is not key=value"};
+        ApplySetting(file, s.substr(0, eq), s.substr(eq + 1), {"--set", 0});
+    }
+    // Sweeps on the command line replace the case file's.
+    if (!o.sweeps.empty()) file.axes.clear();
+    for (const std::string& s : o.sweeps) {
+        const std::size_t eq = s.find('=');
+        std::vector<std::string> parts;
+        for (std::size_t at = eq + 1; eq != std::string::npos;) {
+            const std::size_t colon = s.find(':', at);
+            parts.push_back(s.substr(at, colon == std::string::npos ? std::string::npos : colon - at));
+            if (colon == std::string::npos) break;
+            at = colon + 1;
+        }
+        const bool log = parts.size() == 4 && parts[3] == "log";
+        const auto count = parts.size() >= 3 ? WholeNumber(parts[2]) : std::nullopt;
+        if (eq == std::string::npos || parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && !log) ||
+            !count) {
+            throw UsageError{"--sweep: '" + s + "' is not key=from:to:count or key=from:to:count:log"};
+        }
+        AddSweepRange(file, s.substr(0, eq), parts[0], parts[1], *count, log, {"--sweep", 0});
+    }
+}
+
+// The cases at the ends of every axis: a sweep whose ends the engine
+// refuses is a mistake in the case, reported before anything is written.
+void CheckEnds(const CaseFile& file) {
+    std::vector<study::Case> ends{file.base};
+    for (const study::SweepAxis& axis : file.axes) {
+        std::vector<study::Case> next;
+        for (const study::Case& c : ends) {
+            for (const double v : {axis.values.front(), axis.values.back()}) {
+                next.push_back(c);
+                study::SetQuantity(next.back(), axis.key, v);
+            }
+        }
+        ends = std::move(next);
+    }
+    // Solved side by side: a loaded blade of a shear-thinning liquid is not quick.
+    std::vector<std::future<void>> solving;
+    for (const study::Case& c : ends) solving.push_back(std::async(std::launch::async, [c] { study::Solve(c); }));
+    for (std::future<void>& f : solving) {
+        try {
+            f.get();
+        } catch (const study::StudyError& e) {
+            if (e.kind() == study::StudyError::Kind::InvalidInput) throw Refusal(file, e);
+        }
+    }
+}
+
+int Finish(std::vector<OutputFile*> files) {
+    int status = ExitOk;
+    for (OutputFile* f : files) {
+        if (f == nullptr) continue;
+        const std::string failure = f->Finish();
+        if (!failure.empty()) {
+            Fail("study: " + f->name() + ": cannot be written (" + failure + ")");
+            status = ExitFailure;
+        }
+    }
+    return status;
+}
+
+// The files named by --json, --csv and --profiles, opened (and so
+// replaced) only once the case is known to be sound.
+struct Outputs {
+    std::optional<OutputFile> json, csv, profiles;
+    bool Open(const StudyOptions& o) {
+        try {
+            if (!o.json.empty()) json.emplace(o.json);
+            if (!o.csv.empty()) csv.emplace(o.csv);
+            if (!o.profiles.empty()) profiles.emplace(o.profiles);
+        } catch (const std::runtime_error& e) {
+            Fail(std::string("study: ") + e.what());
+            return false;
+        }
+        return true;
+    }
+};
+
+OutputFile* Of(std::optional<OutputFile>& f) { return f ? &*f : nullptr; }
+
+int RunSingle(const CaseFile& file, const StudyOptions& o) {
+    study::Result result;
+    try {
+        result = study::Solve(file.base);
+    } catch (const study::StudyError& e) {
+        if (e.kind() == study::StudyError::Kind::InvalidInput) {
+            Fail(Refusal(file, e).what());
+            return ExitUsage;
+        }
+        Fail(std::string("study: ") + e.what());
+        return ExitFailure;
+    }
+    Outputs out;
+    if (!out.Open(o)) return ExitFailure;
+    const Json j = ResultJson(result);
+    if (out.json) out.json->stream() << j.dump(2) << '\n';
+    if (out.csv) {
+        const Row row = FlatRow(j, {});
+        out.csv->stream() << CsvHeader(row.names) << CsvLine(row);
+    }
+    if (out.profiles) out.profiles->stream() << ProfilesCsv(study::ComputeProfiles(result));
+    return Finish({Of(out.json), Of(out.csv), Of(out.profiles)});
+}
+
+int RunSweep(const CaseFile& file, const StudyOptions& o) {
+    study::SweepSpec spec;
+    spec.base = file.base;
+    spec.axes = file.axes;
+    std::tie(spec.shard_index, spec.shard_count) = o.shard.empty() ? std::pair<std::size_t, std::size_t>{0, 1}
+                                                                   : ParseShard(o.shard);
+    spec.threads = o.threads;
+    std::size_t total = 1;
+    for (const study::SweepAxis& a : spec.axes) total *= a.values.size();
+    const std::size_t mine =
+        spec.shard_index < total ? (total - spec.shard_index + spec.shard_count - 1) / spec.shard_count : 0;
+    Outputs out;
+    if (!out.Open(o)) return ExitFailure;
+    SweepWriter writer(spec.base, spec.axes, spec.shard_index, spec.shard_count, Of(out.json), Of(out.csv));
+    ProgressBar progress(mine);
+    study::Sweep(spec, [&](const study::SweepItem& item) {
+        writer.Add(item);
+        progress.Step();
+    });
+    progress.Done();
+    const int status = Finish({Of(out.json), Of(out.csv)});
+    if (writer.failed() > 0) {
+        Fail("study: " + std::to_string(writer.failed()) + " of " + std::to_string(mine) +
+             " cases could not be solved (the first: " + writer.first_error() + ")");
+        return ExitFailure;
+    }
+    return status;
+}
+
+}  // namespace
+
+std::string StudyUsageText() {
+    return R"(Usage: velmora-cli study [CASE.toml] [OPTION]...
+Solves a blade-coating case, or a sweep of cases, with the study engine:
+any gap shape, Newtonian, power-law or Carreau-Yasuda liquid, fixed gap,
+loaded blade or target coat weight. Without CASE.toml the case is the
+calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
+40 mm/s, 50 Pa s).
+
+  --set KEY=VALUE          set one quantity of the case, with its unit:
+                           --set process.speed='1200 m/min'
+  --sweep KEY=FROM:TO:COUNT[:log]
+                           vary a quantity (at most two; these replace the
+                           case file's [sweep]):
+                           --sweep 'process.speed=100 m/min:2000 m/min:40:log'
+  --json FILE|-            results as JSON in SI units: one object for a
+                           case, one object a line for a sweep (default -
+                           when neither --csv nor --profiles is given)
+  --csv FILE|-             one row a case, the varied keys first
+  --profiles FILE          p(x), h(x), u(x, y) and psi(x, y) of a single case
+  --shard K/N              only the cases whose index is K modulo N
+  --threads N              worker threads of a sweep (default: all cores)
+  --help                   show this help and exit
+
+Exit status:
+  0  every case was solved and written
+  1  a case could not be solved, or a file cannot be written
+  2  usage error, or a mistake in the case (file, line and key named);
+     nothing is written
+)";
+}
+
+namespace {
+
+int RunStudy(StudyOptions o) {
+    if (o.help) {
+        std::cout << StudyUsageText();
+        return ExitOk;
+    }
+    CaseFile file;
+    try {
+        file = o.casePath.empty() ? DefaultCase() : ReadCaseFile(o.casePath);
+        ApplyOptions(file, o);
+        CheckComplete(file);
+        if (!o.shard.empty()) ParseShard(o.shard);
+        if (!o.profiles.empty() && !file.axes.empty()) throw UsageError{"--profiles: only for a single case, not a sweep"};
+        if (!file.axes.empty()) CheckEnds(file);
+    } catch (const CaseError& e) {
+        Fail(e.what());
+        return ExitUsage;
+    } catch (const UsageError& e) {
+        Fail("study: " + e.message);
+        return ExitUsage;
+    }
+    if (o.json.empty() && o.csv.empty() && o.profiles.empty()) o.json = "-";
+    return file.axes.empty() ? RunSingle(file, o) : RunSweep(file, o);
+}
+
+}  // namespace
+
+TSubcommand StudySubcommand() {
+    return {"study", "solve case files and sweeps with the study engine",
+            [](CLI::App& app) -> std::function<int()> {
+                const auto o = std::make_shared<StudyOptions>();
+                app.set_help_flag();
+                app.add_flag("--help,-h", o->help);
+                app.add_option("CASE", o->casePath);
+                app.add_option("--set", o->sets)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+                app.add_option("--sweep", o->sweeps)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+                app.add_option("--json", o->json);
+                app.add_option("--csv", o->csv);
+                app.add_option("--profiles", o->profiles);
+                app.add_option("--shard", o->shard);
+                app.add_option("--threads", o->threads)->check(CLI::Range(1u, 1024u));
+                return [o] { return RunStudy(*o); };
+            }};
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,215 @@
+// velmora.solve and velmora.sweep: cases shaped like the TOML case files,
+// results as the JSON fields of velmora-cli study.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/study_io/case_file.h"
+#include "app/study_io/case_table.h"
+#include "app/study_io/result_json.h"
+#include "app/study_io/result_table.h"
+#include "python/bindings.h"
+
+namespace py = pybind11;
+
+namespace velmora::python {
+
+namespace {
+
+using namespace velmora::study_io;
+
+[[noreturn]] void Raise(const py::object& type, const std::string& message) {
+    PyErr_SetString(type.ptr(), message.c_str());
+    throw py::error_already_set();
+}
+
+// A Python value as a TOML node: dicts are tables, lists and tuples arrays.
+std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& where) {
+    if (py::isinstance<py::bool_>(value)) return std::make_unique<toml::value<bool>>(value.cast<bool>());
+    if (py::isinstance<py::int_>(value)) return std::make_unique<toml::value<int64_t>>(value.cast<int64_t>());
+    if (py::isinstance<py::float_>(value)) return std::make_unique<toml::value<double>>(value.cast<double>());
+    if (py::isinstance<py::str>(value)) return std::make_unique<toml::value<std::string>>(value.cast<std::string>());
+    if (py::isinstance<py::dict>(value)) {
+        auto table = std::make_unique<toml::table>();
+        for (const auto& [k, v] : value.cast<py::dict>()) {
+            const std::string key = py::str(k).cast<std::string>();
+            table->insert(key, *TomlOf(v, where.empty() ? key : where + "." + key));
+        }
+        return table;
+    }
+    if (py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value)) {
+        auto array = std::make_unique<toml::array>();
+        for (const py::handle& v : value) array->push_back(*TomlOf(v, where));
+        return array;
+    }
+    if (py::hasattr(value, "__float__")) return std::make_unique<toml::value<double>>(value.cast<double>());
+    Raise(CaseError, "case: " + where + ": " + std::string(py::str(py::type::of(value).attr("__name__"))) +
+                         " is not a text, number, list or dict");
+}
+
+// A case: a dict shaped like the case file, or the path of one. `vary`
+// (a list shaped like [sweep].vary) replaces the case's sweep.
+CaseFile CaseOf(const py::object& spec, const py::object& vary) {
+    try {
+        CaseFile file;
+        if (py::isinstance<py::dict>(spec)) {
+            auto table = TomlOf(spec, "");
+            if (!vary.is_none()) {
+                toml::table sweep;
+                sweep.insert("vary", *TomlOf(vary, "sweep.vary"));
+                table->as_table()->insert_or_assign("sweep", std::move(sweep));
+            }
+            file = ParseCaseTable(*table->as_table(), "case", std::filesystem::current_path());
+        } else {
+            file = ReadCaseFile(py::str(py::module_::import("os").attr("fspath")(spec)).cast<std::string>());
+            if (!vary.is_none()) {
+                toml::table root;
+                toml::table sweep;
+                sweep.insert("vary", *TomlOf(vary, "sweep.vary"));
+                root.insert("sweep", std::move(sweep));
+                CaseFile axes = ParseCaseTable(root, "vary", file.folder);
+                file.axes = axes.axes;
+                for (const auto& [key, origin] : axes.origins) file.origins[key] = origin;
+            }
+        }
+        CheckComplete(file);
+        return file;
+    } catch (const study_io::CaseError& e) {
+        Raise(python::CaseError, e.what());
+    }
+}
+
+py::object PythonOf(const Json& j) {
+    if (j.is_null()) return py::none();
+    if (j.is_boolean()) return py::bool_(j.get<bool>());
+    if (j.is_number()) return py::float_(j.get<double>());
+    if (j.is_string()) return py::str(j.get<std::string>());
+    if (j.is_array()) {
+        py::list list;
+        for (const Json& v : j) list.append(PythonOf(v));
+        return list;
+    }
+    py::dict dict;
+    for (const auto& [k, v] : j.items()) dict[py::str(k)] = PythonOf(v);
+    return dict;
+}
+
+study::Result Solved(const CaseFile& file) {
+    try {
+        py::gil_scoped_release unlocked;
+        return study::Solve(file.base);
+    } catch (const study::StudyError& e) {
+        if (e.kind() == study::StudyError::Kind::InvalidInput) Raise(python::CaseError, Refusal(file, e).what());
+        Raise(CalculationError, e.what());
+    }
+}
+
+py::dict Solve(const py::object& spec) {
+    const CaseFile file = CaseOf(spec, py::none());
+    if (!file.axes.empty()) Raise(python::CaseError, "case: sweep: solve takes a single case; use velmora.sweep");
+    return PythonOf(ResultJson(Solved(file)));
+}
+
+// Lists in a flat row (backflow, warnings, a gap table) go back to lists.
+py::object CellObject(const Cell& cell, const std::string& name) {
+    if (const std::string* s = std::get_if<std::string>(&cell)) {
+        if (name == "backflow" || name == "warnings" || name == "blade.table") return PythonOf(Json::parse(*s));
+        return py::str(*s);
+    }
+    if (const double* d = std::get_if<double>(&cell)) return py::float_(*d);
+    return py::none();
+}
+
+py::dict Sweep(const py::object& spec, const py::object& vary, const py::object& threads) {
+    const CaseFile file = CaseOf(spec, vary);
+    if (file.axes.empty()) Raise(python::CaseError, "case: sweep: nothing is varied (give vary or a [sweep])");
+    study::SweepSpec sweep;
+    sweep.base = file.base;
+    sweep.axes = file.axes;
+    sweep.threads = threads.is_none() ? 0u : threads.cast<unsigned>();
+    std::size_t total = 1;
+    for (const study::SweepAxis& a : sweep.axes) total *= a.values.size();
+
+    std::vector<study::SweepItem> items(total);
+    {
+        py::gil_scoped_release unlocked;
+        study::Sweep(sweep, [&](const study::SweepItem& item) { items[item.index] = item; });
+    }
+    std::vector<std::string> keys;
+    for (const study::SweepAxis& a : sweep.axes) keys.push_back(a.key);
+    study::Result shape;
+    shape.inputs = file.base;
+    std::vector<std::string> header = FlatRow(ResultJson(shape), keys).names;
+    header.push_back("error");
+
+    std::vector<Row> rows;
+    rows.reserve(total);
+    for (const study::SweepItem& item : items) {
+        if (item.result) {
+            rows.push_back(Aligned(FlatRow(ResultJson(*item.result), keys), header));
+        } else {
+            study::Case c = file.base;
+            for (std::size_t i = 0; i < keys.size() && i < item.varied.size(); ++i) {
+                study::SetQuantity(c, keys[i], item.varied[i]);
+            }
+            rows.push_back(Aligned(FlatRow(FailedCaseJson(c, item.error), keys), header));
+        }
+    }
+    py::dict out;
+    for (std::size_t col = 0; col < header.size(); ++col) {
+        bool numeric = header[col] != "error";
+        for (const Row& r : rows) numeric = numeric && !std::holds_alternative<std::string>(r.cells[col]);
+        if (numeric) {
+            py::array_t<double> a(static_cast<py::ssize_t>(total));
+            auto cells = a.mutable_unchecked<1>();
+            for (std::size_t i = 0; i < total; ++i) {
+                const double* d = std::get_if<double>(&rows[i].cells[col]);
+                cells(i) = d ? *d : std::nan("");
+            }
+            out[py::str(header[col])] = a;
+        } else {
+            // Filled one by one: numpy.array would turn equal-length lists into more dimensions.
+            py::object objects = py::module_::import("numpy").attr("empty")(total, py::arg("dtype") = "object");
+            for (std::size_t i = 0; i < total; ++i) objects[py::int_(i)] = CellObject(rows[i].cells[col], header[col]);
+            out[py::str(header[col])] = objects;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void RegisterStudy(py::module_& m) {
+    m.def("solve", &Solve, py::arg("case"),
+          R"(Solves one study case.
+
+`case` is a dict shaped like a case file ({"blade": {"length": "0.5 mm", ...},
+"liquid": {...}, "process": {...}}), or the path of a case file. Returns the
+fields of velmora-cli study --json in SI units: inputs, flow_rate,
+wet_thickness, wet_coat_weight, dry_coat_weight, load, centre_of_pressure,
+max_pressure, max_pressure_at, web_shear_force, blade_shear_force, exit_gap,
+backflow, error_estimate, warnings.
+
+Raises velmora.CaseError (a ValueError) for a mistake in the case, with the
+message velmora-cli gives, and velmora.CalculationError when it cannot be
+solved.)");
+    m.def("sweep", &Sweep, py::arg("case"), py::arg("vary") = py::none(), py::arg("threads") = py::none(),
+          R"(Solves every case of a sweep, in parallel.
+
+`vary` is a list shaped like a case file's [sweep].vary, e.g.
+[{"key": "process.speed", "from": "300 m/min", "to": "2000 m/min",
+"count": 40, "scale": "log"}] or [{"key": "liquid.index", "values": [0.5, 0.8]}];
+without it the case's own [sweep] is used. Returns a dict of numpy arrays,
+one per field, one entry per case in the order of the sweep (the last axis
+varies fastest): the varied keys first, then the inputs by case key
+("blade.length"), then the results; float arrays for numbers (NaN where a
+case has no value), object arrays for texts and lists; "error" holds the
+message of a case that could not be solved, or None.)");
+}
+
+}  // namespace velmora::python
