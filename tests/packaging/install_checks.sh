@@ -21,7 +21,7 @@ png_size() {
 
 layout() {
     local source=$1 version=$2 desktop=$3
-    local files=(bin/velmora-cli share/man/man1/velmora.1 share/man/man1/velmora-cli.1
+    local files=(bin/velmora-cli share/man/man1/velmora.1.gz share/man/man1/velmora-cli.1.gz
         share/doc/velmora/copyright share/doc/velmora/README.md)
     if [[ "$desktop" == ON ]]; then
         files+=(bin/velmora share/applications/$app.desktop share/metainfo/$app.metainfo.xml
@@ -92,7 +92,7 @@ man_pages() {
     local page out warnings
     for page in velmora velmora-cli; do
         warnings="$(mktemp)"
-        out="$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>"$warnings")" ||
+        out="$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>"$warnings")" ||
             fail "man -l $page.1 failed: $(cat "$warnings")"
         [[ ! -s "$warnings" ]] || fail "man -l $page.1 warns: $(cat "$warnings")"
         rm -f "$warnings"
@@ -105,7 +105,7 @@ man_pages() {
     # Every option velmora-cli --help (and velmora-cli study --help, once
     # there is a study subcommand) lists is described in its page.
     local option page_text help
-    page_text="$(MANWIDTH=200 man -l "$prefix/share/man/man1/velmora-cli.1" 2>/dev/null)"
+    page_text="$(MANWIDTH=200 man -l "$prefix/share/man/man1/velmora-cli.1.gz" 2>/dev/null)"
     help="$("$prefix/bin/velmora-cli" --help)"
     if "$prefix/bin/velmora-cli" study --help >/dev/null 2>&1; then
         help+=$'\n'"$("$prefix/bin/velmora-cli" study --help)"
