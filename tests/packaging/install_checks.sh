@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks of what `cmake --install` puts under a prefix. One check a call:
 #   install_checks.sh install  PREFIX BUILD_DIR   (a fresh install first)
-#   install_checks.sh layout   PREFIX SOURCE VERSION DESKTOP(ON|OFF)
+#   install_checks.sh layout   PREFIX SOURCE VERSION DESKTOP(ON|OFF) [PYTHON]
+#                              (PYTHON: the interpreter of the Python module,
+#                              when the build has one)
 #   install_checks.sh desktop  PREFIX
 #   install_checks.sh metainfo PREFIX
 #   install_checks.sh man      PREFIX
@@ -20,7 +22,7 @@ png_size() {
 }
 
 layout() {
-    local source=$1 version=$2 desktop=$3
+    local source=$1 version=$2 desktop=$3 python=${4:-}
     local files=(bin/velmora-cli share/man/man1/velmora.1.gz share/man/man1/velmora-cli.1.gz
         share/doc/velmora/copyright share/doc/velmora/README.md)
     if [[ "$desktop" == ON ]]; then
@@ -47,6 +49,15 @@ layout() {
             cmp -s "$source/examples/$file" "$prefix/share/doc/velmora/examples/$file" ||
                 fail "examples/$file is not installed as it is in the source tree"
         done < <(cd "$source/examples" && find . -type f -printf '%P\n')
+    fi
+
+    # The Python module, where that interpreter finds it below the prefix.
+    if [[ -n "$python" ]]; then
+        local site
+        site="$("$python" -c 'import sys; print("lib/python%d.%d/dist-packages" % sys.version_info[:2])')"
+        compgen -G "$prefix/$site/velmora*.so" >/dev/null || fail "no Python module in $site"
+        PYTHONPATH="$prefix/$site" "$python" -c 'import velmora; velmora.calculate; velmora.solve; velmora.sweep' ||
+            fail "the installed Python module cannot be imported"
     fi
 
     [[ "$desktop" == ON ]] || return 0
