@@ -124,6 +124,16 @@ man_pages() {
     while read -r option; do
         grep -qe "^ *$option\b" <<<"$page_text" || fail "velmora-cli.1 does not describe $option"
     done < <(sed -n 's/^ *\(--[a-z][a-z-]*\).*/\1/p' <<<"$help")
+
+    # The same for velmora --help, once the desktop program answers it
+    # without opening its window.
+    [[ -x "$prefix/bin/velmora" ]] || return 0
+    if help="$(QT_QPA_PLATFORM=offscreen timeout 10 "$prefix/bin/velmora" --help 2>/dev/null)"; then
+        page_text="$(MANWIDTH=200 man -l "$prefix/share/man/man1/velmora.1.gz" 2>/dev/null)"
+        while read -r option; do
+            grep -qe "^ *$option\b" <<<"$page_text" || fail "velmora.1 does not describe $option"
+        done < <(sed -n 's/^ *\(--[a-z][a-z-]*\).*/\1/p' <<<"$help")
+    fi
 }
 
 case "$check" in
