@@ -203,7 +203,11 @@ void StudyInputPanel::ShowCase(const study::Case& c) {
     ClearMarks();
 }
 
-void StudyInputPanel::SetTablePath(const QString& path) { tableEdit->setText(path); }
+void StudyInputPanel::SetTablePath(const QString& path) {
+    tableEdit->setText(path);
+    // An empty path keeps the points the case came with.
+    tableEdit->setPlaceholderText(base_.blade.table_x.empty() ? QString() : "the points of the opened case");
+}
 
 std::optional<study::Case> StudyInputPanel::ReadCase() {
     study::Case c = base_;

@@ -40,6 +40,7 @@
 #include "app/result_reader.h"
 #include "app/run_command.h"
 #include "app/study_io/case_file.h"
+#include "app/study_io/gap_table.h"
 
 using namespace velmora;
 using namespace velmora::desktop;
@@ -446,6 +447,46 @@ private slots:
         // Remembered: the last case and the recent list.
         QCOMPARE(QSettings().value("study/lastCase").toString(), file);
         QCOMPARE(QSettings().value("study/recent").toStringList().value(0), file);
+    }
+
+    void aTabulatedGapIsReadSavedAndReopened() {
+        // A gap falling linearly from 500 to 100 µm over 40 mm, in five points.
+        study_io::GapTable table;
+        for (int i = 0; i <= 4; ++i) table.x.push_back(0.01 * i), table.h.push_back(5e-4 - 1e-4 * i);
+        const QString csv = Path("gap.csv");
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(study_io::GapTableCsv(table)));
+        file.close();
+
+        StudyWindow& window = NewWindow();
+        Choose(window.inputs->shapeChooser, int(study::GapShape::Table));
+        QVERIFY(window.inputs->tableEdit->isVisibleTo(&window));
+        QVERIFY(!window.inputs->Field("blade.length")->isVisibleTo(&window));
+        window.inputs->tableEdit->setText(Path("missing.csv"));
+        emit window.inputs->tableEdit->textEdited(window.inputs->tableEdit->text());
+        QVERIFY(Settle(window));
+        QVERIFY(window.inputs->tableReason->isVisibleTo(&window));
+        QVERIFY(!window.Outcome().result);
+
+        window.inputs->tableEdit->setText(csv);
+        emit window.inputs->tableEdit->textEdited(csv);
+        QVERIFY(Settle(window));
+        QVERIFY2(window.Outcome().result, qPrintable(window.Outcome().reason));
+        QVERIFY(!window.inputs->tableReason->isVisibleTo(&window));
+        QCOMPARE(window.Outcome().result->inputs.blade.table_h, table.h);
+        QCOMPARE(window.Outcome().result->inputs.blade.length, 0.04);
+
+        QString error;
+        QVERIFY2(window.SaveCaseAs(Path("tabled.toml"), &error), qPrintable(error));
+        QVERIFY(QFile::exists(Path("tabled-gap.csv")));
+        StudyWindow& reopened = NewWindow();
+        QVERIFY2(reopened.OpenCase(Path("tabled.toml"), &error), qPrintable(error));
+        const std::optional<study::Case> read = reopened.CurrentCase();
+        QVERIFY(read);
+        QCOMPARE(read->blade.shape, study::GapShape::Table);
+        QCOMPARE(read->blade.table_x, table.x);
+        QCOMPARE(read->blade.table_h, table.h);
     }
 
     void aCaseFileWithAMistakeIsRefused() {
