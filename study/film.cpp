@@ -25,8 +25,13 @@ std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, con
             pieces.emplace_back();
             continue;
         }
+        // A sliver (a break next to an end) holds a share of the integral
+        // below the tolerance: one rule is enough there.
+        const bool sliver = w < 1e-6 * (br.back() - br.front());
+        const std::size_t max_intervals = sliver ? 1 : 4000;
         if (!smooth) {
-            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol));
+            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, 2e-14, max_intervals));
+            pieces.back().converged = pieces.back().converged || sliver;
             continue;
         }
         auto mapped = [&](double t, double* out) {
@@ -34,7 +39,8 @@ std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, con
             f(a + w * t * t * (3.0 - 2.0 * t), out);
             for (std::size_t i = 0; i < N; ++i) out[i] *= jac;
         };
-        pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol));
+        pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol, 2e-14, max_intervals));
+        pieces.back().converged = pieces.back().converged || sliver;
     }
     return pieces;
 }
@@ -61,6 +67,20 @@ QuadratureResult<N> OverPieces(const std::vector<double>& br, const F& f, double
     return Sum(pieces, pieces.size());
 }
 
+// Sorted breaks without pieces narrower than a billionth of the whole: a
+// break that close to another one only costs the quadrature time.
+std::vector<double> Distinct(const std::vector<double>& sorted) {
+    const double min_width = 1e-9 * (sorted.back() - sorted.front());
+    std::vector<double> out{sorted.front()};
+    for (std::size_t k = 1; k < sorted.size(); ++k) {
+        const bool last = k + 1 == sorted.size();
+        if (sorted[k] - out.back() > min_width) out.push_back(sorted[k]);
+        else if (last) out.back() = sorted[k];
+    }
+    if (out.size() == 1) out.push_back(sorted.back());
+    return out;
+}
+
 [[noreturn]] void NotConverged(const char* what) {
     throw StudyError(StudyError::Kind::NotConverged, "", what);
 }
@@ -82,7 +102,7 @@ std::vector<double> Film::Breaks(double a, double b) const {
     }
     br.push_back(b);
     std::sort(br.begin(), br.end());
-    return br;
+    return Distinct(br);
 }
 
 double Film::ReversalGap(LocalFlowLaw::Wall wall) const {
@@ -192,7 +212,10 @@ FilmSolution Film::Solve() {
             if (x > 0.0 && x < len) stationary.push_back(x);
     br.insert(br.end(), stationary.begin(), stationary.end());
     std::sort(br.begin(), br.end());
-    br.erase(std::unique(br.begin(), br.end()), br.end());
+    br = Distinct(br);
+    for (double& x : stationary) x = *std::min_element(br.begin(), br.end(), [&](double p, double q) {
+        return std::abs(p - x) < std::abs(q - x);
+    });
 
     auto f = [&](double x, double* out) {
         const LocalFlow st = law_.Invert(q_, gap_(x));

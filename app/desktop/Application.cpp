@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"
+#include "velmora/version.h"
 
 namespace velmora::desktop {
 
@@ -43,6 +44,8 @@ void InitializeApplication(QApplication& application) {
     QApplication::setApplicationName(
         QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
     QApplication::setWindowIcon(ApplicationIcon());
+    // Ties the windows to the installed menu entry (its icon on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
 
     SetDecimalSeparator(LocaleDecimalSeparator());

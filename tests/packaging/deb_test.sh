@@ -23,14 +23,14 @@ dpkg -x "$deb" "$scratch/root"
 # Dependencies: the package of each library a program needs must be among
 # those the .deb depends on.
 depends="$(dpkg-deb -f "$deb" Depends)"
+libraries="$(ldconfig -p)"
 declare -A depended=() wanted=()
 while read -r package; do depended["$package"]=1; done < \
     <(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep -v '^$')
 for program in "$scratch"/root/usr/bin/* "$scratch"/root/usr/lib/python3*/dist-packages/*.so; do
     [[ -f "$program" ]] || continue
     while read -r library; do
-        # awk reads all of the list: stopping early would end ldconfig by SIGPIPE under pipefail.
-        path="$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ && !found { print $NF; found = 1 }')"
+        path="$(awk -v lib="$library" '$1 == lib && /x86-64/ { print $NF; exit }' <<<"$libraries")"
         [[ -n "$path" ]] || fail "$library, needed by $(basename "$program"), is not on this system"
         owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null)" ||
             fail "no package owns $path"

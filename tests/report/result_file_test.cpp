@@ -770,7 +770,9 @@ TEST_F(ResultFileTest, CloseRaisesWhenTheNameNoLongerLeadsToTheFile) {
             } catch (const velmora::EFileReplaced& e) {
                 EXPECT_EQ(e.Code(), 2);
             }
-            if (fs::exists(report_.ResultFileName)) EXPECT_EQ(ReadBytes(report_.ResultFileName), other);
+            if (fs::exists(report_.ResultFileName)) {
+                EXPECT_EQ(ReadBytes(report_.ResultFileName), other);
+            }
         } else {
             EXPECT_NO_THROW(velmora::WriteResults(report_, file, SmallTables(), SmallResult()));
         }
@@ -821,7 +823,9 @@ TEST_F(ResultFileTest, FailedWriteRaisesDiskFullAndClosesTheFile) {
             const std::size_t descriptors = OpenDescriptorCount();
             {
                 velmora::TResultFile file;
-                if (std::string(c.name) != "conditions") ASSERT_EQ(file.Open("/dev/full"), FileOpenCause::None);
+                if (std::string(c.name) != "conditions") {
+                    ASSERT_EQ(file.Open("/dev/full"), FileOpenCause::None);
+                }
                 try {
                     c.phase(report, file);
                     ADD_FAILURE() << "no EInOutError";
