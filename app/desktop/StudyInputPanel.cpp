@@ -270,6 +270,19 @@ void StudyInputPanel::ClearMarks() {
     caseReason->hide();
 }
 
+QString StudyInputPanel::ConditionsText() const {
+    QStringList parts;
+    parts << "blade " + shapeChooser->currentText().toLower() << "liquid " + modelChooser->currentText().toLower()
+          << "mode " + modeChooser->currentText().toLower();
+    for (const StudyQuantity& quantity : StudyQuantities()) {
+        const StudyQuantityField* field = Field(quantity.key);
+        const QString text = field->valueEdit->text().trimmed();
+        if (field->isHidden() || text.isEmpty()) continue;
+        parts << QString("%1 = %2 %3").arg(quantity.symbol, text, field->Unit().name).trimmed();
+    }
+    return parts.join(", ");
+}
+
 void StudyInputPanel::ChooseTable() {
     const QString file = QFileDialog::getOpenFileName(this, "Gap table", TablePath(), "CSV table (*.csv);;All files (*)");
     if (file.isEmpty()) return;
