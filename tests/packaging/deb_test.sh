@@ -52,7 +52,10 @@ cmp "$scratch/run/result.txt" "$golden" || fail "the unpacked velmora-cli's repo
 # The unpacked Python module, when the package has one, writes the same report.
 modules=("$scratch"/root/usr/lib/python3*/dist-packages/velmora*.so)
 if [[ -f "${modules[0]}" ]]; then
-    (cd "$scratch/run" && LC_ALL=C PYTHONPATH="$(dirname "${modules[0]}")" python3 -c \
+    # The package's module is built for Debian's python3, whatever python3 comes first on PATH.
+    python=/usr/bin/python3
+    [[ -x "$python" ]] || python=python3
+    (cd "$scratch/run" && LC_ALL=C PYTHONPATH="$(dirname "${modules[0]}")" "$python" -c \
         'import velmora; velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, unit="mm", report="python.txt")') ||
         fail "the unpacked Python module cannot be imported or run"
     cmp "$scratch/run/python.txt" "$golden" || fail "the unpacked Python module's report differs from $golden"
