@@ -262,10 +262,7 @@ void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
         if (s.SearchPasses >= MaxSearchPasses) {
             // The tables are left as the last pass wrote them.
             if (!lastSwept) passes.Sweep();
-            throw ENotConverged(
-                "The calculation does not converge for these operating conditions: the inlet "
-                "pressure did not change sign within 1000 passes. Check that the gaps, the "
-                "film speed and the viscosity are positive.");
+            throw ENotConverged();
         }
         ++s.SearchPasses;
         const double G = tab.DPdx[n];

@@ -8,6 +8,7 @@
 #include "CompletionDialog.h"
 #include "MainWindow.h"
 #include "RegionalSettings.h"
+#include "StudyProgram.h"
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"
@@ -55,6 +56,9 @@ void InitializeApplication(QApplication& application) {
 int RunDesktopProgram(int& argc, char** argv) {
     QApplication application(argc, argv);
     InitializeApplication(application);
+    if (const StudyRequest study = StudyRequestOf(application.arguments()); study.wanted) {
+        return RunStudyProgram(application, study);
+    }
 
     TAppState state;  // the run state of this process
     MainWindow mainWindow(state);
