@@ -40,7 +40,9 @@ TEST(Profiles, NewtonianPlaneBlade) {
             EXPECT_LT(p.u[i][9], 0.0) << p.x[i];
         }
         if (p.x[i] > end + 1e-9) {
-            for (std::size_t j = 0; j + 1 < p.y_fraction.size(); ++j) EXPECT_GT(p.u[i][j], 0.0) << p.x[i];
+            for (std::size_t j = 0; j + 1 < p.y_fraction.size(); ++j) {
+                EXPECT_GT(p.u[i][j], 0.0) << p.x[i];
+            }
         }
     }
 }
