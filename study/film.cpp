@@ -174,22 +174,9 @@ double Film::LooseFlowRate() {
     NotConverged("The flow rate could not be found for this case.");
 }
 
-double Film::Pressure(double x) const { return PressureEstimate(x, 0.0).value; }
-
 double Film::Rise(double a, double b) const {
     auto f = [&](double s, double* out) { out[0] = law_.Invert(q_, gap_(s)).gradient; };
     return OverPieces<1>(Breaks(a, b), f, rel_tol(), smooth()).value[0];
-}
-
-Estimate Film::PressureEstimate(double x, double q_error) const {
-    if (x <= 0.0) return {p_in_, 0.0};
-    auto f = [&](double s, double* out) {
-        const LocalFlow st = law_.Invert(q_, gap_(s));
-        out[0] = st.gradient;
-        out[1] = st.dgradient_dq;
-    };
-    const auto r = OverPieces<2>(Breaks(0.0, x), f, rel_tol(), smooth());
-    return {p_in_ + r.value[0], r.error[0] + std::abs(r.value[1]) * q_error};
 }
 
 std::vector<std::pair<double, double>> Film::Backflow() const {
