@@ -47,7 +47,6 @@ TRunOutcome CalculationFailure(CalculationErrorKind kind, const Exception& failu
 // The run; later phases that cannot open the file show it on `midRun`.
 TRunOutcome Run(TAppState& state, TLengthUnit unit, const TConditionTexts& texts, const std::string& fileName,
                 IScreen& midRun, const TPassObserver& observer) {
-    (void)observer;  // handed to the search once it takes one
     state.Report.LengthUnit = unit;
 
     TQuietScreen quiet;
@@ -72,7 +71,7 @@ TRunOutcome Run(TAppState& state, TLengthUnit unit, const TConditionTexts& texts
         WriteTableHeader(state.Report, midRun);
 
         SetGridCount(state.Solver);
-        SearchExitGradient(state.Solver);
+        SearchExitGradient(state.Solver, observer);
         ComputeProfiles(state.Solver);
 
         WriteResults(state.Report, state.Solver.Tables, state.Solver.Result, midRun);
@@ -90,6 +89,11 @@ TRunOutcome Run(TAppState& state, TLengthUnit unit, const TConditionTexts& texts
         return CalculationFailure(CalculationErrorKind::GridSize, failure);
     } catch (const ENotConverged& failure) {
         return CalculationFailure(CalculationErrorKind::NotConverged, failure);
+    } catch (const ECancelled&) {
+        TRunOutcome outcome;
+        outcome.Result = RunResult::Cancelled;
+        outcome.Message = "The calculation was cancelled.";
+        return outcome;
     }
     return {};
 }
