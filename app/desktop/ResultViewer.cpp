@@ -4,7 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGridLayout>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QSettings>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -30,10 +33,25 @@ namespace velmora::desktop {
 
 namespace {
 
+// The one thing the program keeps between its runs: the viewer's geometry,
+// in ~/.config/velmora/velmora.conf.
+const char* const SettingsOwner = "velmora";
+const char* const SettingsName = "velmora";
+const char* const GeometryKey = "viewer/geometry";
+// Room left around a new viewer on its screen, and the window manager's
+// title bar above it.
+constexpr int ScreenMargin = 40;
+constexpr int TitleBarAllowance = 30;
+
 const QColor PressureColour(0, 90, 200);
 const QColor ClosedFormColour(230, 120, 0);
 const QColor BackflowColour(220, 0, 0);
 const QColor GuideColour(140, 140, 140);
+
+// The least size of a chart: two stacked beside the texts fit a window of
+// 800 x 600.
+constexpr int ChartMinimumWidth = 300;
+constexpr int ChartMinimumHeight = 190;
 
 // Samples of the closed-form curve along the blade.
 constexpr int ClosedFormIntervals = 400;
@@ -88,7 +106,7 @@ QChartView* NewChartView(QChart* chart, char separator) {
     chart->setLocalizeNumbers(true);
     auto* view = new QChartView(chart);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(420, 320);
+    view->setMinimumSize(ChartMinimumWidth, ChartMinimumHeight);
     return view;
 }
 
@@ -177,19 +195,39 @@ ResultViewer::ResultViewer(const PathBytes& path, TResultReport report, QWidget*
     SetTaskbarName(this);
 
     CreateMenu();
+    // The texts in a column on the left, as wide as their longest line;
+    // the two charts stacked on the right take what is left.
     auto* centre = new QWidget;
-    auto* grid = new QGridLayout(centre);
-    grid->addWidget(CreateTextPanel(), 0, 0, 1, 2);
-    grid->addWidget(CreatePressureChart(), 1, 0);
-    grid->addWidget(CreateProfilePanel(), 1, 1);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    auto* columns = new QHBoxLayout(centre);
+    columns->addWidget(CreateTextPanel(), 0);
+    auto* charts = new QVBoxLayout;
+    charts->addWidget(CreatePressureChart(), 1);
+    charts->addWidget(CreateProfilePanel(), 1);
+    columns->addLayout(charts, 1);
     setCentralWidget(centre);
-    resize(1240, 860);
+    setMinimumSize(ViewerMinimumSize);
+    RestoreGeometry();
 
     RowSlider->setValue(std::max(0, PeakRowOf(report_, analysis_)));
     ShowProfile(RowSlider->value());
+}
+
+QSize DefaultViewerSize(const QRect& available) {
+    const QSize room = available.size() - QSize(ScreenMargin, ScreenMargin + TitleBarAllowance);
+    return PreferredViewerSize.boundedTo(room).expandedTo(ViewerMinimumSize);
+}
+
+void ResultViewer::RestoreGeometry() {
+    QSettings settings(SettingsOwner, SettingsName);
+    if (restoreGeometry(settings.value(GeometryKey).toByteArray())) return;
+    const QRect available = screen()->availableGeometry();
+    resize(DefaultViewerSize(available));
+    move(available.center() - QPoint(width() / 2, height() / 2));
+}
+
+void ResultViewer::closeEvent(QCloseEvent* event) {
+    QSettings(SettingsOwner, SettingsName).setValue(GeometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
 }
 
 double ResultViewer::FromCm(double cm) const { return cm * CentimetreFactor(report_.Unit); }
@@ -265,13 +303,18 @@ QWidget* ResultViewer::CreateTextPanel() {
     }
     ClosedFormText = NewText(closed, false);
 
+    QGroupBox* conditions = Group("Operating conditions", {ConditionText});
+    QGroupBox* summary = Group("Summary", {SummaryText});
+    QGroupBox* implied = Group("What the table implies", {LoadText, BackflowText, ClosedFormText});
     auto* panel = new QWidget;
-    auto* row = new QGridLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(Group("Operating conditions", {ConditionText}), 0, 0);
-    row->addWidget(Group("Summary", {SummaryText}), 0, 1);
-    row->addWidget(Group("What the table implies", {LoadText, BackflowText, ClosedFormText}), 0, 2);
-    row->setColumnStretch(2, 1);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(conditions);
+    column->addWidget(summary);
+    column->addWidget(implied);
+    column->addStretch(1);
+    // As wide as the printed lines need; the derived texts wrap to it.
+    panel->setFixedWidth(std::max(conditions->sizeHint().width(), summary->sizeHint().width()));
     return panel;
 }
 

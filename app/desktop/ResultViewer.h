@@ -3,6 +3,8 @@
 // implies, and the set of open viewers, one per file.
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <map>
 #include <string>
@@ -41,6 +43,14 @@ std::string ReportTableCsv(const TResultReport& report);
 // are too coarse to single it out), or the first row of the largest printed
 // pressure when that position is not a finite number.
 int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis);
+
+// A viewer opens at its last size and place (kept between runs of the
+// program), or else at PreferredViewerSize within the screen's free area;
+// it lays out at any size from ViewerMinimumSize up without cutting a text.
+inline constexpr QSize ViewerMinimumSize{800, 600};
+inline constexpr QSize PreferredViewerSize{1240, 860};
+// The size of a new viewer on a screen whose free area is `available`.
+QSize DefaultViewerSize(const QRect& available);
 
 class ResultViewer : public QMainWindow {
     Q_OBJECT
@@ -90,7 +100,11 @@ public:
     QLabel* BackflowText;   // extent of the backflow zone
     QLabel* ClosedFormText;  // closed form and the relative differences
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void RestoreGeometry();
     void CreateMenu();
     QWidget* CreateTextPanel();
     QChartView* CreatePressureChart();
