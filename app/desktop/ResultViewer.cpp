@@ -397,10 +397,10 @@ QChartView* ResultViewer::CreatePressureChart() {
 
 QWidget* ResultViewer::CreateProfilePanel() {
     auto* chart = new QChart;
-    chart->setTitle("Velocity profile across the gap");
+    chart->setTitle("Velocity profile across the gap (y from the film)");
     const QString unit = LengthUnit();
     QValueAxis* u = AddAxis(chart, Qt::AlignBottom, QString("u (%1/s)").arg(unit));
-    QValueAxis* y = AddAxis(chart, Qt::AlignLeft, QString("y (%1) from the film").arg(unit));
+    QValueAxis* y = AddAxis(chart, Qt::AlignLeft, QString("y (%1)").arg(unit));
 
     // Fixed axes over all grid points, so that moving the slider compares profiles.
     double uLow = 0.0, uHigh = 0.0, yHigh = 0.0;
