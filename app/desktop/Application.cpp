@@ -10,7 +10,7 @@
 #include "CompletionDialog.h"
 #include "MainWindow.h"
 #include "RegionalSettings.h"
-#include "ResultViewer.h"
+#include "ResultViewerSet.h"
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"

@@ -17,7 +17,7 @@
 #include "PictureBox.h"
 #include "WindowLook.h"
 #include "FolderBrowser.h"
-#include "ResultViewer.h"
+#include "ResultViewerSet.h"
 #include "app/app_state.h"
 #include "app/operating_conditions.h"
 #include "app/run_command.h"

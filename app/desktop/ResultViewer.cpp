@@ -1,7 +1,5 @@
 #include "ResultViewer.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QCloseEvent>
@@ -12,9 +10,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSlider>
-#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -24,10 +20,9 @@
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <limits>
 
 #include "Dialogs.h"
+#include "ReportTable.h"
 
 namespace velmora::desktop {
 
@@ -130,55 +125,7 @@ QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> contents)
     return box;
 }
 
-void Commit(QSaveFile& file) {
-    if (!file.commit()) {
-        throw EExportError(QString("%1 cannot be written (%2)").arg(file.fileName(), file.errorString()).toStdString());
-    }
-}
-
-void OpenForWriting(QSaveFile& file) {
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw EExportError(QString("%1 cannot be written (%2)").arg(file.fileName(), file.errorString()).toStdString());
-    }
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------- table and peak
-
-std::string ReportTableCsv(const TResultReport& report) {
-    const char field = report.Separator == ',' ? ';' : ',';
-    const std::string length = LengthUnitName(report.Unit);
-    std::vector<std::string> names{"X (" + length + ")", "P (Pa)", "P/Pmax (-)", "dP/dx (Pa/" + length + ")",
-                                   "H (" + length + ")"};
-    for (int k = 0; k < ProfilePoints; ++k) {
-        names.push_back(std::string(1, 'V').append(std::to_string(k)).append(" (").append(length).append("/s)"));
-    }
-    std::string out;
-    const auto append = [&](std::size_t i, const std::string& text) {
-        if (i > 0) out += field;
-        out += text;
-    };
-    for (std::size_t i = 0; i < names.size(); ++i) append(i, names[i]);
-    out += '\n';
-    for (const TReportRow& row : report.Rows) {
-        for (std::size_t i = 0; i < row.Field.size(); ++i) append(i, row.Field[i].Text);
-        out += '\n';
-    }
-    return out;
-}
-
-int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis) {
-    const double at = report.Summary.XPmax.Value;
-    if (!std::isfinite(at) || report.Rows.empty()) return analysis.PeakRow;
-    int nearest = 0;
-    for (std::size_t i = 1; i < report.Rows.size(); ++i) {
-        if (std::abs(report.Rows[i].X().Value - at) < std::abs(report.Rows[std::size_t(nearest)].X().Value - at)) {
-            nearest = static_cast<int>(i);
-        }
-    }
-    return nearest;
-}
 
 // ---------------------------------------------------------------- ResultViewer
 
@@ -479,124 +426,6 @@ void ResultViewer::ShowProfile(int row) {
         RowText->setStyleSheet(QString("color: %1").arg(BackflowColour.name()));
     }
     RowText->setText(text);
-}
-
-// ---------------------------------------------------------------- exports
-
-void ResultViewer::ExportChartPng(Chart chart, const QString& file) const {
-    const QPixmap picture = View(chart)->grab();
-    QSaveFile out(file);
-    OpenForWriting(out);
-    if (!picture.save(&out, "PNG")) {
-        out.cancelWriting();
-        throw EExportError(QString("%1 cannot be written (the PNG encoder failed)").arg(file).toStdString());
-    }
-    Commit(out);
-}
-
-void ResultViewer::ExportChartSvg(Chart chart, const QString& file) const {
-    QChartView* view = View(chart);
-    QSaveFile out(file);
-    OpenForWriting(out);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&out);
-    svg.setSize(view->size());
-    svg.setViewBox(QRect(QPoint(0, 0), view->size()));
-    svg.setTitle(view->chart()->title());
-    svg.setDescription("Velmora result viewer: " + QFileInfo(path_).fileName());
-    QPainter painter;
-    if (!painter.begin(&svg)) {
-        out.cancelWriting();
-        throw EExportError(QString("%1 cannot be written (the SVG generator failed)").arg(file).toStdString());
-    }
-    view->render(&painter);
-    painter.end();
-    Commit(out);
-}
-
-void ResultViewer::ExportTableCsv(const QString& file) const {
-    const std::string csv = ReportTableCsv(report_);
-    QSaveFile out(file);
-    OpenForWriting(out);
-    out.write(csv.data(), qint64(csv.size()));
-    Commit(out);
-}
-
-QString ResultViewer::DefaultExportName(const QString& part, const QString& suffix) const {
-    const QFileInfo report(path_);
-    return report.dir().filePath(report.completeBaseName() + part + "." + suffix);
-}
-
-void ResultViewer::ExportChartAs(Chart chart, const QString& suffix) {
-    const QString part = chart == Chart::Pressure ? "-pressure" : "-velocity";
-    const QString filter = suffix == "png" ? "PNG image (*.png)" : "SVG drawing (*.svg)";
-    const QString file = QFileDialog::getSaveFileName(this, "Export chart", DefaultExportName(part, suffix), filter);
-    if (file.isEmpty()) return;
-    RunHandler([&] { suffix == "png" ? ExportChartPng(chart, file) : ExportChartSvg(chart, file); });
-}
-
-void ResultViewer::ExportTableAs() {
-    const QString file =
-        QFileDialog::getSaveFileName(this, "Export table", DefaultExportName("", "csv"), "CSV table (*.csv)");
-    if (file.isEmpty()) return;
-    RunHandler([&] { ExportTableCsv(file); });
-}
-
-// ---------------------------------------------------------------- ResultViewerSet
-
-namespace {
-
-PathBytes AbsolutePath(const PathBytes& path) {
-    return path.startsWith('/') ? path : JoinPath(CurrentDirectory(), path);
-}
-
-void BringToFront(QWidget* window) {
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-}  // namespace
-
-ResultViewerSet::~ResultViewerSet() {
-    for (auto& [path, viewer] : open_) delete viewer.data();
-}
-
-ResultViewer* ResultViewerSet::Find(const PathBytes& path) const {
-    const auto found = open_.find(AbsolutePath(path));
-    return found == open_.end() ? nullptr : found->second.data();
-}
-
-ResultViewer* ResultViewerSet::Open(const PathBytes& path) {
-    const PathBytes key = AbsolutePath(path);
-    if (ResultViewer* open = Find(key)) {
-        BringToFront(open);
-        return open;
-    }
-    std::erase_if(open_, [](const auto& entry) { return entry.second.isNull(); });
-    TResultReport report = ReadResultReport(std::filesystem::path(key.toStdString()));
-    auto* viewer = new ResultViewer(key, std::move(report));
-    open_[key] = viewer;
-    BringToFront(viewer);
-    return viewer;
-}
-
-void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path) {
-    const QString name = DisplayName(path.mid(path.lastIndexOf('/') + 1));
-    try {
-        viewers.Open(path);
-    } catch (const ENotVelmoraReport&) {
-        ShowSimpleMessage(name + " is not a Velmora report.");
-    } catch (const EDamagedReport& damaged) {
-        // The reader's message is "damaged Velmora report: line N: expected ...".
-        QString detail = QString::fromStdString(damaged.what());
-        const QString prefix = "damaged Velmora report: ";
-        if (detail.startsWith(prefix)) detail.remove(0, prefix.size());
-        ShowSimpleMessage(name + " is a damaged Velmora report and cannot be shown.\nThe first bad line is " + detail);
-    } catch (const EResultReadError& unreadable) {
-        ShowSimpleMessage(QString::fromStdString(unreadable.what()));
-    }
 }
 
 }  // namespace velmora::desktop

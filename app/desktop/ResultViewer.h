@@ -1,12 +1,10 @@
 #pragma once
 // The result viewer: one report file shown as charts with what its table
-// implies, and the set of open viewers, one per file.
+// implies.
 #include <QMainWindow>
-#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <map>
 #include <string>
 
 #include "FolderAccess.h"
@@ -29,20 +27,6 @@ class EExportError : public Exception {
 public:
     using Exception::Exception;
 };
-
-// The table of a report as CSV (UTF-8, rows end with LF): one header row of
-// the column names with the file's units, then one row per grid point with
-// every number exactly as the file prints it. A report with '.' decimals
-// separates the fields with ','; one with ',' decimals separates them with
-// ';', as spreadsheets of comma-decimal locales expect, so that no field
-// needs quotes.
-std::string ReportTableCsv(const TResultReport& report);
-
-// The grid point of the pressure peak: the row nearest to the position the
-// summary gives (the solver's peak at full precision; the printed pressures
-// are too coarse to single it out), or the first row of the largest printed
-// pressure when that position is not a finite number.
-int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis);
 
 // A viewer opens at its last size and place (kept between runs of the
 // program), or else at PreferredViewerSize within the screen's free area;
@@ -126,31 +110,5 @@ private:
     TTableAnalysis analysis_;
     double pressureLow_ = 0.0, pressureHigh_ = 1.0;  // the pressure axis range
 };
-
-// The open viewers, at most one per file (by absolute path). Viewers that
-// are still open when the set is destroyed are closed with it.
-class ResultViewerSet {
-public:
-    ResultViewerSet() = default;
-    ResultViewerSet(const ResultViewerSet&) = delete;
-    ResultViewerSet& operator=(const ResultViewerSet&) = delete;
-    ~ResultViewerSet();
-
-    // Brings the viewer of `path` to the front, or reads the file and opens
-    // a viewer for it. Throws what ReadResultReport throws.
-    ResultViewer* Open(const PathBytes& path);
-    // The open viewer of `path`, or nullptr.
-    ResultViewer* Find(const PathBytes& path) const;
-
-private:
-    std::map<PathBytes, QPointer<ResultViewer>> open_;
-};
-
-// What a double-click on a file does: opens or raises its viewer. A file of
-// another program gets the simple message saying it is not a Velmora
-// report; a damaged report or one that cannot be read gets the simple
-// message naming the reason (for a damaged file the first bad line). Other
-// failures leave as exceptions.
-void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path);
 
 }  // namespace velmora::desktop

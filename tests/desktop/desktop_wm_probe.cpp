@@ -20,7 +20,7 @@
 #include "CompletionDialog.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
-#include "ResultViewer.h"
+#include "ResultViewerSet.h"
 #include "app/app_state.h"
 
 using namespace velmora;
