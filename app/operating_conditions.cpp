@@ -49,6 +49,16 @@ int RejectedBox(const TConditionTexts& texts, TLengthUnit unit) {
     return -1;
 }
 
+TConditionTexts StartTexts(char separator) {
+    TConditionTexts texts;
+    for (int box = 0; box < ConditionBoxCount; ++box) {
+        for (char& c : texts[box]) {
+            if (c == '.') c = separator;
+        }
+    }
+    return texts;
+}
+
 const std::string& TConditionTexts::operator[](int box) const {
     switch (box) {
         case cbWidth: return L;
@@ -63,18 +73,18 @@ std::string& TConditionTexts::operator[](int box) {
     return const_cast<std::string&>(static_cast<const TConditionTexts&>(*this)[box]);
 }
 
-void ReadConditions(TAppState& state, const TConditionTexts& texts, IScreen& screen) {
+int ReadConditions(TAppState& state, const TConditionTexts& texts) {
     const bool mm = state.Report.LengthUnit == luMm;
     for (int box = 0; box < ConditionBoxCount; ++box) {
         double value = 0.0;
         if (!ReadBox(texts[box], mm && box != cbViscosity, value)) {
-            screen.ShowMessage(InputNotProperMessage);
             state.InputOk = false;
-            return;
+            return box;
         }
         *ConditionField(state.Solver.Condition, box) = value;
     }
     state.InputOk = true;
+    return -1;
 }
 
 const TConditionLabels& StartLabels() {

@@ -1,109 +1,64 @@
 #include "run_command.h"
 
-#include <cerrno>
-
 #include "app/messages.h"
 #include "report/report_errors.h"
 #include "report/result_file.h"
 #include "solver/errors.h"
-#include "solver/exit_gradient_search.h"
 #include "solver/gap_model.h"
 #include "solver/profiles.h"
 
 namespace velmora {
 
-namespace {
-
-// Collects what the writer would show, so that the run decides what the
-// screen gets.
-class TWriterMessages : public IScreen {
-public:
-    bool CannotOpen = false;
-    void ShowMessage(const std::string&) override { CannotOpen = true; }
-    void ShowCompletionDialog() override {}
-    void RefreshFileList() override {}
-};
-
-class TQuietScreen : public IScreen {
-public:
-    void ShowMessage(const std::string&) override {}
-    void ShowCompletionDialog() override {}
-    void RefreshFileList() override {}
-};
-
-TRunOutcome Failure(RunResult result, const Exception& failure) {
+TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+                           const std::string& fileName, const TSearchOptions& search) {
     TRunOutcome outcome;
-    outcome.Result = result;
-    outcome.Message = failure.what();
-    return outcome;
-}
-
-TRunOutcome CalculationFailure(CalculationErrorKind kind, const Exception& failure) {
-    TRunOutcome outcome = Failure(RunResult::CalculationError, failure);
-    outcome.Kind = kind;
-    return outcome;
-}
-
-// The run; later phases that cannot open the file show it on `midRun`.
-TRunOutcome Run(TAppState& state, TLengthUnit unit, const TConditionTexts& texts, const std::string& fileName,
-                IScreen& midRun, const TPassObserver& observer) {
     state.Report.LengthUnit = unit;
 
-    TQuietScreen quiet;
-    ReadConditions(state, texts, quiet);
+    outcome.RejectedBox = ReadConditions(state, texts);
     if (!state.InputOk) {
-        TRunOutcome outcome;
         outcome.Result = RunResult::InputRejected;
-        outcome.RejectedBox = RejectedBox(texts, unit);
         return outcome;
     }
 
     state.Report.ResultFileName = fileName;
     try {
-        TWriterMessages writer;
-        WriteConditions(state.Report, state.Solver.Condition, writer);
-        if (!state.Report.FileOk) {
-            TRunOutcome outcome;
+        // A width the tables refuse ends the run before the file is touched.
+        (void)GridCount(state.Solver.Condition.L);
+
+        TResultFile file;
+        const FileOpenCause cause = WriteConditions(state.Report, file, state.Solver.Condition);
+        if (cause != FileOpenCause::None) {
             outcome.Result = RunResult::FileNotOpened;
-            outcome.OpenCause = FileOpenCause::Other;
+            outcome.OpenCause = cause;
+            outcome.SystemError = file.SystemError();
             return outcome;
         }
-        WriteTableHeader(state.Report, midRun);
+        WriteTableHeader(state.Report, file);
 
         SetGridCount(state.Solver);
-        SearchExitGradient(state.Solver, observer);
+        SearchExitGradient(state.Solver, search);
         ComputeProfiles(state.Solver);
 
-        WriteResults(state.Report, state.Solver.Tables, state.Solver.Result, midRun);
+        WriteResults(state.Report, file, state.Solver.Tables, state.Solver.Result);
     } catch (const EInOutError& failure) {
-        TRunOutcome outcome = Failure(RunResult::InOutError, failure);
+        outcome.Result = RunResult::InOutError;
         outcome.IoCode = failure.Code();
-        return outcome;
-    } catch (const EZeroDivide& failure) {
-        return CalculationFailure(CalculationErrorKind::ZeroDivide, failure);
-    } catch (const EInvalidOp& failure) {
-        return CalculationFailure(CalculationErrorKind::InvalidOp, failure);
-    } catch (const EOverflow& failure) {
-        return CalculationFailure(CalculationErrorKind::Overflow, failure);
-    } catch (const EGridSizeError& failure) {
-        return CalculationFailure(CalculationErrorKind::GridSize, failure);
-    } catch (const ENotConverged& failure) {
-        return CalculationFailure(CalculationErrorKind::NotConverged, failure);
-    } catch (const ECancelled&) {
-        TRunOutcome outcome;
-        outcome.Result = RunResult::Cancelled;
-        outcome.Message = "The calculation was cancelled.";
-        return outcome;
+        outcome.SystemError = failure.SystemError();
+        outcome.FileReplaced = dynamic_cast<const EFileReplaced*>(&failure) != nullptr;
+        outcome.Message = InOutErrorMessage(failure.Code());
+    } catch (const ECalculationError& failure) {
+        const bool cancelled = failure.Kind() == SolverErrorKind::Cancelled;
+        outcome.Result = cancelled ? RunResult::Cancelled : RunResult::CalculationError;
+        if (!cancelled) outcome.Kind = failure.Kind();
+        outcome.Message = CalculationErrorMessage(failure.Kind());
     }
-    return {};
+    return outcome;
 }
-
-}  // namespace
 
 TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, const TPassObserver& observer) {
-    TQuietScreen quiet;
-    return Run(state, unit, texts, fileName, quiet, observer);
+    return RunCalculation(state, unit, texts, fileName,
+                          TSearchOptions(ActiveKernel(), TPassSkipping::DecidedPasses, observer));
 }
 
 void ShowOutcome(const TRunOutcome& outcome, IScreen& screen) {
@@ -120,7 +75,7 @@ void ShowOutcome(const TRunOutcome& outcome, IScreen& screen) {
 
 TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, IScreen& screen, const TPassObserver& observer) {
-    const TRunOutcome outcome = Run(state, unit, texts, fileName, screen, observer);
+    const TRunOutcome outcome = RunCalculation(state, unit, texts, fileName, observer);
     ShowOutcome(outcome, screen);
     return outcome;
 }

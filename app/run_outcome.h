@@ -1,7 +1,11 @@
 #pragma once
 // What one run of the calculator came to: one value that every front end
 // acts on without reading a message.
+#include <optional>
 #include <string>
+
+#include "report/file_open_cause.h"
+#include "solver/errors.h"
 
 namespace velmora {
 
@@ -14,28 +18,8 @@ enum class RunResult {
     Cancelled,         // the pass observer ended the search; the file holds the conditions and headings
 };
 
-// Why the result file could not be opened.
-enum class FileOpenCause {
-    None,
-    InvalidName,       // empty, or holds a zero byte
-    NameTooLong,       // more than 259 bytes, or a part longer than the file system takes
-    NoSuchFolder,      // a folder of the name does not exist (or is not a folder)
-    PermissionDenied,  // the folder or the file may not be written
-    ReadOnly,          // the file exists and nobody may write it, or the file system is read-only
-    Locked,            // another program holds the file
-    SymlinkRefused,    // a link the running user may not follow, or a link to nothing
-    Other,             // any other failure of the system; SystemError says which
-};
-
-// Which error ended the calculation.
-enum class CalculationErrorKind {
-    None,
-    ZeroDivide,    // a division by zero
-    InvalidOp,     // an invalid operation (0/0, an undefined operand or comparison)
-    Overflow,      // a result beyond the double range
-    GridSize,      // the blade width gives a grid that cannot be calculated
-    NotConverged,  // the search did not reach a sign change of the inlet pressure
-};
+// Which error ended the calculation (the solver's kinds).
+using CalculationErrorKind = SolverErrorKind;
 
 struct TRunOutcome {
     RunResult Result = RunResult::Accepted;
@@ -43,7 +27,8 @@ struct TRunOutcome {
     FileOpenCause OpenCause = FileOpenCause::None;  // FileNotOpened
     int SystemError = 0;                           // FileNotOpened, InOutError: the errno behind it, or 0
     int IoCode = 0;                                // InOutError: the I/O failure code
-    CalculationErrorKind Kind = CalculationErrorKind::None;  // CalculationError
+    bool FileReplaced = false;                     // InOutError: the file was removed or replaced during the run
+    std::optional<CalculationErrorKind> Kind;      // CalculationError
     // InOutError, CalculationError, Cancelled: the text of the failure as the
     // error display shows it, before its full stop.
     std::string Message;

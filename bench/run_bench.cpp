@@ -8,21 +8,15 @@
 
 #include "app/run_command.h"
 #include "bench_support.h"
-#include "report/decimal_digits.h"
+#include "solver/kernel.h"
 
 namespace velmora::bench {
 namespace {
 
-class TQuietScreen : public IScreen {
-public:
-    void ShowMessage(const std::string&) override {}
-    void ShowCompletionDialog() override {}
-    void RefreshFileList() override {}
-};
-
 // The plain way: the general sweep in the search and std::to_chars for
 // every number. The fast way is what RunCalculation does by itself.
-void WholeRun(benchmark::State& state, const char* widthMm, bool plain) {
+void WholeRun(benchmark::State& state, const char* widthMm, TKernel kernel) {
+    const TKernelOverride use(kernel);
     std::string folder = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
         state.SkipWithError("no temporary folder");
@@ -30,39 +24,35 @@ void WholeRun(benchmark::State& state, const char* widthMm, bool plain) {
     }
     const std::string file = folder + "/result.txt";
     TAppState app;
-    TQuietScreen screen;
     TConditionTexts texts;
     texts.L = widthMm;
-    SetExactDigitsOnly(plain);
+    // The plain way is RunCalculation with the general search in place of the
+    // fast one; the kernel override also makes every number's digits exact.
+    const TSearchOptions search(kernel);
     for (auto _ : state) {
-        if (plain) {
-            // RunCalculation with the general search in place of the fast one.
-            app.Report.LengthUnit = luMm;
-            ReadConditions(app, texts, screen);
-            app.Report.ResultFileName = file;
-            WriteConditions(app.Report, app.Solver.Condition, screen);
-            WriteTableHeader(app.Report, screen);
-            SetGridCount(app.Solver);
-            SearchExitGradient(app.Solver, TSearchOptions{TSweepMethod::General});
-            ComputeProfiles(app.Solver);
-            WriteResults(app.Report, app.Solver.Tables, app.Solver.Result, screen);
-        } else {
-            RunCalculation(app, luMm, texts, file, screen);
-        }
+        RunCalculation(app, luMm, texts, file, search);
     }
-    SetExactDigitsOnly(false);
     state.counters["run"] = PerUnit(1);
     std::filesystem::remove_all(folder);
 }
 
-void BM_RunDefaultPlain(benchmark::State& state) { WholeRun(state, "40.0", true); }
-void BM_RunDefaultFast(benchmark::State& state) { WholeRun(state, "40.0", false); }
-void BM_RunWidePlain(benchmark::State& state) { WholeRun(state, "60.0", true); }
-void BM_RunWideFast(benchmark::State& state) { WholeRun(state, "60.0", false); }
+void BM_RunDefaultPlain(benchmark::State& state) { WholeRun(state, "40.0", TKernel::General); }
+void BM_RunWidePlain(benchmark::State& state) { WholeRun(state, "60.0", TKernel::General); }
 BENCHMARK(BM_RunDefaultPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunDefaultFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunWidePlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunWideFast)->Unit(benchmark::kMillisecond);
+
+// The fast way once per kernel this processor can execute.
+const bool kRegistered = [] {
+    for (const TKernel k : RunnableKernels()) {
+        if (k == TKernel::General) continue;
+        const std::string tail = std::string("/") + KernelName(k);
+        benchmark::RegisterBenchmark(("BM_RunDefaultFast" + tail).c_str(), WholeRun, "40.0", k)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_RunWideFast" + tail).c_str(), WholeRun, "60.0", k)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace velmora::bench

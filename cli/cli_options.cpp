@@ -61,7 +61,12 @@ void AddCalculatorOptions(CLI::App& app, TCliOptions& options) {
             throw TUsageError{"--unit: '" + unit + "' is not a unit; use mm or cm"};
         }
     });
-    for (const TBoxOption& o : BoxOptions) app.add_option(o.Name, options.Texts[o.Box]);
+    for (const TBoxOption& o : BoxOptions) {
+        app.add_option(o.Name)->each([&options, box = o.Box](const std::string& text) {
+            options.Texts[box] = text;
+            options.BoxGiven[box] = true;
+        });
+    }
     app.add_option("--output", options.Output);
     app.add_option("--csv")->each([&options](const std::string& csv) {
         if (csv.empty()) throw TUsageError{"--csv needs a file name"};

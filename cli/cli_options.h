@@ -1,6 +1,7 @@
 #pragma once
 // Command line of velmora-cli: the calculator's options, and the hook
 // through which subcommands join the same command line.
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ inline constexpr int ExitUsage = 2;    // usage error or rejected input
 struct TCliOptions {
     TLengthUnit Unit = luMm;
     TConditionTexts Texts;  // defaults are the window's
+    std::array<bool, ConditionBoxCount> BoxGiven{};  // the boxes set on the command line
     std::string Output = "result.txt";
     std::optional<std::string> Csv;  // file for the table as CSV, when asked for
     std::optional<char> DecimalSeparator;

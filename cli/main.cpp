@@ -2,17 +2,19 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/messages.h"
-#include "app/result_analysis.h"
+#include "report/result_analysis.h"
 #include "app/run_command.h"
 #include "cli/cli_options.h"
 #include "cli/failure_meaning.h"
-#include "cli/table_csv.h"
+#include "report/table_csv.h"
 #include "report/decimal_separator.h"
+#include "report/write_target.h"
 #include "report/number_notation.h"
 
 using namespace velmora;
@@ -72,27 +74,59 @@ void PrintSummary(const TAppState& state) {
     }
 }
 
-int Run(const TCliOptions& options) {
-    TAppState state;
-    const TRunOutcome outcome = RunCalculation(state, options.Unit, options.Texts, options.Output);
+// The message of a run that did not end with a report.
+std::string FailureLine(const TCliOptions& options, const TRunOutcome& outcome, const TSolverState& solver) {
     switch (outcome.Result) {
-        case RunResult::Accepted: break;
-        case RunResult::InputRejected: {
-            const int box = outcome.RejectedBox;
-            Fail(std::string(OptionForBox(box)) + ": '" + options.Texts[box] + "': " + InputNotProperMessage);
-            return ExitUsage;
-        }
-        case RunResult::FileNotOpened: Fail(options.Output + ": " + CannotOpenMessage); return ExitFailure;
+        case RunResult::FileNotOpened:
+            return options.Output + ": " + CannotOpenMessage + " (" +
+                   OpenFailureReason(outcome.OpenCause, outcome.SystemError) + ")";
+        case RunResult::InOutError:
+            return options.Output + ": the report file could not be written: " +
+                   InOutFailureReason(outcome.IoCode, outcome.SystemError, outcome.FileReplaced) + " (" +
+                   ErrorDisplayText(outcome) + ")";
         default: {
-            const std::string meaning = FailureMeaning(outcome, state.Solver);
-            Fail(ErrorDisplayText(outcome) + (meaning.empty() ? "" : " (" + meaning + ")"));
-            return ExitFailure;
+            const std::string meaning = FailureMeaning(outcome, solver);
+            return meaning.empty() ? ErrorDisplayText(outcome) : meaning + " (" + ErrorDisplayText(outcome) + ")";
         }
     }
+}
+
+// True when both names lead to the same file, or would once created.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
+        return std::filesystem::equivalent(a, b, ec);
+    }
+    const std::filesystem::path pa = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+    if (ec) return false;
+    const std::filesystem::path pb = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+    return !ec && pa == pb;
+}
+
+int Run(const TCliOptions& options) {
+    if (options.Csv && SameFile(*options.Csv, options.Output)) {
+        Fail("--csv: '" + *options.Csv + "' is the report file; the CSV needs a name of its own");
+        return ExitUsage;
+    }
+    TAppState state;
+    const TRunOutcome outcome = RunCalculation(state, options.Unit, options.Texts, options.Output);
+    if (outcome.Result == RunResult::InputRejected) {
+        const int box = outcome.RejectedBox;
+        Fail(std::string(OptionForBox(box)) + ": '" + options.Texts[box] + "': " + InputNotProperMessage);
+        return ExitUsage;
+    }
+    if (!outcome.Accepted()) {
+        Fail(FailureLine(options, outcome, state.Solver));
+        return ExitFailure;
+    }
     if (options.Csv) {
-        const std::string failure = WriteTextFile(*options.Csv, SolutionTableCsv(state.Solver.Tables));
-        if (!failure.empty()) {
-            Fail(*options.Csv + ": the CSV file cannot be written (" + failure + ")");
+        const TWriteTarget failure = ReplaceFileContents(*options.Csv, SolutionTableCsv(state.Solver.Tables));
+        if (failure.Cause != FileOpenCause::None) {
+            // A failed write has no cause of its own beyond its errno.
+            const std::string reason = failure.Cause == FileOpenCause::Other
+                                           ? InOutFailureReason(0, failure.SystemError, false)
+                                           : OpenFailureReason(failure.Cause, failure.SystemError);
+            Fail(*options.Csv + ": the CSV file cannot be written (" + reason + ")");
             return ExitFailure;
         }
     }
@@ -106,6 +140,9 @@ int main(int argc, char** argv) {
     // Beyond a file size limit (ulimit -f) a write then fails with EFBIG and
     // is reported like any write error, instead of the signal ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A closed pipe or socket makes the write fail with EPIPE, an I/O error
+    // like any other, instead of the signal ending the program silently.
+    std::signal(SIGPIPE, SIG_IGN);
     TCommandLine line;
     try {
         line = ParseCommandLine(argc, argv);
@@ -114,7 +151,7 @@ int main(int argc, char** argv) {
         Fail(e.Message);
         return ExitUsage;
     }
-    const TCliOptions& options = line.Options;
+    TCliOptions& options = line.Options;
     if (options.Help) {
         std::cout << UsageText();
         return ExitOk;
@@ -123,6 +160,13 @@ int main(int argc, char** argv) {
         std::cout << ProgramVersion << '\n';
         return ExitOk;
     }
-    SetDecimalSeparator(options.DecimalSeparator.value_or(LocaleDecimalSeparator()));
+    const char separator = options.DecimalSeparator.value_or(LocaleDecimalSeparator());
+    SetDecimalSeparator(separator);
+    // The boxes not given start from the window's values, written with the
+    // separator in force, so that the defaults always read.
+    const TConditionTexts start = StartTexts(separator);
+    for (int box = 0; box < ConditionBoxCount; ++box) {
+        if (!options.BoxGiven[box]) options.Texts[box] = start[box];
+    }
     return Run(options);
 }

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "app/messages.h"
-#include "app/result_analysis.h"
+#include "report/result_analysis.h"
 #include "app/run_command.h"
 #include "python/bindings.h"
 #include "python/x87_state.h"
@@ -82,11 +82,8 @@ py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::
         py::gil_scoped_release unlocked;
         X87State x87;
         SetDecimalSeparator(LocaleDecimalSeparator());
-        try {
-            RunCalculation(state, lengthUnit, texts, fileName, screen);
-        } catch (const std::exception& e) {
-            failure = ErrorDisplayText(e);
-        }
+        const TRunOutcome outcome = RunCalculation(state, lengthUnit, texts, fileName, screen);
+        if (outcome.IsFailure()) failure = ErrorDisplayText(outcome);
     }
     if (!failure.empty()) throw py::reinterpret_borrow<py::object>(CalculationError)(failure);
     if (!state.InputOk) {

@@ -1,5 +1,7 @@
 #pragma once
-// Failures of the number notations and of file and folder operations.
+// Failures of the number notations and of file and folder operations. They
+// carry what went wrong (the text, the code); the texts a user sees for
+// them are the program's own (app/messages.h).
 #include <string>
 
 #include "solver/errors.h"
@@ -10,21 +12,32 @@ namespace velmora {
 class EConvertError : public Exception {
 public:
     explicit EConvertError(const std::string& text);
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
 };
 
 // A failed file or folder operation, with the code of the failure
 // (2, 3, 4, 5, 100, 101, 106 or the operating system's own number).
 class EInOutError : public Exception {
 public:
-    explicit EInOutError(int code);
+    // `systemError` is the errno behind the code, 0 when none.
+    explicit EInOutError(int code, int systemError = 0);
     int Code() const { return code_; }
+    int SystemError() const { return systemError_; }
 
 private:
     int code_;
+    int systemError_;
 };
 
-// The message text for an I/O failure code.
-std::string InOutErrorMessage(int code);
+// The result file was removed, or its name was given to another file,
+// while the run held it: code 2, the file is not found under its name.
+class EFileReplaced : public EInOutError {
+public:
+    EFileReplaced();
+};
 
 // The I/O failure code for an errno value.
 int InOutErrorCode(int errnoValue);

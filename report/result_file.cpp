@@ -10,26 +10,29 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "report/decimal_separator.h"
 #include "report/notation_append.h"
 #include "report/number_notation.h"
 #include "report/report_errors.h"
+#include "report/write_target.h"
+#include "solver/fpu.h"
 
 namespace velmora {
 
 namespace {
 
-// Longest name accepted: the Windows path limit of 260 bytes less the
-// terminating zero, so that a report name works on both platforms.
-constexpr std::size_t MaxFileNameLength = 259;
-
-// Buffered bytes are handed to the file once they pass this size, and at close.
+// Buffered bytes are handed to the file once they pass this size, and at
+// the end of each phase.
 constexpr std::size_t FlushSize = 64 * 1024;
 
 // Room for one line written in place: 16 notations with their gaps, and
 // the CR LF.
 constexpr std::size_t MaxLineSize = 16 * (kMaxNotationSize + 2) + 2;
+
+// Below FlushSize after every line, so a line of MaxLineSize still fits.
+constexpr std::size_t BufferSize = FlushSize + MaxLineSize;
 
 // Unit factors for the millimetre report, applied in extended precision.
 constexpr long double MmPerCm = 10.0L;    // lengths and speeds
@@ -38,132 +41,158 @@ constexpr long double CmPerMm = 0.1L;      // gradients, Pa/cm to Pa/mm
 
 const char* const LineEnd = "\r\n";
 
-enum class TOpenMode { Rewrite, Append };
-
 // Throws the I/O failure for the current errno.
-[[noreturn]] void ThrowInOutError() { throw EInOutError(InOutErrorCode(errno)); }
+[[noreturn]] void ThrowInOutError() {
+    const int error = errno;
+    throw EInOutError(InOutErrorCode(error), error);
+}
 
-// One phase's hold on the result file: opened by name, locked against other
-// writers, written line by line through a buffer, closed. The destructor
-// closes a file that a failure left open, so no descriptor outlives a phase.
-class TReportFile {
-public:
-    TReportFile() = default;
-    TReportFile(const TReportFile&) = delete;
-    TReportFile& operator=(const TReportFile&) = delete;
-    ~TReportFile() {
-        if (fd_ >= 0) ::close(fd_);
+// The folder part of a name and its last part.
+std::pair<std::string, std::string> SplitName(const std::string& name) {
+    const std::size_t slash = name.find_last_of('/');
+    if (slash == std::string::npos) return {".", name};
+    return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
+}
+
+// An exclusive open-file-description lock on the whole file: it conflicts
+// with the record locks of other programs (fcntl and lockf) as flock does
+// with flock.
+bool LockWholeFile(int fd) {
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+}  // namespace
+
+TResultFile::TResultFile() : buffer_(new char[BufferSize]) {}
+
+TResultFile::~TResultFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (folder_ >= 0) ::close(folder_);
+}
+
+FileOpenCause TResultFile::Refuse(FileOpenCause cause, int error) {
+    if (fd_ >= 0) ::close(fd_);
+    if (folder_ >= 0) ::close(folder_);
+    fd_ = folder_ = -1;
+    systemError_ = error;
+    return cause;
+}
+
+FileOpenCause TResultFile::Open(const std::string& name) {
+    systemError_ = 0;
+    used_ = 0;
+    const TWriteTarget target = CheckWriteTarget(name);
+    if (target.Cause != FileOpenCause::None) return Refuse(target.Cause, target.SystemError);
+
+    // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it
+    // is cleared again before anything is written.
+    const int common = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
+    bool created = false;
+    if (target.IsLink) {
+        // A link is followed to an existing file only: it never creates one.
+        fd_ = ::open(name.c_str(), common);
+    } else {
+        // Create exclusively first, to tell a file made here from one that
+        // was already there and may be read-only. Nothing is truncated yet:
+        // the read-only test and the locks come first. A link that appears
+        // in the meantime is not followed.
+        fd_ = ::open(name.c_str(), common | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        created = fd_ >= 0;
+        if (fd_ < 0 && errno == EEXIST) fd_ = ::open(name.c_str(), common | O_NOFOLLOW);
     }
+    if (fd_ < 0) return Refuse(OpenCauseOf(errno), errno);
 
-    // False when the file cannot be opened for this phase; nothing of an
-    // existing file is changed then.
-    bool Open(const std::string& name, TOpenMode mode) {
-        if (name.empty() || name.size() > MaxFileNameLength || name.find('\0') != std::string::npos) {
-            return false;
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return Refuse(FileOpenCause::Other, errno);
+    if (!created && IsReadOnlyForAll(info.st_mode)) return Refuse(FileOpenCause::ReadOnly, 0);
+    // Devices are shared by everyone and are neither locked nor emptied.
+    if (S_ISREG(info.st_mode)) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || !LockWholeFile(fd_)) {
+            const int error = errno;
+            return Refuse(error == EWOULDBLOCK || error == EAGAIN || error == EACCES ? FileOpenCause::Locked
+                                                                                     : FileOpenCause::Other,
+                          error);
         }
-        // O_NONBLOCK keeps a FIFO without a reader from hanging the open; it
-        // is cleared again before anything is written.
-        const int common = O_WRONLY | O_CLOEXEC | O_NONBLOCK;
-        bool created = false;
-        if (mode == TOpenMode::Rewrite) {
-            // Create exclusively first, to tell a file made here from one that
-            // was already there and may be read-only. Nothing is truncated yet:
-            // the read-only test and the lock come first.
-            fd_ = ::open(name.c_str(), common | O_CREAT | O_EXCL, 0666);
-            created = fd_ >= 0;
-            if (fd_ < 0 && errno == EEXIST) fd_ = ::open(name.c_str(), common | O_CREAT, 0666);
-        } else {
-            fd_ = ::open(name.c_str(), common | O_APPEND);
-        }
-        if (fd_ < 0) return false;
-
-        struct stat info {};
-        if (::fstat(fd_, &info) != 0) return Release();
-        // A file that nobody may write is read-only, also for a process that
-        // could override the permission bits.
-        if (!created && (info.st_mode & 0222) == 0) return Release();
-        // Advisory only: keeps other cooperating writers out while this phase
-        // writes. Devices are shared by everyone and are not locked.
-        if (S_ISREG(info.st_mode) && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) return Release();
-        if (mode == TOpenMode::Rewrite && S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(fd_, 0) != 0) {
-            return Release();
-        }
-        const int flags = ::fcntl(fd_, F_GETFL);
-        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return Release();
-        return true;
+        if (info.st_size > 0 && ::ftruncate(fd_, 0) != 0) return Refuse(OpenCauseOf(errno), errno);
     }
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) return Refuse(FileOpenCause::Other, errno);
 
-    // Adds the line and its CR LF; a failure to write shows up here, once a
-    // line is complete, or at Close.
-    void WriteLine(const std::string& line) {
-        const std::size_t size = line.size() + 2;
-        if (size > BufferSize - used_) {
-            Flush();
-            if (size > BufferSize) {  // longer than the buffer: written as it is
-                WriteAll(line.data(), line.size());
-                WriteAll(LineEnd, 2);
-                return;
-            }
-        }
-        std::memcpy(buffer_.get() + used_, line.data(), line.size());
-        std::memcpy(buffer_.get() + used_ + line.size(), LineEnd, 2);
-        used_ += size;
-        if (used_ >= FlushSize) Flush();
-    }
+    // The folder is held so that the check at Close finds the name where it
+    // was, whatever the current directory has become by then.
+    const auto [folder, leaf] = SplitName(name);
+    folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) return Refuse(OpenCauseOf(errno), errno);
+    leaf_ = leaf;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    return FileOpenCause::None;
+}
 
-    // Room for MaxLineSize characters at the end of the buffer, for a line
-    // to be written in place and then handed over by EndLine.
-    char* BeginLine() { return buffer_.get() + used_; }
-
-    // Keeps what was written from BeginLine's start up to `end` (at most
-    // MaxLineSize - 2 characters), then CR LF.
-    void EndLine(char* end) {
-        std::memcpy(end, LineEnd, 2);
-        used_ = static_cast<std::size_t>(end + 2 - buffer_.get());
-        if (used_ >= FlushSize) Flush();
-    }
-
-    void Close() {
+void TResultFile::WriteLine(const std::string& line) {
+    const std::size_t size = line.size() + 2;
+    if (size > BufferSize - used_) {
         Flush();
-        const int fd = fd_;
-        fd_ = -1;  // the descriptor is gone even when close reports a failure
-        // An interrupted close has still released the file on Linux.
-        if (::close(fd) != 0 && errno != EINTR) ThrowInOutError();
-    }
-
-private:
-    bool Release() {
-        ::close(fd_);
-        fd_ = -1;
-        return false;
-    }
-
-    void Flush() {
-        WriteAll(buffer_.get(), used_);
-        used_ = 0;
-    }
-
-    void WriteAll(const char* data, std::size_t size) {
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::write(fd_, data + done, size - done);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                ThrowInOutError();
-            }
-            // A regular file that takes no byte at all has run out of space.
-            if (n == 0) throw EInOutError(InOutErrorCode(ENOSPC));
-            done += static_cast<std::size_t>(n);
+        if (size > BufferSize) {  // longer than the buffer: written as it is
+            WriteAll(line.data(), line.size());
+            WriteAll(LineEnd, 2);
+            return;
         }
     }
+    std::memcpy(buffer_.get() + used_, line.data(), line.size());
+    std::memcpy(buffer_.get() + used_ + line.size(), LineEnd, 2);
+    used_ += size;
+    if (used_ >= FlushSize) Flush();
+}
 
-    // Below FlushSize after every line, so a line of MaxLineSize still fits.
-    static constexpr std::size_t BufferSize = FlushSize + MaxLineSize;
+char* TResultFile::BeginLine() { return buffer_.get() + used_; }
 
-    int fd_ = -1;
-    std::unique_ptr<char[]> buffer_{new char[BufferSize]};
-    std::size_t used_ = 0;
-};
+void TResultFile::EndLine(char* end) {
+    std::memcpy(end, LineEnd, 2);
+    used_ = static_cast<std::size_t>(end + 2 - buffer_.get());
+    if (used_ >= FlushSize) Flush();
+}
+
+void TResultFile::Flush() {
+    const std::size_t size = used_;
+    used_ = 0;
+    WriteAll(buffer_.get(), size);
+}
+
+void TResultFile::Close() {
+    Flush();
+    struct stat now {};
+    const bool same = ::fstatat(folder_, leaf_.c_str(), &now, 0) == 0 && now.st_dev == device_ &&
+                      now.st_ino == inode_;
+    ::close(folder_);
+    folder_ = -1;
+    const int fd = fd_;
+    fd_ = -1;  // the descriptor is gone even when close reports a failure
+    // An interrupted close has still released the file on Linux.
+    if (::close(fd) != 0 && errno != EINTR) ThrowInOutError();
+    if (!same) throw EFileReplaced();
+}
+
+void TResultFile::WriteAll(const char* data, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd_, data + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowInOutError();
+        }
+        // A regular file that takes no byte at all has run out of space.
+        if (n == 0) throw EInOutError(InOutErrorCode(ENOSPC), ENOSPC);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+namespace {
 
 // The product of a stored value and a unit factor, in extended precision.
 long double Scaled(double stored, long double factor) { return static_cast<long double>(stored) * factor; }
@@ -231,12 +260,12 @@ std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value) {
     return text;
 }
 
-void WriteConditions(TReportState& report, const TOperatingCondition& c, IScreen& screen) {
-    TReportFile file;
-    if (!file.Open(report.ResultFileName, TOpenMode::Rewrite)) {
+FileOpenCause WriteConditions(TReportState& report, TResultFile& file, const TOperatingCondition& c) {
+    const fpu::TFloatingPointGuard fpGuard;
+    const FileOpenCause cause = file.Open(report.ResultFileName);
+    if (cause != FileOpenCause::None) {
         report.FileOk = false;
-        screen.ShowMessage(CannotOpenMessage);
-        return;
+        return cause;
     }
     const TReportLayout& layout = ReportLayout(report.LengthUnit);
     // Lengths and the speed are scaled to millimetres in extended precision;
@@ -251,30 +280,23 @@ void WriteConditions(TReportState& report, const TOperatingCondition& c, IScreen
     }
     file.WriteLine("");
     // A failed write throws before this point and leaves FileOk as it was.
-    file.Close();
+    file.Flush();
     report.FileOk = true;
+    return FileOpenCause::None;
 }
 
-void WriteTableHeader(const TReportState& report, IScreen& screen) {
-    TReportFile file;
-    if (!file.Open(report.ResultFileName, TOpenMode::Append)) {
-        screen.ShowMessage(CannotOpenMessage);
-        return;
-    }
+void WriteTableHeader(const TReportState& report, TResultFile& file) {
+    const fpu::TFloatingPointGuard fpGuard;
     const TReportLayout& layout = ReportLayout(report.LengthUnit);
     file.WriteLine(ResultsHeading);
     file.WriteLine(layout.ColumnNames);
     file.WriteLine(layout.ColumnUnits);
-    file.Close();
+    file.Flush();
 }
 
-void WriteResults(const TReportState& report, const TSolutionTables& tables, const TSolveResult& result,
-                  IScreen& screen) {
-    TReportFile file;
-    if (!file.Open(report.ResultFileName, TOpenMode::Append)) {
-        screen.ShowMessage(CannotOpenMessage);
-        return;
-    }
+void WriteResults(const TReportState& report, TResultFile& file, const TSolutionTables& tables,
+                  const TSolveResult& result) {
+    const fpu::TFloatingPointGuard fpGuard;
     const TLengthUnit unit = report.LengthUnit;
     // One separator for the whole table, read once.
     const char separator = DecimalSeparator();

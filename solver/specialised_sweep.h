@@ -5,14 +5,29 @@
 // With one equation and a gradient that depends on the gap alone, the four
 // stages of a step all see the same derivative. Per pass and grid point the
 // step's constants (k, the stage increments) depend only on the gap and Hp,
-// so they are formed for four points at a time; the pressures are then
-// chained through ordinary double additions and every step is checked
-// against an exact reconstruction of the extended-precision roundings. A
-// step that cannot be proven equal is redone by the extended-precision step.
+// so the vector kernels form them a pack of points at a time (16 with
+// AVX-512, 8 with AVX2; simd/); the pressures are then chained through
+// ordinary double additions and every step is checked against an exact
+// reconstruction of the extended-precision roundings. A step that cannot be
+// proven equal is redone by the extended-precision step (the scalar kernel,
+// SpecialisedStep), which also sweeps wherever the vector ranges end.
+//
+// Validation: tests/solver/specialised_sweep_test.cpp compares every kernel
+// the processor can execute with the general search bit for bit (a table of
+// conditions, 120 random ones, one pass over many thicknesses);
+// tests/report/golden_reports_test.cpp holds every kernel's reports to the
+// golden ones; the fuzz target `search` compares the best kernel with the
+// general search on conditions from subnormal to near overflow.
+// Removal: VELMORA_KERNEL=general runs without any of it. To delete it, make
+// TPasses (exit_gradient_search.cpp) sweep only the general way, drop the
+// Avx2/Avx512/Scalar kernels from kernel.h, and remove this file, its .cpp,
+// simd/ and inlet_pressure_estimate.* (the skipping needs the gaps prepared
+// here) with their tests and benchmarks.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "exit_gradient_search.h"
+#include "kernel.h"
 #include "solver_state.h"
 
 namespace velmora {
@@ -28,12 +43,12 @@ public:
     // Prepares the grid and the per-point gap terms for the tables' N.
     // Computes X and H as the first pass will write them, without writing
     // them. Returns false, leaving the tables alone and the flags clear, when
-    // no specialised sweep can be used for this search (the general method,
+    // no specialised sweep can be used for this search (the general kernel,
     // N below 1, a grid point or gap that fails); the search then sweeps the
     // general way. The vector loop is used only where the gaps, the viscosity
     // term and Hp lie in the ranges where it is exact; elsewhere Run takes the
     // extended-precision step, which is exact for any finite values.
-    bool Prepare(const TSolverState& state, TSweepMethod method);
+    bool Prepare(const TSolverState& state, TKernel kernel);
 
     // One pass with the current Hp: writes P[0..N] (and X, H on the first
     // pass) and CurrentGap as the general sweep would. Returns false, having
@@ -50,11 +65,16 @@ public:
     const double* Gaps() const;
     long double GradientFactor() const { return a_; }
 
+    // Bytes of scratch held, and its release when it holds more than the
+    // per-point arrays of `points` points would need.
+    std::size_t ScratchBytes() const;
+    void ReleaseBeyond(std::size_t points);
+
     // Steps of the last Run that were redone in extended precision.
     std::int64_t RedoneSteps() const { return redone_; }
 
 private:
-    bool useVector_ = false;
+    TKernel vector_ = TKernel::Scalar;  // the vector kernel of this search, or Scalar for none
     bool gapsNonZero_ = false;
     std::int32_t n_ = 0;
     long double a_ = 0;  // 6 * Mu * U

@@ -70,7 +70,10 @@ void GaussKronrodRule(const F& f, double a, double b, std::array<double, N>& val
             asc += gk::kKronrod[j] * (std::abs(fv[j][i] - mean) + std::abs(fv[14 - j][i] - mean));
         asc *= std::abs(half);
         double err = std::abs((kron[i] - gauss[i]) * half);
-        if (asc != 0.0 && err != 0.0) err = asc * std::fmin(1.0, std::pow(200.0 * err / asc, 1.5));
+        if (asc != 0.0 && err != 0.0) {
+            const double r = 200.0 * err / asc;
+            err = asc * std::fmin(1.0, r * std::sqrt(r));  // r^1.5
+        }
         const double mag = absk[i] * std::abs(half);
         err = std::fmax(err, 10.0 * 2.220446049250313e-16 * mag);
         value[i] = kron[i] * half;
@@ -83,7 +86,8 @@ void GaussKronrodRule(const F& f, double a, double b, std::array<double, N>& val
 // below max(rel_tol * |value|, magnitude_tol * magnitude): the second bound
 // serves components whose positive and negative parts cancel.
 template <std::size_t N, class F>
-QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel_tol,
+QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
+                                      const std::array<double, N>& rel_tols,
                                       double magnitude_tol = 2e-14,
                                       std::size_t max_intervals = 4000) {
     struct Piece {
@@ -104,7 +108,7 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel
         bool ok = true;
         worst = 0.0;
         for (std::size_t i = 0; i < N; ++i) {
-            const double bound = std::fmax(rel_tol * std::abs(v[i]), magnitude_tol * m[i]);
+            const double bound = std::fmax(rel_tols[i] * std::abs(v[i]), magnitude_tol * m[i]);
             if (e[i] > bound) ok = false;
             if (bound > 0.0) worst = std::fmax(worst, e[i] / bound);
         }
@@ -140,7 +144,7 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel
             double w = 0.0;
             for (std::size_t i = 0; i < N; ++i) {
                 const double bound =
-                    std::fmax(rel_tol * std::abs(tv[i]), magnitude_tol * tm[i]);
+                    std::fmax(rel_tols[i] * std::abs(tv[i]), magnitude_tol * tm[i]);
                 if (bound > 0.0) w = std::fmax(w, q.error[i] / bound);
             }
             return w;
@@ -170,6 +174,16 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel
         }
     r.intervals = all.size();
     return r;
+}
+
+// The same relative tolerance for every component.
+template <std::size_t N, class F>
+QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel_tol,
+                                      double magnitude_tol = 2e-14,
+                                      std::size_t max_intervals = 4000) {
+    std::array<double, N> tols;
+    tols.fill(rel_tol);
+    return IntegrateAdaptive<N>(f, a, b, tols, magnitude_tol, max_intervals);
 }
 
 }  // namespace velmora::study

@@ -11,9 +11,11 @@
 #include "MainWindow.h"
 #include "RegionalSettings.h"
 #include "ResultViewerSet.h"
+#include "StudyProgram.h"
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"
+#include "velmora/version.h"
 
 namespace velmora::desktop {
 
@@ -31,8 +33,6 @@ protected:
         return QObject::eventFilter(watched, event);
     }
 };
-
-StudyProgram studyProgram;
 
 // --help and --version on standard output, a usage error on standard error.
 int Answer(const DesktopCommand& command) {
@@ -58,6 +58,8 @@ void InitializeApplication(QApplication& application) {
     QApplication::setApplicationName(
         QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
     QApplication::setWindowIcon(ApplicationIcon());
+    // Ties the windows to the installed menu entry (its icon on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
 
     SetDecimalSeparator(LocaleDecimalSeparator());
@@ -65,7 +67,6 @@ void InitializeApplication(QApplication& application) {
     new RegionalSettingsWatcher(&application);
 }
 
-void SetStudyProgram(StudyProgram program) { studyProgram = std::move(program); }
 
 int RunDesktopCommand(QApplication& application, const DesktopCommand& command) {
     switch (command.What) {
@@ -74,11 +75,8 @@ int RunDesktopCommand(QApplication& application, const DesktopCommand& command) 
         case DesktopCommand::Kind::UsageError:
             return Answer(command);
         case DesktopCommand::Kind::Study:
-            if (!studyProgram) {
-                std::fputs("velmora: the study window is not part of this build\n", stderr);
-                return ExitUsageError;
-            }
-            return studyProgram(application, QFile::decodeName(QByteArray::fromStdString(command.StudyCase)));
+            return RunStudyProgram(application,
+                                   StudyRequest{true, QFile::decodeName(QByteArray::fromStdString(command.StudyCase))});
         case DesktopCommand::Kind::Report: {
             // The viewer alone; the program ends when it is closed.
             ResultViewerSet viewers;

@@ -1,8 +1,6 @@
 #pragma once
 // Start-up of the desktop program.
 #include <QApplication>
-#include <QString>
-#include <functional>
 
 #include "DesktopCommand.h"
 
@@ -14,17 +12,10 @@ namespace velmora::desktop {
 // whenever the locale changes.
 void InitializeApplication(QApplication& application);
 
-// The study window's way in, for `velmora --study [CASE]`: shows the study
-// window (with the case file, empty for none) and runs the event loop until
-// it closes, returning the exit status. The study window's own files set
-// it (main.cpp calls SetStudyProgram before RunDesktopProgram); while none
-// is set the option ends with a message that the study window is missing.
-using StudyProgram = std::function<int(QApplication& application, const QString& caseFile)>;
-void SetStudyProgram(StudyProgram program);
-
 // What the command line asks for, on an initialised application: the main
 // window (with its hidden completion dialog) until it is closed, a report
-// in the result viewer until the viewer is closed, or the study window.
+// in the result viewer until the viewer is closed, or the study window
+// (StudyProgram.h) until it is closed.
 int RunDesktopCommand(QApplication& application, const DesktopCommand& command);
 
 // The whole program: --help and --version answered at once, otherwise the

@@ -21,7 +21,7 @@
 #include "app/app_state.h"
 #include "app/operating_conditions.h"
 #include "app/run_command.h"
-#include "report/screen.h"
+#include "app/screen.h"
 
 namespace velmora::desktop {
 

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QPainter>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -22,7 +23,7 @@
 #include <cmath>
 
 #include "Dialogs.h"
-#include "ReportTable.h"
+#include "StudyProgram.h"
 
 namespace velmora::desktop {
 
@@ -53,7 +54,9 @@ constexpr int ClosedFormIntervals = 400;
 
 double CentimetreFactor(TLengthUnit unit) { return unit == luMm ? 10.0 : 1.0; }
 
-QString Text(const TPrintedNumber& number) { return QString::fromStdString(number.Text); }
+QString Text(const TPrintedNumber& number) {
+    return QString::fromUtf8(number.Text.data(), static_cast<qsizetype>(number.Text.size()));
+}
 
 QString Lines(const auto& lines) {
     QStringList out;
@@ -259,6 +262,10 @@ QWidget* ResultViewer::CreateTextPanel() {
     column->addWidget(conditions);
     column->addWidget(summary);
     column->addWidget(implied);
+    StudyButton = new QPushButton("Study these conditions");
+    StudyButton->setToolTip("Opens the study window with this report's conditions");
+    connect(StudyButton, &QPushButton::clicked, this, [this] { OpenStudyWindow(CaseOfReport(report_)); });
+    column->addWidget(StudyButton, 0, Qt::AlignLeft);
     column->addStretch(1);
     // As wide as the printed lines need; the derived texts wrap to it.
     panel->setFixedWidth(std::max(conditions->sizeHint().width(), summary->sizeHint().width()));

@@ -8,13 +8,15 @@
 #include <string>
 
 #include "FolderAccess.h"
-#include "app/result_analysis.h"
-#include "app/result_reader.h"
+#include "report/result_analysis.h"
+#include "report/result_reader.h"
+#include "report/table_csv.h"
 #include "solver/errors.h"
 
 class QChart;
 class QChartView;
 class QLabel;
+class QPushButton;
 class QLineSeries;
 class QScatterSeries;
 class QSlider;
@@ -83,6 +85,7 @@ public:
     QLabel* LoadText;       // blade load and centre of pressure
     QLabel* BackflowText;   // extent of the backflow zone
     QLabel* ClosedFormText;  // closed form and the relative differences
+    QPushButton* StudyButton;  // opens the study window with the report's conditions
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -9,7 +9,7 @@
 #include <QtCharts/QChartView>
 
 #include "Dialogs.h"
-#include "ReportTable.h"
+#include "report/table_csv.h"
 #include "ResultViewer.h"
 
 namespace velmora::desktop {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result_analysis.h"
+#include "report/result_analysis.h"
 #include "app/run_command.h"
 #include "recording_screen.h"
 #include "report/decimal_separator.h"
@@ -192,12 +192,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnknownOption", {"--bogus"}, 2, {"--bogus"}},
         FailureCase{"MissingValue", {"--width"}, 2, {"--width"}},
         FailureCase{"DigitSeparator", {"--decimal-separator", "5"}, 2, {"--decimal-separator"}},
-        FailureCase{"ZeroSpeed", {"--speed", "0"}, 1, {"不正な浮動小数点数演算命令.", "no flow"}},
-        FailureCase{"ZeroMinGap", {"--min-gap", "0"}, 1, {"0 による浮動小数点数除算."}},
-        FailureCase{"UniformGap", {"--max-gap", "1.0"}, 1, {"不正な浮動小数点数演算命令.", "nowhere above zero"}},
+        FailureCase{"ZeroSpeed", {"--speed", "0"}, 1,
+                    {"velmora-cli: the film speed U is zero, so there is no flow and no coating thickness "
+                     "(不正な浮動小数点数演算命令.)\n"}},
+        FailureCase{"ZeroMinGap", {"--min-gap", "0"}, 1, {"velmora-cli: the minimum gap H0 is zero", "(0 による浮動小数点数除算.)\n"}},
+        FailureCase{"UniformGap", {"--max-gap", "1.0"}, 1, {"velmora-cli: the pressure is nowhere above zero", "(不正な浮動小数点数演算命令.)\n"}},
         FailureCase{"TooWide", {"--width", "20000"}, 1, {"10 m"}},
-        FailureCase{"MissingFolder", {"--output", "missing/r.txt"}, 1, {"File can not open!"}},
-        FailureCase{"DiskFull", {"--output", "/dev/full"}, 1, {"ディスクがいっぱいです."}},
+        FailureCase{"MissingFolder", {"--output", "missing/r.txt"}, 1,
+                    {"velmora-cli: missing/r.txt: File can not open! (no such folder: No such file or directory)\n"}},
+        FailureCase{"DiskFull", {"--output", "/dev/full"}, 1,
+                    {"velmora-cli: /dev/full: the report file could not be written: the disk is full "
+                     "(ディスクがいっぱいです.)\n"}},
         FailureCase{"CsvFolderMissing", {"--csv", "missing/t.csv"}, 1, {"missing/t.csv", "CSV"}},
         FailureCase{"CsvDiskFull", {"--csv", "/dev/full"}, 1, {"/dev/full", "CSV"}},
         FailureCase{"CsvWithoutName", {"--csv="}, 2, {"--csv"}}),

@@ -123,22 +123,6 @@ private slots:
         QCOMPARE(watcher_->Seen.size(), std::size_t(1));
         QCOMPARE(watcher_->Seen[0].Text, QString("notes.txt is not a Velmora report."));
     }
-
-    void studyGoesToTheStudyProgram() {
-        DesktopCommand command;
-        command.What = DesktopCommand::Kind::Study;
-        command.StudyCase = "case.toml";
-        SetStudyProgram({});
-        QCOMPARE(RunDesktopCommand(*qApp, command), 2);
-        QString asked;
-        SetStudyProgram([&](QApplication&, const QString& caseFile) {
-            asked = caseFile;
-            return 0;
-        });
-        QCOMPARE(RunDesktopCommand(*qApp, command), 0);
-        QCOMPARE(asked, QString("case.toml"));
-        SetStudyProgram({});
-    }
 };
 
 QTEST_MAIN(CommandLineTest)

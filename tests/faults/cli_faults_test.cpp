@@ -67,7 +67,7 @@ TEST_F(CliFaults, ReportNamesOddOrTooLong) {
         } else {
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "velmora-cli: " + c.output + ": File can not open!\n");
+            EXPECT_EQ(r.err, "velmora-cli: " + c.output + ": File can not open! (the name is too long: File name too long)\n");
             std::error_code ec;  // a name too long for the file system is an error of its own
             EXPECT_FALSE(fs::exists(c.output, ec));
         }
@@ -87,7 +87,7 @@ TEST_F(CliFaults, ControlCharactersStayOnOneLine) {
     } cases[] = {
         {{"--speed", "1\n2"}, 2, "velmora-cli: --speed: '1\\n2': Input data is not proper, try again!\n"},
         {{"--width", "\t40"}, 2, "velmora-cli: --width: '\\t40': Input data is not proper, try again!\n"},
-        {{"--output", "no/such\r\nfolder\x1B.txt"}, 1, "velmora-cli: no/such\\r\\nfolder\\x1B.txt: File can not open!\n"},
+        {{"--output", "no/such\r\nfolder\x1B.txt"}, 1, "velmora-cli: no/such\\r\\nfolder\\x1B.txt: File can not open! (no such folder: No such file or directory)\n"},
         {{"--unit", "m\nm"}, 2, "velmora-cli: --unit: 'm\\nm' is not a unit; use mm or cm\n"},
     };
     for (const auto& c : cases) {
@@ -111,7 +111,7 @@ TEST_F(CliFaults, SecondRunWhileAnotherProcessLocksTheReport) {
         const TCliResult r = RunCli({"--width", "10"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "velmora-cli: result.txt: File can not open!\n");
+        EXPECT_EQ(r.err, "velmora-cli: result.txt: File can not open! (locked by another program: Resource temporarily unavailable)\n");
     }
     ExpectOthersUnchanged(before, Snapshot(dir.Path()), {});
     EXPECT_EQ(ReadBytes("result.txt"), first);
@@ -131,7 +131,8 @@ TEST_F(CliFaults, DiskTooSmallForTheReport) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
-    EXPECT_EQ(r.err.rfind("velmora-cli: " + InOutErrorMessage(101) + ".", 0), 0u) << r.err;
+    EXPECT_EQ(r.err, "velmora-cli: " + file.string() + ": the report file could not be written: the disk is full (" +
+                         "ディスクがいっぱいです.)\n");
     const std::string kept = ReadBytes(file);
     EXPECT_GT(kept.size(), 0u);
     EXPECT_LT(kept.size(), report.size());
@@ -147,7 +148,8 @@ TEST_F(CliFaults, FileSizeLimitIsAWriteError) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
-    EXPECT_EQ(r.err.rfind("velmora-cli: " + InOutErrorMessage(InOutErrorCode(EFBIG)), 0), 0u) << r.err;
+    EXPECT_EQ(r.err, "velmora-cli: result.txt: the report file could not be written: the file size limit was reached "
+                     "(see ulimit -f) (I/O エラー (27))\n");
     const std::string kept = ReadBytes("result.txt");
     EXPECT_GT(kept.size(), 0u);
     EXPECT_LT(kept.size(), report.size());

@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -75,7 +77,8 @@ inline void ExpectOthersUnchanged(const TTreeSnapshot& before, const TTreeSnapsh
     }
 }
 
-// An exclusive flock on a file, held by a child process until destruction.
+// An exclusive flock on a file, taken without waiting by a child process and
+// held until destruction; Held() tells whether the child got it.
 class ChildProcessLock {
 public:
     explicit ChildProcessLock(const fs::path& file) {
@@ -86,7 +89,7 @@ public:
             ::close(locked[0]);
             ::close(release[1]);
             const int fd = ::open(file.c_str(), O_RDONLY);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'L' : 'E';
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'L' : 'E';
             (void)!::write(locked[1], &ok, 1);
             char c;
             (void)!::read(release[0], &c, 1);  // returns when the parent closes its end
@@ -167,6 +170,29 @@ private:
     fs::path root_;
     bool mounted_ = false;
     std::string why_;
+};
+
+// A file size limit (RLIMIT_FSIZE) for this process while it lives; SIGXFSZ
+// is ignored meanwhile, so that a write beyond it fails with EFBIG.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    struct rlimit saved_ {};
+    void (*previous_)(int) = SIG_DFL;
 };
 
 // velmora-cli run as a process in the current folder.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -61,14 +62,14 @@ const TReference& Reference() {
         testing::TempDir dir;
         TReportState report;
         report.ResultFileName = "reference.txt";
-        testing::RecordingScreen screen;
         const TSolverState& s = DefaultSolution();
         TReference r;
-        WriteConditions(report, s.Condition, screen);
+        TResultFile file;
+        WriteConditions(report, file, s.Condition);
         r.afterConditions = fs::file_size("reference.txt");
-        WriteTableHeader(report, screen);
+        WriteTableHeader(report, file);
         r.afterHeading = fs::file_size("reference.txt");
-        WriteResults(report, s.Tables, s.Result, screen);
+        WriteResults(report, file, s.Tables, s.Result);
         r.bytes = ReadBytes("reference.txt");
         return r;
     }();
@@ -78,32 +79,33 @@ const TReference& Reference() {
 struct TPhaseOutcome {
     int failedPhase = 0;  // the phase that raised EInOutError; 0 when none did
     int code = 0;
+    bool replaced = false;  // the failure was EFileReplaced
     std::string what;
-    std::vector<std::string> messages;  // texts of the message box, in order
+    FileOpenCause cause = FileOpenCause::None;  // of phase 1's open
 };
 
 // The three phases as the run command calls them, with before(k) called
 // right before phase k; a raised EInOutError ends the run, as it does there.
 TPhaseOutcome RunPhases(TReportState& report, const std::function<void(int)>& before) {
     const TSolverState& s = DefaultSolution();
-    testing::RecordingScreen screen;
     TPhaseOutcome outcome;
     int phase = 1;
     try {
+        TResultFile file;
         before(phase);
-        WriteConditions(report, s.Condition, screen);
+        outcome.cause = WriteConditions(report, file, s.Condition);
         if (report.FileOk) {
             before(++phase);
-            WriteTableHeader(report, screen);
+            WriteTableHeader(report, file);
             before(++phase);
-            WriteResults(report, s.Tables, s.Result, screen);
+            WriteResults(report, file, s.Tables, s.Result);
         }
     } catch (const EInOutError& e) {
         outcome.failedPhase = phase;
         outcome.code = e.Code();
+        outcome.replaced = dynamic_cast<const EFileReplaced*>(&e) != nullptr;
         outcome.what = e.what();
     }
-    outcome.messages = screen.messages;
     return outcome;
 }
 
@@ -115,14 +117,15 @@ struct PhaseFaults : ::testing::Test {
 // A disk that fills up. On a small tmpfs the disk is filled completely right
 // before a phase, or is simply too small for the rows. The heading always
 // fits into the block the condition block has already taken, so a full disk
-// before phase 2 fails only in phase 3; for phase 2 itself the report's name
-// is pointed at /dev/full, which refuses every byte with ENOSPC.
+// before phase 2 fails only in phase 3; phase 2 itself fails when the file
+// size limit ends just after the condition block (code 27), and then the
+// rows are never written.
 TEST_F(PhaseFaults, FullDiskRaisesDiskFullAndKeepsWhatWasWritten) {
     const TReference& ref = Reference();
     struct Case {
         const char* name;
         int fillBefore;  // phase before which the disk is made full; 0: never
-        bool deviceFull;  // the name leads to /dev/full from phase 2 on (no tmpfs needed)
+        bool sizeLimit;  // the file size limit ends after the condition block (no tmpfs needed)
         int failedPhase;
         std::size_t leastKept, mostKept;  // bytes of the report that must survive, a prefix of the reference
     };
@@ -131,12 +134,12 @@ TEST_F(PhaseFaults, FullDiskRaisesDiskFullAndKeepsWhatWasWritten) {
         {"full before the heading", 2, false, 3, ref.afterHeading, ref.bytes.size() - 1},
         {"full before the rows", 3, false, 3, ref.afterHeading, ref.bytes.size() - 1},
         {"fills up during the rows", 0, false, 3, ref.afterHeading + 1, ref.bytes.size() - 1},
-        {"full device from the heading on", 0, true, 2, 0, 0},
+        {"file size limit reached in the heading", 0, true, 2, ref.afterConditions, ref.afterConditions},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SmallFileSystem small(64 * 1024);
-        if (!c.deviceFull && !small.Mounted()) {
+        if (!c.sizeLimit && !small.Mounted()) {
             // Without a tmpfs only the /dev/full cases here and in the report tests run.
             std::printf("[  SKIPPED ] %s: %s\n", c.name, small.Why().c_str());
             continue;
@@ -151,46 +154,45 @@ TEST_F(PhaseFaults, FullDiskRaisesDiskFullAndKeepsWhatWasWritten) {
         report.ResultFileName = file.string();
         const std::vector<std::string> descriptors = OpenDescriptors();
         TTreeSnapshot before;
+        std::optional<testing::FileSizeLimit> limit;
         const TPhaseOutcome outcome = RunPhases(report, [&](int phase) {
             if (phase == c.fillBefore) {
                 ASSERT_GT(small.FillUp("filler"), 0u);
             }
-            if (c.deviceFull && phase == 2) {
-                fs::rename(file, root / "kept.txt");
-                fs::create_symlink("/dev/full", file);
-            }
+            if (c.sizeLimit && phase == 2) limit.emplace(ref.afterConditions);
             before = Snapshot(root);
         });
+        limit.reset();
 
+        const int code = c.sizeLimit ? 27 : 101;
         EXPECT_EQ(outcome.failedPhase, c.failedPhase);
-        EXPECT_EQ(outcome.code, 101);
-        EXPECT_EQ(outcome.what, InOutErrorMessage(101));
-        EXPECT_TRUE(outcome.messages.empty());
+        EXPECT_EQ(outcome.code, code);
         EXPECT_EQ(report.FileOk, c.failedPhase > 1);  // a failed first phase does not set it
         EXPECT_EQ(OpenDescriptors(), descriptors);
         ExpectOthersUnchanged(before, Snapshot(root), {"result.txt"});
-        const std::string kept = ReadBytes(c.deviceFull ? root / "kept.txt" : file);
-        if (c.deviceFull) {
-            EXPECT_EQ(kept, ref.bytes.substr(0, ref.afterConditions));
-        } else {
-            EXPECT_GE(kept.size(), c.leastKept);
-            EXPECT_LE(kept.size(), c.mostKept);
-            EXPECT_EQ(kept, ref.bytes.substr(0, kept.size())) << "not a prefix of the complete report";
-        }
+        const std::string kept = ReadBytes(file);
+        EXPECT_GE(kept.size(), c.leastKept);
+        EXPECT_LE(kept.size(), c.mostKept);
+        EXPECT_EQ(kept, ref.bytes.substr(0, kept.size())) << "not a prefix of the complete report";
     }
 }
 
-// The file or its folder goes away, the file turns into a folder, becomes read-only or
-// is locked by another process after phase 1 or phase 2: every later phase
-// shows "File can not open!", writes nothing and returns; nothing is created.
-TEST_F(PhaseFaults, FileOrFolderChangedBetweenPhasesCannotBeOpened) {
-    enum TKept { kGone, kFolderGone, kEmptyFolder, kUnchanged };
+// The file or its folder goes away, the file is replaced (by a folder, by
+// another file renamed over it, by a link to another file), made read-only
+// or sought by another process's lock after phase 1 or phase 2. The run
+// keeps writing the file it opened: a file that is no longer under its name
+// ends phase 3 with EFileReplaced (code 2) and nothing else is written to;
+// a read-only mode or another process's lock cannot get in the way, and the
+// report is whole.
+TEST_F(PhaseFaults, FileOrFolderChangedBetweenPhases) {
+    enum TKept { kGone, kFolderGone, kEmptyFolder, kOther, kWhole };
     struct Fault {
         const char* name;
         std::function<void(const fs::path& file)> apply;
         TKept kept;
     };
-    std::unique_ptr<ChildProcessLock> lock;
+    const std::string other = "another file\r\n";
+    bool lockTaken = false;
     const Fault faults[] = {
         {"file deleted", [](const fs::path& file) { fs::remove(file); }, kGone},
         {"folder removed", [](const fs::path& file) { fs::remove_all(file.parent_path()); }, kFolderGone},
@@ -200,18 +202,28 @@ TEST_F(PhaseFaults, FileOrFolderChangedBetweenPhasesCannotBeOpened) {
              fs::create_directory(file);
          },
          kEmptyFolder},
+        {"another file renamed over it",
+         [&](const fs::path& file) {
+             WriteBytes(file.string() + ".tmp", other);
+             fs::rename(file.string() + ".tmp", file);
+         },
+         kOther},
+        {"file replaced by a link to another file",
+         [&](const fs::path& file) {
+             WriteBytes(file.parent_path() / "other.txt", other);
+             fs::remove(file);
+             fs::create_symlink("other.txt", file);
+         },
+         kOther},
         {"file made read-only",
          [](const fs::path& file) {
              fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         kUnchanged},
-        {"file locked by another process",
-         [&](const fs::path& file) {
-             lock = std::make_unique<ChildProcessLock>(file);
-             ASSERT_TRUE(lock->Held());
-         },
-         kUnchanged},
+         kWhole},
+        {"another process tries to lock the file",
+         [&](const fs::path& file) { lockTaken = ChildProcessLock(file).Held(); }, kWhole},
     };
+    const TReference& ref = Reference();
     for (const Fault& fault : faults) {
         for (const int faultBefore : {2, 3}) {
             SCOPED_TRACE(std::string(fault.name) + " before phase " + std::to_string(faultBefore));
@@ -225,25 +237,31 @@ TEST_F(PhaseFaults, FileOrFolderChangedBetweenPhasesCannotBeOpened) {
             report.ResultFileName = file.string();
             const std::vector<std::string> descriptors = OpenDescriptors();
             TTreeSnapshot before;
-            std::string written;
+            lockTaken = false;
             const TPhaseOutcome outcome = RunPhases(report, [&](int phase) {
                 if (phase != faultBefore) return;
-                written = ReadBytes(file);
                 fault.apply(file);
                 before = Snapshot(dir.Path());
             });
-            lock.reset();
 
-            EXPECT_EQ(outcome.failedPhase, 0) << outcome.what;
-            EXPECT_EQ(outcome.messages, std::vector<std::string>(4 - faultBefore, CannotOpen));
             EXPECT_TRUE(report.FileOk);  // only the first phase sets it
+            EXPECT_FALSE(lockTaken) << "another process took the lock during the run";
             EXPECT_EQ(OpenDescriptors(), descriptors);
-            ExpectOthersUnchanged(before, Snapshot(dir.Path()), {});
+            ExpectOthersUnchanged(before, Snapshot(dir.Path()), fault.kept == kWhole ? std::set<std::string>{"out/result.txt"} : std::set<std::string>{});
+            if (fault.kept == kWhole) {
+                EXPECT_EQ(outcome.failedPhase, 0) << outcome.what;
+                EXPECT_EQ(ReadBytes(file), ref.bytes);
+            } else {
+                EXPECT_EQ(outcome.failedPhase, 3);
+                EXPECT_TRUE(outcome.replaced);
+                EXPECT_EQ(outcome.code, 2);
+            }
             switch (fault.kept) {
                 case kGone: EXPECT_FALSE(fs::exists(file)); break;
                 case kFolderGone: EXPECT_FALSE(fs::exists(file.parent_path())); break;
                 case kEmptyFolder: EXPECT_TRUE(fs::is_directory(file) && fs::is_empty(file)); break;
-                case kUnchanged: EXPECT_EQ(ReadBytes(file), written); break;
+                case kOther: EXPECT_EQ(ReadBytes(file), other); break;
+                case kWhole: break;
             }
             if (fs::exists(file)) fs::permissions(file, fs::perms::owner_all);
         }

@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include "recording_screen.h"
 #include "report/decimal_digits.h"
 #include "report/decimal_separator.h"
 #include "report/report_errors.h"
@@ -42,9 +41,7 @@ using velmora::TOperatingCondition;
 using velmora::TReportState;
 using velmora::TSolutionTables;
 using velmora::TSolveResult;
-using velmora::testing::RecordingScreen;
-
-const std::string CannotOpen = "File can not open!";
+using velmora::FileOpenCause;
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -197,11 +194,11 @@ protected:
     void WriteReport(TLengthUnit unit, const TOperatingCondition& condition, const TSolutionTables& tables,
                      const TSolveResult& result) {
         report_.LengthUnit = unit;
-        velmora::WriteConditions(report_, condition, screen_);
+        velmora::TResultFile file;
+        ASSERT_EQ(velmora::WriteConditions(report_, file, condition), FileOpenCause::None);
         ASSERT_TRUE(report_.FileOk);
-        velmora::WriteTableHeader(report_, screen_);
-        velmora::WriteResults(report_, tables, result, screen_);
-        ASSERT_TRUE(screen_.messages.empty());
+        velmora::WriteTableHeader(report_, file);
+        velmora::WriteResults(report_, file, tables, result);
     }
 
     std::vector<std::string> ReportLines() const { return SplitLines(ReadBytes(report_.ResultFileName)); }
@@ -209,7 +206,6 @@ protected:
     fs::path dir_;
     char savedSeparator_ = '.';
     TReportState report_;
-    RecordingScreen screen_;
 };
 
 TEST(PadFixedTest, PadsOnlyTextsOfThreeCharactersUpToTheWidth) {
@@ -282,7 +278,8 @@ TEST_F(ResultFileTest, ConditionLabelsAlignTheEqualsSignAndCarryTheShiftJisMu) {
     for (const TLengthUnit unit : {luMm, luCm}) {
         SCOPED_TRACE(unit == luMm ? "mm" : "cm");
         report_.LengthUnit = unit;
-        velmora::WriteConditions(report_, WorkedExample(), screen_);
+        velmora::TResultFile file;
+        velmora::WriteConditions(report_, file, WorkedExample());
         const std::vector<std::string> lines = ReportLines();
         ASSERT_EQ(lines.size(), 8u);
         for (int i = 2; i <= 6; ++i) EXPECT_EQ(lines[i].find('='), 33u) << "line " << i + 1;
@@ -315,8 +312,9 @@ TEST_F(ResultFileTest, HeadingFollowsTheColumnRuns) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.unit == luMm ? "mm" : "cm");
         report_.LengthUnit = c.unit;
-        velmora::WriteConditions(report_, WorkedExample(), screen_);
-        velmora::WriteTableHeader(report_, screen_);
+        velmora::TResultFile file;
+        velmora::WriteConditions(report_, file, WorkedExample());
+        velmora::WriteTableHeader(report_, file);
         const std::vector<std::string> lines = ReportLines();
         ASSERT_EQ(lines.size(), 11u);
         EXPECT_EQ(lines[8], "[SIMULATION RESULTS]");
@@ -564,52 +562,133 @@ TEST_F(ResultFileTest, ExistingFileIsReplacedByExactlyOneReport) {
     EXPECT_EQ(ReadBytes(Path("result.txt")), single);
 }
 
-TEST_F(ResultFileTest, ConditionsReportCannotOpenAndLeaveAnExistingFileUnchanged) {
+// A record lock (fcntl) on the whole file, held through a descriptor of its
+// own, as a program that locks records would hold it.
+class HeldRecordLock {
+public:
+    explicit HeldRecordLock(const fs::path& path) : fd_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        held_ = fd_ >= 0 && ::fcntl(fd_, F_SETLK, &lock) == 0;
+    }
+    ~HeldRecordLock() { ::close(fd_); }
+    HeldRecordLock(const HeldRecordLock&) = delete;
+    HeldRecordLock& operator=(const HeldRecordLock&) = delete;
+    bool Held() const { return held_; }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+// Whether another holder could take an exclusive flock on the file now.
+bool FlockFree(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+TEST_F(ResultFileTest, FileThatCannotBeOpenedIsLeftAsItWasWithTheCause) {
     const std::string old = "earlier report\r\n";
     const std::size_t dirLength = dir_.string().size();
     ASSERT_LT(dirLength, 200u);
+    fs::create_directory(Path("shared"));
+    fs::permissions(Path("shared"), fs::perms::all | fs::perms::sticky_bit);
+    WriteBytes(Path("target.txt"), old);
+    const bool root = ::geteuid() == 0;
     struct Case {
         const char* name;
         std::string file;
         std::function<void(const std::string&)> prepare;
-        bool keepsOldContent;
+        FileOpenCause cause;
+        std::string keptFile;  // a file that must keep `old`; empty: the name must not become a file
         bool locked = false;
+        bool recordLocked = false;
+        bool needsRoot = false;
     };
+    const auto nothing = [](const std::string&) {};
     const Case cases[] = {
-        {"missing folder", Path("no-such-folder/result.txt"), [](const std::string&) {}, false},
-        {"empty name", "", [](const std::string&) {}, false},
-        {"name of 260 characters", Path(std::string(260 - dirLength - 1, 'n')), [](const std::string&) {}, false},
-        {"read-only file",
-         Path("read-only.txt"),
+        {"missing folder", Path("no-such-folder/result.txt"), nothing, FileOpenCause::NoSuchFolder, ""},
+        {"empty name", "", nothing, FileOpenCause::InvalidName, ""},
+        {"name of 260 characters", Path(std::string(260 - dirLength - 1, 'n')), nothing, FileOpenCause::NameTooLong,
+         ""},
+        {"read-only file", Path("read-only.txt"),
          [&](const std::string& f) {
              WriteBytes(f, old);
              fs::permissions(f, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          },
-         true},
-        {"folder of that name", Path("folder.txt"), [](const std::string& f) { fs::create_directory(f); }, false},
-        {"file locked by another holder", Path("locked.txt"), [&](const std::string& f) { WriteBytes(f, old); },
-         true, true},
+         FileOpenCause::ReadOnly, Path("read-only.txt")},
+        {"folder of that name", Path("folder.txt"), [](const std::string& f) { fs::create_directory(f); },
+         FileOpenCause::IsFolder, ""},
+        {"file flock-ed by another holder", Path("locked.txt"), [&](const std::string& f) { WriteBytes(f, old); },
+         FileOpenCause::Locked, Path("locked.txt"), true},
+        {"file record-locked by another holder", Path("record.txt"), [&](const std::string& f) { WriteBytes(f, old); },
+         FileOpenCause::Locked, Path("record.txt"), false, true},
+        {"link to nothing", Path("dangling.txt"),
+         [&](const std::string& f) { fs::create_symlink(Path("nowhere.txt"), f); }, FileOpenCause::SymlinkRefused,
+         ""},
+        {"another user's link in a sticky world-writable folder", Path("shared/result.txt"),
+         [&](const std::string& f) {
+             fs::create_symlink(Path("target.txt"), f);
+             ASSERT_EQ(::lchown(f.c_str(), 65534, 65534), 0);
+         },
+         FileOpenCause::SymlinkRefused, Path("target.txt"), false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) {
+            std::printf("[  SKIPPED ] %s: needs root to give a link another owner\n", c.name);
+            continue;
+        }
         ASSERT_LE(c.file.size(), 260u);
         c.prepare(c.file);
-        RecordingScreen screen;
         TReportState report;
         report.ResultFileName = c.file;
         report.FileOk = true;
+        const std::size_t descriptors = OpenDescriptorCount();
         {
             std::unique_ptr<HeldLock> lock;
+            std::unique_ptr<HeldRecordLock> record;
             if (c.locked) lock = std::make_unique<HeldLock>(c.file);
-            velmora::WriteConditions(report, WorkedExample(), screen);
+            if (c.recordLocked) {
+                record = std::make_unique<HeldRecordLock>(c.file);
+                ASSERT_TRUE(record->Held());
+            }
+            velmora::TResultFile file;
+            EXPECT_EQ(velmora::WriteConditions(report, file, WorkedExample()), c.cause);
+            EXPECT_FALSE(file.IsOpen());
         }
+        EXPECT_EQ(OpenDescriptorCount(), descriptors);
         EXPECT_FALSE(report.FileOk);
-        EXPECT_EQ(screen.messages, std::vector<std::string>{CannotOpen});
-        if (c.keepsOldContent) {
-            EXPECT_EQ(ReadBytes(c.file), old);
+        if (!c.keptFile.empty()) {
+            EXPECT_EQ(ReadBytes(c.keptFile), old);
         } else if (!c.file.empty()) {
             EXPECT_FALSE(fs::is_regular_file(c.file));
         }
+    }
+    EXPECT_FALSE(fs::exists(Path("nowhere.txt"))) << "a link to nothing created its target";
+}
+
+// Links that may be followed: the running user's own, and any link in a
+// folder that is neither world-writable nor sticky. The report goes to the
+// link's target; the link stays a link.
+TEST_F(ResultFileTest, PermittedLinksLeadToTheirTarget) {
+    fs::create_directory(Path("private"));
+    WriteBytes(Path("target.txt"), "earlier\r\n");
+    fs::create_symlink(Path("target.txt"), Path("own.txt"));
+    fs::create_symlink(Path("target.txt"), Path("private/other.txt"));
+    std::vector<std::string> links{Path("own.txt")};
+    if (::geteuid() == 0 && ::lchown(Path("private/other.txt").c_str(), 65534, 65534) == 0) {
+        links.push_back(Path("private/other.txt"));
+    }
+    for (const std::string& link : links) {
+        SCOPED_TRACE(link);
+        report_.ResultFileName = link;
+        WriteReport(luMm, WorkedExample(), SmallTables(), SmallResult());
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(SplitLines(ReadBytes(Path("target.txt"))).size(), static_cast<std::size_t>(SmallTables().N) + 17);
     }
 }
 
@@ -618,44 +697,105 @@ TEST_F(ResultFileTest, NameOf259CharactersIsAccepted) {
     ASSERT_LT(dirLength, 200u);
     report_.ResultFileName = Path(std::string(259 - dirLength - 1, 'n'));
     ASSERT_EQ(report_.ResultFileName.size(), 259u);
-    velmora::WriteConditions(report_, WorkedExample(), screen_);
+    velmora::TResultFile file;
+    EXPECT_EQ(velmora::WriteConditions(report_, file, WorkedExample()), FileOpenCause::None);
     EXPECT_TRUE(report_.FileOk);
-    EXPECT_TRUE(screen_.messages.empty());
     EXPECT_EQ(SplitLines(ReadBytes(report_.ResultFileName)).size(), 8u);
 }
 
-TEST_F(ResultFileTest, LaterPhasesReportCannotOpenAndReturn) {
+// One run, one file: from the condition block to the close no other run
+// and no program that locks with flock or with record locks can take the
+// file, and each phase's lines are in it when the phase returns.
+TEST_F(ResultFileTest, TheFileIsHeldFromTheConditionsToTheClose) {
+    velmora::TResultFile file;
+    ASSERT_EQ(velmora::WriteConditions(report_, file, WorkedExample()), FileOpenCause::None);
+    const std::string conditions = ReadBytes(report_.ResultFileName);
+    EXPECT_EQ(SplitLines(conditions).size(), 8u);
+    EXPECT_FALSE(FlockFree(report_.ResultFileName));
+    EXPECT_FALSE(HeldRecordLock(report_.ResultFileName).Held());
+    {
+        TReportState second = report_;
+        velmora::TResultFile other;
+        EXPECT_EQ(velmora::WriteConditions(second, other, WorkedExample()), FileOpenCause::Locked);
+        EXPECT_FALSE(second.FileOk);
+        EXPECT_EQ(ReadBytes(report_.ResultFileName), conditions) << "the second run wrote";
+    }
+    velmora::WriteTableHeader(report_, file);
+    EXPECT_EQ(SplitLines(ReadBytes(report_.ResultFileName)).size(), 11u);
+    EXPECT_FALSE(FlockFree(report_.ResultFileName));
+    velmora::WriteResults(report_, file, SmallTables(), SmallResult());
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(FlockFree(report_.ResultFileName));
+    EXPECT_TRUE(HeldRecordLock(report_.ResultFileName).Held());
+}
+
+// Before the close the name must still lead to the file written: a file
+// removed, or another file put in its place, ends the run with an I/O
+// error, and the other file is not written to.
+TEST_F(ResultFileTest, CloseRaisesWhenTheNameNoLongerLeadsToTheFile) {
+    const std::string other = "another file\r\n";
     const struct {
         const char* name;
-        bool removeFile;
-        std::function<void(const TReportState&, RecordingScreen&)> phase;
+        std::function<void(const fs::path& file)> change;
+        bool raises;
     } cases[] = {
-        {"heading, file removed", true,
-         [](const TReportState& r, RecordingScreen& s) { velmora::WriteTableHeader(r, s); }},
-        {"results, file removed", true,
-         [](const TReportState& r, RecordingScreen& s) { velmora::WriteResults(r, SmallTables(), SmallResult(), s); }},
-        {"heading, file locked", false,
-         [](const TReportState& r, RecordingScreen& s) { velmora::WriteTableHeader(r, s); }},
-        {"results, file locked", false,
-         [](const TReportState& r, RecordingScreen& s) { velmora::WriteResults(r, SmallTables(), SmallResult(), s); }},
+        {"unchanged", [](const fs::path&) {}, false},
+        {"removed", [](const fs::path& f) { fs::remove(f); }, true},
+        {"another file renamed over it",
+         [&](const fs::path& f) {
+             WriteBytes(f.string() + ".new", other);
+             fs::rename(f.string() + ".new", f);
+         },
+         true},
+        {"replaced by a link to another file",
+         [&](const fs::path& f) {
+             WriteBytes(f.parent_path() / "other.txt", other);
+             fs::remove(f);
+             fs::create_symlink(f.parent_path() / "other.txt", f);
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        velmora::WriteConditions(report_, WorkedExample(), screen_);
-        ASSERT_TRUE(report_.FileOk);
-        const std::string written = ReadBytes(report_.ResultFileName);
-        RecordingScreen screen;
-        if (c.removeFile) {
-            fs::remove(report_.ResultFileName);
-            EXPECT_NO_THROW(c.phase(report_, screen));
-            EXPECT_FALSE(fs::exists(report_.ResultFileName));
+        fs::remove(Path("other.txt"));
+        const std::size_t descriptors = OpenDescriptorCount();
+        velmora::TResultFile file;
+        ASSERT_EQ(velmora::WriteConditions(report_, file, WorkedExample()), FileOpenCause::None);
+        velmora::WriteTableHeader(report_, file);
+        c.change(report_.ResultFileName);
+        if (c.raises) {
+            try {
+                velmora::WriteResults(report_, file, SmallTables(), SmallResult());
+                ADD_FAILURE() << "no EFileReplaced";
+            } catch (const velmora::EFileReplaced& e) {
+                EXPECT_EQ(e.Code(), 2);
+            }
+            if (fs::exists(report_.ResultFileName)) {
+                EXPECT_EQ(ReadBytes(report_.ResultFileName), other);
+            }
         } else {
-            HeldLock lock(report_.ResultFileName);
-            EXPECT_NO_THROW(c.phase(report_, screen));
-            EXPECT_EQ(ReadBytes(report_.ResultFileName), written);
+            EXPECT_NO_THROW(velmora::WriteResults(report_, file, SmallTables(), SmallResult()));
         }
-        EXPECT_EQ(screen.messages, std::vector<std::string>{CannotOpen});
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(OpenDescriptorCount(), descriptors + 0);
     }
+}
+
+// A relative name is checked where it was opened, whatever the current
+// folder has become by the close.
+TEST_F(ResultFileTest, RelativeNameIsCheckedInTheFolderItWasOpenedIn) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir_);
+    fs::create_directory("elsewhere");
+    report_.ResultFileName = "result.txt";
+    velmora::TResultFile file;
+    ASSERT_EQ(velmora::WriteConditions(report_, file, WorkedExample()), FileOpenCause::None);
+    fs::current_path(dir_ / "elsewhere");
+    EXPECT_NO_THROW(velmora::WriteTableHeader(report_, file));
+    EXPECT_NO_THROW(velmora::WriteResults(report_, file, SmallTables(), SmallResult()));
+    fs::current_path(previous);
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "result.txt"));
+    EXPECT_EQ(SplitLines(ReadBytes(dir_ / "result.txt")).size(), static_cast<std::size_t>(SmallTables().N) + 17);
 }
 
 TEST_F(ResultFileTest, FailedWriteRaisesDiskFullAndClosesTheFile) {
@@ -664,13 +804,15 @@ TEST_F(ResultFileTest, FailedWriteRaisesDiskFullAndClosesTheFile) {
     largest.N = 6000;  // far more bytes than one buffer holds: fails before the close
     const struct {
         const char* name;
-        std::function<void(TReportState&, RecordingScreen&)> phase;
+        std::function<void(TReportState&, velmora::TResultFile&)> phase;
     } cases[] = {
-        {"conditions", [](TReportState& r, RecordingScreen& s) { velmora::WriteConditions(r, WorkedExample(), s); }},
-        {"heading", [](TReportState& r, RecordingScreen& s) { velmora::WriteTableHeader(r, s); }},
-        {"results", [](TReportState& r, RecordingScreen& s) { velmora::WriteResults(r, SmallTables(), SmallResult(), s); }},
+        {"conditions",
+         [](TReportState& r, velmora::TResultFile& f) { velmora::WriteConditions(r, f, WorkedExample()); }},
+        {"heading", [](TReportState& r, velmora::TResultFile& f) { velmora::WriteTableHeader(r, f); }},
+        {"results",
+         [](TReportState& r, velmora::TResultFile& f) { velmora::WriteResults(r, f, SmallTables(), SmallResult()); }},
         {"largest results",
-         [&](TReportState& r, RecordingScreen& s) { velmora::WriteResults(r, largest, SmallResult(), s); }},
+         [&](TReportState& r, velmora::TResultFile& f) { velmora::WriteResults(r, f, largest, SmallResult()); }},
     };
     for (const auto& c : cases) {
         for (const bool fileOk : {false, true}) {
@@ -678,17 +820,22 @@ TEST_F(ResultFileTest, FailedWriteRaisesDiskFullAndClosesTheFile) {
             TReportState report;
             report.ResultFileName = "/dev/full";
             report.FileOk = fileOk;
-            RecordingScreen screen;
             const std::size_t descriptors = OpenDescriptorCount();
-            try {
-                c.phase(report, screen);
-                ADD_FAILURE() << "no EInOutError";
-            } catch (const velmora::EInOutError& e) {
-                EXPECT_EQ(e.Code(), 101);
+            {
+                velmora::TResultFile file;
+                if (std::string(c.name) != "conditions") {
+                    ASSERT_EQ(file.Open("/dev/full"), FileOpenCause::None);
+                }
+                try {
+                    c.phase(report, file);
+                    ADD_FAILURE() << "no EInOutError";
+                } catch (const velmora::EInOutError& e) {
+                    EXPECT_EQ(e.Code(), 101);
+                    EXPECT_EQ(e.SystemError(), ENOSPC);
+                }
             }
             EXPECT_EQ(OpenDescriptorCount(), descriptors);
             EXPECT_EQ(report.FileOk, fileOk);  // a failed write leaves the flag alone
-            EXPECT_TRUE(screen.messages.empty());
         }
     }
 }

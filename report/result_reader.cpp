@@ -1,0 +1,550 @@
+#include "result_reader.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace velmora {
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Fixed texts of the file, per unit.
+
+const char* const ShiftJisMu = "\x83\xCA";
+const char* const Utf8Mu = "\xCE\xBC";
+
+using TFormat = TNumberFormat;
+constexpr TFormat Exponent32 = ExponentFormat;
+
+// What each condition line holds, in file order, for the messages and the result.
+struct TConditionField {
+    const char* Name;
+    TPrintedNumber TReportConditions::*Field;
+};
+
+constexpr std::array<TConditionField, ConditionLineCount> ConditionFields{{
+    {"the blade width", &TReportConditions::L},
+    {"the minimum gap", &TReportConditions::H0},
+    {"the maximum gap", &TReportConditions::H1},
+    {"the film speed", &TReportConditions::U},
+    {"the viscosity", &TReportConditions::Mu},
+}};
+
+
+const std::array<const char*, RowFieldCount> RowFieldNames{"X",  "P",  "P/Pmax", "dP/dx", "H",  "V0",
+                                                           "V1", "V2", "V3",     "V4",    "V5", "V6",
+                                                           "V7", "V8", "V9",     "V10"};
+
+// ---------------------------------------------------------------------------
+// Texts for messages.
+
+std::string ToUtf8(std::string_view text) {
+    std::string out(text);
+    for (std::size_t at = out.find(ShiftJisMu); at != std::string::npos; at = out.find(ShiftJisMu, at + 2)) {
+        out.replace(at, 2, Utf8Mu);
+    }
+    return out;
+}
+
+// A text found in the file, in quotes, with control and non-ASCII bytes
+// written as \xNN so that the message stays plain ASCII; long texts are cut.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t MaxShown = 120;
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size() && i < MaxShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    if (text.size() > MaxShown) out += "...";
+    return out + "\"";
+}
+
+// A fixed text of the layout, in quotes and in UTF-8; the mu is named with
+// the bytes the file must hold.
+std::string Literal(std::string_view text) {
+    std::string out = "\"";
+    out += ToUtf8(text);
+    out += '"';
+    if (text.find(ShiftJisMu) != std::string_view::npos) {
+        out += " (its ";
+        out += Utf8Mu;
+        out += " the Shift_JIS bytes 0x83 0xCA)";
+    }
+    return out;
+}
+
+std::string Describe(const TFormat& f) {
+    if (f.Exponent) return "a number like 1.23E+03";
+    return "a number with " + std::to_string(f.Digits) + (f.Digits == 1 ? " decimal" : " decimals");
+}
+
+std::string LineMessage(int line, const std::string& expected, const std::string& found) {
+    std::string message = "line " + std::to_string(line) + ": expected " + expected;
+    if (!found.empty()) message += " (found " + found + ")";
+    return message;
+}
+
+// ---------------------------------------------------------------------------
+// Numbers.
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+enum class TScan { Ok, Malformed, OtherSeparator };
+
+// Splits a number text into its parts; no judgement about the notation yet.
+struct TNumberParts {
+    bool Negative = false;
+    std::string_view Integer, Fraction, Exponent;
+    bool HasSeparator = false;
+    char Separator = 0;
+    bool HasExponent = false;
+    char ExponentSign = 0;  // '+', '-' or 0
+};
+
+bool SplitNumber(std::string_view t, TNumberParts& parts) {
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-') {
+        parts.Negative = true;
+        ++i;
+    }
+    const std::size_t intStart = i;
+    while (i < t.size() && IsDigit(t[i])) ++i;
+    parts.Integer = t.substr(intStart, i - intStart);
+    if (parts.Integer.empty()) return false;
+    if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
+        parts.HasSeparator = true;
+        parts.Separator = t[i++];
+        const std::size_t fracStart = i;
+        while (i < t.size() && IsDigit(t[i])) ++i;
+        parts.Fraction = t.substr(fracStart, i - fracStart);
+    }
+    if (i < t.size() && t[i] == 'E') {
+        parts.HasExponent = true;
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) parts.ExponentSign = t[i++];
+        const std::size_t expStart = i;
+        while (i < t.size() && IsDigit(t[i])) ++i;
+        parts.Exponent = t.substr(expStart, i - expStart);
+        if (parts.Exponent.empty()) return false;
+    }
+    return i == t.size();
+}
+
+bool AllZeros(std::string_view digits) { return digits.find_first_not_of('0') == std::string_view::npos; }
+
+// Exponent digits as written: at least `least` of them, and no zero in front
+// beyond that least count.
+bool ExponentDigitsOk(std::string_view digits, std::size_t least) {
+    return digits.size() >= least && (digits.size() == least || digits[0] != '0');
+}
+
+bool IsInfOrNan(std::string_view t) { return t == "INF" || t == "-INF" || t == "NAN"; }
+
+// Whether the text has the shape the notation gives (ignoring which
+// separator character it uses).
+bool HasShape(const TNumberParts& n, const TFormat& f) {
+    const std::string_view mantissa = n.Integer;
+    if (f.Exponent) {
+        // One digit, separator, precision - 1 digits, E, sign, exponent.
+        if (mantissa.size() != 1 || !n.HasSeparator || n.Fraction.size() != static_cast<std::size_t>(f.Precision - 1))
+            return false;
+        if (!n.HasExponent || n.ExponentSign == 0 || !ExponentDigitsOk(n.Exponent, f.Digits)) return false;
+        if (mantissa[0] == '0') {
+            // Only zero has a leading 0, and it is written unsigned with exponent +0.
+            return !n.Negative && AllZeros(n.Fraction) && n.ExponentSign == '+' && AllZeros(n.Exponent);
+        }
+        return true;
+    }
+    if (!n.HasExponent) {
+        // Fixed form: no superfluous leading zero, at most `precision` integer
+        // digits, exactly `digits` decimals, no sign on a text of zeros.
+        if (mantissa.size() > 1 && mantissa[0] == '0') return false;
+        if (mantissa.size() > static_cast<std::size_t>(f.Precision)) return false;
+        if (f.Digits == 0 ? n.HasSeparator : (!n.HasSeparator || n.Fraction.size() != static_cast<std::size_t>(f.Digits)))
+            return false;
+        return !(n.Negative && AllZeros(mantissa) && AllZeros(n.Fraction));
+    }
+    // Fallback exponent form of a value whose integer part needs more than
+    // `precision` digits: "1.234568E07", "1E07"; the exponent is positive.
+    if (mantissa.size() != 1 || mantissa[0] == '0' || n.ExponentSign != 0) return false;
+    if (n.HasSeparator && (n.Fraction.empty() || n.Fraction.back() == '0')) return false;
+    if (1 + n.Fraction.size() > static_cast<std::size_t>(f.Precision)) return false;
+    const std::size_t least = f.Digits <= 4 ? static_cast<std::size_t>(f.Digits) : 1;
+    if (!ExponentDigitsOk(n.Exponent, std::max<std::size_t>(least, 1))) return false;
+    long exponent = 0;
+    for (const char c : n.Exponent) {
+        exponent = exponent * 10 + (c - '0');
+        if (exponent > 100000) break;
+    }
+    return exponent >= f.Precision;
+}
+
+bool IsNumberOf(std::string_view text, const TFormat& f) {
+    TNumberParts parts;
+    return IsInfOrNan(text) || (SplitNumber(text, parts) && HasShape(parts, f));
+}
+
+// The double nearest to a text of the shape above.
+double ValueOf(std::string_view text, const TNumberParts& n) {
+    if (text == "INF") return std::numeric_limits<double>::infinity();
+    if (text == "-INF") return -std::numeric_limits<double>::infinity();
+    if (text == "NAN") return std::numeric_limits<double>::quiet_NaN();
+    // from_chars reads '.' only: a comma is replaced in a copy on the stack.
+    char normal[64];
+    const char* begin = text.data();
+    if (n.HasSeparator && n.Separator != '.' && text.size() <= sizeof normal) {
+        std::memcpy(normal, text.data(), text.size());
+        normal[text.find(n.Separator)] = '.';
+        begin = normal;
+    }
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(begin, begin + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Beyond the range of a double: too large reads as infinity, too
+        // small as zero.
+        const bool large = n.HasExponent && n.ExponentSign != '-' && !AllZeros(n.Integer);
+        value = large ? std::numeric_limits<double>::infinity() : 0.0;
+        if (n.Negative) value = -value;
+    }
+    return value;
+}
+
+// Reads the report's lines one by one and its numbers with the separator of
+// the file, which the first number that shows one fixes.
+class TReportParser {
+public:
+    explicit TReportParser(std::string_view bytes) : bytes_(bytes) {}
+
+    TResultReport Parse();
+
+private:
+    [[noreturn]] void Damaged(const std::string& expected, const std::string& found = "") const {
+        throw EDamagedReport(line_, expected, found);
+    }
+
+    // The next line without its CR LF. The file ending before or inside the
+    // line, and a line end other than CR LF, are damage at that line.
+    std::string_view NextLine(const std::string& expected) {
+        ++line_;
+        if (pos_ >= bytes_.size()) Damaged(expected + ", but the file ends before this line");
+        const std::size_t lf = bytes_.find('\n', pos_);
+        if (lf == std::string_view::npos) {
+            Damaged(expected + ", but the file ends inside this line, before its CR LF",
+                    Quoted(bytes_.substr(pos_)));
+        }
+        std::string_view text = bytes_.substr(pos_, lf - pos_);
+        pos_ = lf + 1;
+        if (text.empty() || text.back() != '\r') Damaged("the line to end with CR LF, not with LF alone");
+        text.remove_suffix(1);
+        return text;
+    }
+
+    void ExpectLine(std::string_view literal, const std::string& what) {
+        const std::string_view text = NextLine(what);
+        if (text != literal) Damaged(what, Quoted(text));
+    }
+
+    // Parses `text` as a number printed with format `f`, or reports it as
+    // the `what` of this line.
+    TPrintedNumber Number(std::string_view text, const TFormat& f, const std::string& what) {
+        TNumberParts parts;
+        if (!IsInfOrNan(text)) {
+            if (!SplitNumber(text, parts) || !HasShape(parts, f)) {
+                Damaged(what + " as " + Describe(f), Quoted(text));
+            }
+            if (parts.HasSeparator) {
+                if (separator_ == 0) {
+                    separator_ = parts.Separator;
+                } else if (parts.Separator != separator_) {
+                    Damaged(what + " with the decimal separator '" + std::string(1, separator_) +
+                                "' of the numbers before it",
+                            Quoted(text));
+                }
+            }
+        }
+        return TPrintedNumber{text, ValueOf(text, parts)};
+    }
+
+    // The same check for a table field, without forming its value or any
+    // text unless the field is not as expected.
+    void CheckNumber(std::string_view text, const TFormat& f, const char* name) {
+        TNumberParts parts;
+        if (IsInfOrNan(text)) return;
+        if (!SplitNumber(text, parts) || !HasShape(parts, f)) {
+            Damaged(std::string("the ") + name + " field as " + Describe(f), Quoted(text));
+        }
+        if (parts.HasSeparator) {
+            if (separator_ == 0) {
+                separator_ = parts.Separator;
+            } else if (parts.Separator != separator_) {
+                Damaged(std::string("the ") + name + " field with the decimal separator '" +
+                            std::string(1, separator_) + "' of the numbers before it",
+                        Quoted(text));
+            }
+        }
+    }
+
+    // A line of a label followed by one number and nothing else.
+    TPrintedNumber LabelledNumber(std::string_view label, const TFormat& f, const std::string& name) {
+        const std::string what = Literal(label) + " followed by " + name;
+        const std::string_view text = NextLine(what);
+        if (text.substr(0, label.size()) != label) Damaged(what, Quoted(text));
+        return Number(text.substr(label.size()), f, name);
+    }
+
+    const TReportLayout& ReadUnit();
+    void ReadConditions(TResultReport& report, const TReportLayout& layout);
+    bool ReadRow(TResultReport& report, const TReportLayout& layout);
+    void ReadSummary(TResultReport& report, const TReportLayout& layout);
+
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+    int line_ = 0;
+    char separator_ = 0;
+};
+
+// Line 3 tells the unit by its label; the line itself is read again with
+// the unit's layout.
+const TReportLayout& TReportParser::ReadUnit() {
+    const std::size_t save = pos_;
+    const int saveLine = line_;
+    const std::string_view text = NextLine("the blade width line");
+    pos_ = save;
+    line_ = saveLine;
+    for (const TReportLayout* layout : {&MmLayout, &CmLayout}) {
+        const std::string_view label = layout->Conditions[0].Label;
+        if (text.substr(0, label.size()) == label) return *layout;
+    }
+    ++line_;
+    Damaged(Literal(MmLayout.Conditions[0].Label) + " or " + Literal(CmLayout.Conditions[0].Label) +
+                " followed by the blade width",
+            Quoted(text));
+}
+
+void TReportParser::ReadConditions(TResultReport& report, const TReportLayout& layout) {
+    for (std::size_t k = 0; k < layout.Conditions.size(); ++k) {
+        const TConditionFormat& c = layout.Conditions[k];
+        const TConditionField& field = ConditionFields[k];
+        report.Conditions.*field.Field = LabelledNumber(c.Label, c.Format, field.Name);
+        report.ConditionLines[k] = ToUtf8(c.Label) + std::string((report.Conditions.*field.Field).Text);
+    }
+}
+
+std::size_t PadBlanks(std::size_t length, int width) {
+    return length >= 3 && length < static_cast<std::size_t>(width) ? width - length : 0;
+}
+
+bool ReadsAsZero(std::string_view text) {
+    if (IsInfOrNan(text)) return false;
+    const std::size_t e = text.find('E');
+    return text.substr(0, e).find_first_of("123456789") == std::string_view::npos;
+}
+
+// Reads one table row, or the empty line that ends the table (false).
+bool TReportParser::ReadRow(TResultReport& report, const TReportLayout& layout) {
+    const std::string_view line = NextLine("a table row or the empty line before the summary");
+    if (line.empty()) return false;
+
+    std::size_t pos = 0;
+    for (int f = 0; f < RowFieldCount; ++f) {
+        const char* const name = RowFieldNames[f];
+        std::size_t blanks = 0;
+        while (pos < line.size() && line[pos] == ' ') ++blanks, ++pos;
+        const std::size_t start = pos;
+        while (pos < line.size() && line[pos] != ' ') ++pos;
+        const std::string_view token = line.substr(start, pos - start);
+        if (token.empty()) {
+            Damaged("a table row of 16 numbers (X, P, P/Pmax, dP/dx, H, V0 to V10)",
+                    std::string("the row ends before its ") + name + " field");
+        }
+
+        // Blanks in front: the padding of a PadFixed field plus the fixed
+        // blanks between fields, or the sign gap of two blanks (one before a
+        // negative value).
+        TFormat format = Exponent32;
+        std::size_t expected = 0;
+        bool oneBlankAllowed = false;
+        switch (f) {
+            case RowField::X:
+                format = layout.X;
+                expected = PadBlanks(token.size(), layout.X.Precision);
+                break;
+            case RowField::P:
+            case RowField::DPdx:
+                expected = token[0] == '-' ? 1 : 2;
+                break;
+            case RowField::PRatio:
+                format = layout.PRatio;
+                expected = token[0] == '-' ? 1 : 2;
+                // A small negative ratio keeps its one-blank gap but prints as zero.
+                oneBlankAllowed = ReadsAsZero(token);
+                break;
+            case RowField::H:
+                format = layout.H;
+                expected = 2 + PadBlanks(token.size(), layout.H.Precision);
+                break;
+            default:
+                format = layout.V;
+                expected = (f == RowField::V0 ? 2 : 1) + PadBlanks(token.size(), layout.V.Precision);
+                break;
+        }
+        if (f == RowField::X && !IsNumberOf(token, format)) {
+            Damaged("a table row or the empty line before the summary", Quoted(line));
+        }
+        CheckNumber(token, format, name);
+        if (blanks != expected && !(oneBlankAllowed && blanks == 1)) {
+            Damaged(std::to_string(expected) + (expected == 1 ? " blank" : " blanks") + " before the " + name +
+                        " field " + Quoted(token),
+                    std::to_string(blanks));
+        }
+    }
+    if (line.substr(pos) != " ") {
+        Damaged("the row to end with one blank after the V10 field", Quoted(line.substr(pos)));
+    }
+    report.Rows.Add(line.data(), static_cast<std::uint32_t>(line.size()));
+    return true;
+}
+
+void TReportParser::ReadSummary(TResultReport& report, const TReportLayout& layout) {
+    TReportSummary& s = report.Summary;
+    s.Q = LabelledNumber(layout.QLabel, layout.Q, "the flow rate");
+    report.SummaryLines[0] = layout.QLabel + std::string(s.Q.Text);
+    s.Hp = LabelledNumber(layout.HpLabel, layout.Hp, "the coating thickness");
+    report.SummaryLines[1] = layout.HpLabel + std::string(s.Hp.Text);
+    s.HpRatio = LabelledNumber(HpRatioLabel, HpRatioFormat, "the thickness ratio");
+    report.SummaryLines[2] = HpRatioLabel + std::string(s.HpRatio.Text);
+
+    const std::string what = std::string("\"") + PmaxLabel + "\", the pressure maximum, \"" + AtXText +
+                             "\", its position and \"" + layout.XPmaxUnit + "\"";
+    const std::string_view text = NextLine(what);
+    const std::string_view label = PmaxLabel;
+    if (text.substr(0, label.size()) != label) Damaged(what, Quoted(text));
+    std::size_t pos = label.size();
+    const std::size_t pmaxEnd = std::min(text.find(' ', pos), text.size());
+    s.Pmax = Number(text.substr(pos, pmaxEnd - pos), Exponent32, "the pressure maximum");
+    pos = pmaxEnd;
+    const std::string_view at = AtXText;
+    if (text.substr(pos, at.size()) != at) Damaged(what, Quoted(text));
+    pos += at.size();
+    std::size_t blanks = 0;
+    while (pos < text.size() && text[pos] == ' ') ++blanks, ++pos;
+    const std::size_t xEnd = std::min(text.find(' ', pos), text.size());
+    const std::string_view x = text.substr(pos, xEnd - pos);
+    s.XPmax = Number(x, layout.XPmax, "the position of the maximum");
+    if (blanks != PadBlanks(x.size(), 7) || text.substr(xEnd) != layout.XPmaxUnit) Damaged(what, Quoted(text));
+    report.SummaryLines[3] = std::string(text);
+}
+
+TResultReport TReportParser::Parse() {
+    TResultReport report;
+    ExpectLine("", "an empty first line");
+    ExpectLine(ConditionHeading, Literal(ConditionHeading));
+    const TReportLayout& layout = ReadUnit();
+    report.Unit = &layout == &MmLayout ? luMm : luCm;
+    ReadConditions(report, layout);
+    ExpectLine("", "the empty line after the operating conditions");
+    ExpectLine(ResultsHeading, Literal(ResultsHeading));
+    ExpectLine(layout.ColumnNames, "the column names " + Literal(layout.ColumnNames));
+    ExpectLine(layout.ColumnUnits, "the column units " + Literal(layout.ColumnUnits));
+    // Rows are about 112 bytes long: room for all of them at once.
+    report.Rows.Reserve((bytes_.size() - pos_) / 100 + 1);
+    while (ReadRow(report, layout)) {
+    }
+    ReadSummary(report, layout);
+    if (pos_ < bytes_.size()) {
+        ++line_;
+        Damaged("the end of the file after the summary", Quoted(bytes_.substr(pos_, 40)));
+    }
+    report.Separator = separator_ == 0 ? '.' : separator_;
+    return report;
+}
+
+// A report begins with an empty line and the condition heading; the line
+// ends are judged later, with the rest of the layout.
+void CheckIsReport(std::string_view bytes) {
+    const std::size_t lf = bytes.find('\n');
+    std::string_view first = bytes.substr(0, lf);
+    if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+    if (lf == std::string_view::npos || !first.empty()) {
+        throw ENotVelmoraReport(1, bytes.empty() ? "an empty first line, but the file is empty" : "an empty first line");
+    }
+    const std::string_view heading = ConditionHeading;
+    if (bytes.substr(lf + 1, heading.size()) != heading) throw ENotVelmoraReport(2, Literal(heading));
+}
+
+}  // namespace
+
+ENotVelmoraReport::ENotVelmoraReport(int line, const std::string& expected)
+    : EResultReadError("not a Velmora report: " + LineMessage(line, expected, ""), line, expected) {}
+
+EDamagedReport::EDamagedReport(int line, const std::string& expected, const std::string& found)
+    : EResultReadError("damaged Velmora report: " + LineMessage(line, expected, found), line, expected) {}
+
+TResultReport ParseResultReport(std::string bytes) {
+    auto kept = std::make_shared<const std::string>(std::move(bytes));
+    CheckIsReport(*kept);
+    TResultReport report = TReportParser(*kept).Parse();
+    report.Bytes = std::move(kept);
+    return report;
+}
+
+TReportRow TReportRows::operator[](std::size_t i) const {
+    const std::string_view line(lines_[i].Start, lines_[i].Length);
+    TReportRow row;
+    std::size_t pos = 0;
+    for (TPrintedNumber& field : row.Field) {
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        const std::size_t start = pos;
+        while (pos < line.size() && line[pos] != ' ') ++pos;
+        field.Text = line.substr(start, pos - start);
+        TNumberParts parts;
+        if (!IsInfOrNan(field.Text)) SplitNumber(field.Text, parts);
+        field.Value = ValueOf(field.Text, parts);
+    }
+    return row;
+}
+
+TResultReport ReadResultReport(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        throw EResultReadError(file.string() + ": is a folder, not a file", 0, "a readable file");
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        const std::string reason = std::strerror(errno);
+        throw EResultReadError(file.string() + ": cannot be read (" + reason + ")", 0, "a readable file");
+    }
+    // Read in one piece into the buffer the report keeps.
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) in.clear();  // not seekable: read in pieces below
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Whatever a growing file has added since.
+    for (char chunk[1 << 16]; in.read(chunk, sizeof chunk) || in.gcount() > 0;) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) throw EResultReadError(file.string() + ": cannot be read", 0, "a readable file");
+    return ParseResultReport(std::move(bytes));
+}
+
+const char* LengthUnitName(TLengthUnit unit) { return unit == luMm ? "mm" : "cm"; }
+
+}  // namespace velmora
