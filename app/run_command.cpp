@@ -58,7 +58,7 @@ TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionT
 TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, const TPassObserver& observer) {
     return RunCalculation(state, unit, texts, fileName,
-                          TSearchOptions(TSweepMethod::Specialised, TPassSkipping::DecidedPasses, observer));
+                          TSearchOptions(ActiveKernel(), TPassSkipping::DecidedPasses, observer));
 }
 
 void ShowOutcome(const TRunOutcome& outcome, IScreen& screen) {

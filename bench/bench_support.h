@@ -24,7 +24,7 @@ inline TSolverState SolvedCase(const TOperatingCondition& c) {
     TSolverState s;
     s.Condition = c;
     SetGridCount(s);
-    SearchExitGradient(s, TSearchOptions{TSweepMethod::General});
+    SearchExitGradient(s, TSearchOptions{TKernel::General});
     ComputeProfiles(s);
     return s;
 }

@@ -8,14 +8,15 @@
 
 #include "app/run_command.h"
 #include "bench_support.h"
-#include "report/decimal_digits.h"
+#include "solver/kernel.h"
 
 namespace velmora::bench {
 namespace {
 
 // The plain way: the general sweep in the search and std::to_chars for
 // every number. The fast way is what RunCalculation does by itself.
-void WholeRun(benchmark::State& state, const char* widthMm, bool plain) {
+void WholeRun(benchmark::State& state, const char* widthMm, TKernel kernel) {
+    const TKernelOverride use(kernel);
     std::string folder = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
         state.SkipWithError("no temporary folder");
@@ -25,25 +26,32 @@ void WholeRun(benchmark::State& state, const char* widthMm, bool plain) {
     TAppState app;
     TConditionTexts texts;
     texts.L = widthMm;
-    SetExactDigitsOnly(plain);
-    // The plain way is RunCalculation with the general search in place of the fast one.
-    const TSearchOptions search(plain ? TSweepMethod::General : TSweepMethod::Specialised);
+    // RunCalculation itself, its search and digits on the chosen kernel.
+    const TSearchOptions search(kernel);
     for (auto _ : state) {
         RunCalculation(app, luMm, texts, file, search);
     }
-    SetExactDigitsOnly(false);
     state.counters["run"] = PerUnit(1);
     std::filesystem::remove_all(folder);
 }
 
-void BM_RunDefaultPlain(benchmark::State& state) { WholeRun(state, "40.0", true); }
-void BM_RunDefaultFast(benchmark::State& state) { WholeRun(state, "40.0", false); }
-void BM_RunWidePlain(benchmark::State& state) { WholeRun(state, "60.0", true); }
-void BM_RunWideFast(benchmark::State& state) { WholeRun(state, "60.0", false); }
+void BM_RunDefaultPlain(benchmark::State& state) { WholeRun(state, "40.0", TKernel::General); }
+void BM_RunWidePlain(benchmark::State& state) { WholeRun(state, "60.0", TKernel::General); }
 BENCHMARK(BM_RunDefaultPlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunDefaultFast)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunWidePlain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunWideFast)->Unit(benchmark::kMillisecond);
+
+// The fast way once per kernel this processor can execute.
+const bool kRegistered = [] {
+    for (const TKernel k : RunnableKernels()) {
+        if (k == TKernel::General) continue;
+        const std::string tail = std::string("/") + KernelName(k);
+        benchmark::RegisterBenchmark(("BM_RunDefaultFast" + tail).c_str(), WholeRun, "40.0", k)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_RunWideFast" + tail).c_str(), WholeRun, "60.0", k)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace velmora::bench

@@ -43,13 +43,22 @@ rows = [
     ("Whole run to a file, default case", "ms/run", "BM_RunDefaultFast", "BM_RunDefaultPlain", "run", 1e3),
     ("Whole run to a file, 60 mm blade", "ms/run", "BM_RunWideFast", "BM_RunWidePlain", "run", 1e3),
 ]
-print("| Work | Unit | Fast | Plain | Plain / fast |")
-print("|---|---|---:|---:|---:|")
+# A fast measurement runs once per kernel ("BM_...Fast/avx2"); one without
+# kernels in its name (the digits) is the same under every kernel.
+def variants(fast):
+    named = sorted(k for k in medians if k.startswith(fast + "/"))
+    return [(k.split("/", 1)[1], k) for k in named] or [("any", fast)]
+
+print("| Work | Unit | Kernel | Fast | Plain | Plain / fast |")
+print("|---|---|---|---:|---:|---:|")
 for work, unit, fast, plain, counter, scale in rows:
-    f, p = figure(fast, counter, scale), figure(plain, counter, scale)
-    print(f"| {work} | {unit} | {f:.3g} | {p:.3g} | {p / f:.1f} |")
+    p = figure(plain, counter, scale)
+    for kernel, name in variants(fast):
+        f = figure(name, counter, scale)
+        print(f"| {work} | {unit} | {kernel} | {f:.3g} | {p:.3g} | {p / f:.1f} |")
 print()
-for case, name in (("default case", "BM_SearchDefaultSkip"), ("60 mm blade", "BM_SearchWideSkip")):
-    m = medians[name]
-    print(f"Passes swept when decided passes are skipped, {case}: {m['swept']:.0f} of {m['passes']:.0f}")
+for case, skip in (("default case", "BM_SearchDefaultSkip"), ("60 mm blade", "BM_SearchWideSkip")):
+    for kernel, name in variants(skip):
+        m = medians[name]
+        print(f"Passes swept when decided passes are skipped, {case}, {kernel}: {m['swept']:.0f} of {m['passes']:.0f}")
 PY

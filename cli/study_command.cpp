@@ -1,7 +1,9 @@
 #include "cli/study_command.h"
 
 #include <charconv>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +26,7 @@ struct StudyOptions {
     std::vector<std::string> sets, sweeps;
     std::string json, csv, profiles, shard;
     unsigned threads = 0;
+    bool help = false;
 };
 
 struct UsageError {
@@ -91,9 +94,12 @@ void CheckEnds(const CaseFile& file) {
         }
         ends = std::move(next);
     }
-    for (const study::Case& c : ends) {
+    // Solved side by side: a loaded blade of a shear-thinning liquid is not quick.
+    std::vector<std::future<void>> solving;
+    for (const study::Case& c : ends) solving.push_back(std::async(std::launch::async, [c] { study::Solve(c); }));
+    for (std::future<void>& f : solving) {
         try {
-            study::Solve(c);
+            f.get();
         } catch (const study::StudyError& e) {
             if (e.kind() == study::StudyError::Kind::InvalidInput) throw Refusal(file, e);
         }
@@ -218,27 +224,10 @@ Exit status:
 )";
 }
 
-int RunStudyCommand(int argc, const char* const* argv) {
-    StudyOptions o;
-    CLI::App app("velmora-cli study", "velmora-cli study");
-    app.set_help_flag();
-    bool help = false;
-    app.add_flag("--help,-h", help);
-    app.add_option("CASE", o.casePath);
-    app.add_option("--set", o.sets)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--sweep", o.sweeps)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    app.add_option("--json", o.json);
-    app.add_option("--csv", o.csv);
-    app.add_option("--profiles", o.profiles);
-    app.add_option("--shard", o.shard);
-    app.add_option("--threads", o.threads)->check(CLI::Range(1u, 1024u));
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        Fail(std::string("study: ") + e.what() + " (see velmora-cli study --help)");
-        return ExitUsage;
-    }
-    if (help) {
+namespace {
+
+int RunStudy(StudyOptions o) {
+    if (o.help) {
         std::cout << StudyUsageText();
         return ExitOk;
     }
@@ -259,6 +248,26 @@ int RunStudyCommand(int argc, const char* const* argv) {
     }
     if (o.json.empty() && o.csv.empty() && o.profiles.empty()) o.json = "-";
     return file.axes.empty() ? RunSingle(file, o) : RunSweep(file, o);
+}
+
+}  // namespace
+
+TSubcommand StudySubcommand() {
+    return {"study", "solve case files and sweeps with the study engine",
+            [](CLI::App& app) -> std::function<int()> {
+                const auto o = std::make_shared<StudyOptions>();
+                app.set_help_flag();
+                app.add_flag("--help,-h", o->help);
+                app.add_option("CASE", o->casePath);
+                app.add_option("--set", o->sets)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+                app.add_option("--sweep", o->sweeps)->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+                app.add_option("--json", o->json);
+                app.add_option("--csv", o->csv);
+                app.add_option("--profiles", o->profiles);
+                app.add_option("--shard", o->shard);
+                app.add_option("--threads", o->threads)->check(CLI::Range(1u, 1024u));
+                return [o] { return RunStudy(*o); };
+            }};
 }
 
 }  // namespace velmora::cli

@@ -9,7 +9,7 @@
 #                      (GCC bug 105329); there it stays a warning.
 #
 # velmora_version adds build/generated to the include path for
-# "velmora/version.h" (VELMORA_VERSION from project(VERSION)).
+# "velmora/version.h" (VELMORA_VERSION from project(VERSION), VELMORA_APP_ID).
 
 add_library(velmora_fp_flags INTERFACE)
 target_compile_options(velmora_fp_flags INTERFACE

@@ -50,12 +50,12 @@ struct TOutcome {
     std::string error;
 };
 
-TOutcome Search(const velmora::TOperatingCondition& c, velmora::TSweepMethod method) {
+TOutcome Search(const velmora::TOperatingCondition& c, velmora::TKernel kernel) {
     TOutcome out;
     out.state.Condition = c;
     try {
         velmora::SetGridCount(out.state);
-        velmora::SearchExitGradient(out.state, velmora::TSearchOptions{method, velmora::TPassSkipping::DecidedPasses});
+        velmora::SearchExitGradient(out.state, velmora::TSearchOptions{kernel, velmora::TPassSkipping::DecidedPasses});
     } catch (const std::exception& e) {
         out.error = std::string(typeid(e).name()) + ": " + e.what();
     }
@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Decode(data + 3 * GroupSize, {1e-3, 1e4}, false),
         Decode(data + 4 * GroupSize, {1e-4, 1e5}, false),
     };
-    const TOutcome general = Search(c, velmora::TSweepMethod::General);
-    const TOutcome fast = Search(c, velmora::TSweepMethod::Specialised);
+    const TOutcome general = Search(c, velmora::TKernel::General);
+    const TOutcome fast = Search(c, velmora::BestKernel());
     const velmora::TSolverState& g = general.state;
     const velmora::TSolverState& f = fast.state;
     if (general.error != fast.error) Fail("the error", c);

@@ -65,11 +65,9 @@ bool FastDecimalDigits(std::uint64_t significand, std::uint16_t signExponent, TD
 // FastDecimalDigits, falling back to ExactDecimalDigits where it declines.
 void DecimalDigitsOf(long double value, TDecimalDigits& d);
 
-// Makes FixedNotation, ExponentNotation and GeneralNotation take every
-// value's digits from ExactDecimalDigits (true) or from the fast conversion
-// (false, the start-up setting). The texts are the same either way; this is
-// how a whole run is measured the plain way.
-void SetExactDigitsOnly(bool exactOnly);
+// FixedNotation, ExponentNotation and GeneralNotation take every value's
+// digits from ExactDecimalDigits under the general kernel (solver/kernel.h),
+// from the fast conversion under the others; the texts are the same.
 
 // FixedNotation, ExponentNotation and GeneralNotation with every value's
 // digits taken from ExactDecimalDigits.

@@ -1,7 +1,6 @@
 #include "number_notation.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -15,6 +14,8 @@
 #include "decimal_separator.h"
 #include "notation_append.h"
 #include "report_errors.h"
+#include "solver/fpu.h"
+#include "solver/kernel.h"
 
 namespace velmora {
 
@@ -530,21 +531,23 @@ std::string General(long double value) {
 }  // namespace
 
 namespace {
-std::atomic<bool> exactDigitsOnly{false};
+// The general kernel takes every value's digits from the exact conversion.
+bool ExactDigitsOnly() { return ActiveKernel() == TKernel::General; }
 }  // namespace
 
-void SetExactDigitsOnly(bool exactOnly) { exactDigitsOnly.store(exactOnly, std::memory_order_relaxed); }
-
 std::string FixedNotation(long double value, int precision, int digits) {
-    if (exactDigitsOnly.load(std::memory_order_relaxed)) return Fixed<TExactDigits>(value, precision, digits);
+    const fpu::TFloatingPointGuard fpGuard;
+    if (ExactDigitsOnly()) return Fixed<TExactDigits>(value, precision, digits);
     return Fixed<TFastDigits>(value, precision, digits);
 }
 std::string ExponentNotation(long double value, int precision, int digits) {
-    if (exactDigitsOnly.load(std::memory_order_relaxed)) return Exponent<TExactDigits>(value, precision, digits);
+    const fpu::TFloatingPointGuard fpGuard;
+    if (ExactDigitsOnly()) return Exponent<TExactDigits>(value, precision, digits);
     return Exponent<TFastDigits>(value, precision, digits);
 }
 std::string GeneralNotation(long double value) {
-    if (exactDigitsOnly.load(std::memory_order_relaxed)) return General<TExactDigits>(value);
+    const fpu::TFloatingPointGuard fpGuard;
+    if (ExactDigitsOnly()) return General<TExactDigits>(value);
     return General<TFastDigits>(value);
 }
 
@@ -561,7 +564,7 @@ namespace {
 template <class Number>
 char* PutFixed(char* out, const Number& value, int precision, int digits, char separator, int padWidth = 0) {
     Text text(out);
-    if (exactDigitsOnly.load(std::memory_order_relaxed)) {
+    if (ExactDigitsOnly()) {
         FixedInto<TExactDigits>(text, value, precision, digits, separator, padWidth);
     } else {
         FixedInto<TFastDigits>(text, value, precision, digits, separator, padWidth);
@@ -572,7 +575,7 @@ char* PutFixed(char* out, const Number& value, int precision, int digits, char s
 template <class Number>
 char* PutExponent(char* out, const Number& value, int precision, int digits, char separator) {
     Text text(out);
-    if (exactDigitsOnly.load(std::memory_order_relaxed)) {
+    if (ExactDigitsOnly()) {
         ExponentInto<TExactDigits>(text, value, precision, digits, separator);
     } else {
         ExponentInto<TFastDigits>(text, value, precision, digits, separator);
@@ -600,7 +603,7 @@ namespace {
 // which takes what this declines.
 char* PutFixedOfDouble(char* out, double value, int precision, int digits, char separator, int padWidth) {
     const int p = EffectivePrecision(precision);
-    if (p <= 9 && digits >= 0 && digits <= 9 && !exactDigitsOnly.load(std::memory_order_relaxed)) {
+    if (p <= 9 && digits >= 0 && digits <= 9 && !ExactDigitsOnly()) {
         const TExtendedBits bits = DoubleExtendedBits(value);
         std::uint64_t n;
         if (BinaryFixed(bits, p, digits, n)) {
@@ -650,6 +653,7 @@ void AppendPadFixed(std::string& out, std::uint8_t width, std::uint8_t digits, d
 }
 
 long double ParseDecimal(const std::string& text) {
+    const fpu::TFloatingPointGuard fpGuard;
     const char separator = DecimalSeparator();
     const std::size_t size = text.size();
     std::size_t i = 0;

@@ -17,6 +17,7 @@
 #include "report/number_notation.h"
 #include "report/report_errors.h"
 #include "report/write_target.h"
+#include "solver/fpu.h"
 
 namespace velmora {
 
@@ -260,6 +261,7 @@ std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value) {
 }
 
 FileOpenCause WriteConditions(TReportState& report, TResultFile& file, const TOperatingCondition& c) {
+    const fpu::TFloatingPointGuard fpGuard;
     const FileOpenCause cause = file.Open(report.ResultFileName);
     if (cause != FileOpenCause::None) {
         report.FileOk = false;
@@ -284,6 +286,7 @@ FileOpenCause WriteConditions(TReportState& report, TResultFile& file, const TOp
 }
 
 void WriteTableHeader(const TReportState& report, TResultFile& file) {
+    const fpu::TFloatingPointGuard fpGuard;
     const TReportLayout& layout = ReportLayout(report.LengthUnit);
     file.WriteLine(ResultsHeading);
     file.WriteLine(layout.ColumnNames);
@@ -293,6 +296,7 @@ void WriteTableHeader(const TReportState& report, TResultFile& file) {
 
 void WriteResults(const TReportState& report, TResultFile& file, const TSolutionTables& tables,
                   const TSolveResult& result) {
+    const fpu::TFloatingPointGuard fpGuard;
     const TLengthUnit unit = report.LengthUnit;
     // One separator for the whole table, read once.
     const char separator = DecimalSeparator();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing and builds Velmora into build/.
 #   scripts/setup.sh          what ./run.sh needs: scripts/packages-run.txt, then
-#                             velmora and velmora-cli; nothing is rebuilt when
-#                             no file of the source tree changed since the last
-#                             successful build
+#                             the programs and the Python module (what
+#                             `cmake --install build` installs); nothing is
+#                             rebuilt when no file of the source tree changed
+#                             since the last successful build
 #   scripts/setup.sh --test   what ./test.sh needs: scripts/packages-test.txt as
 #                             well, clang's sanitizer and fuzzer runtime, and
 #                             every target with the tests, benchmarks and -Werror
@@ -103,12 +104,6 @@ source_fingerprint() {
         -printf '%p %s %T@\n' | LC_ALL=C sort; stat -c '%n %s %Y' CMakeLists.txt) | md5sum
 }
 
-# The targets ./run.sh starts, as configured in build/.
-run_targets() {
-    echo velmora-cli
-    if grep -q '^VELMORA_DESKTOP:BOOL=ON' "$build/CMakeCache.txt"; then echo velmora; fi
-}
-
 build_project() {
     local log="$build/build.log" stamp="$build/source-stamp.txt" fingerprint
     fingerprint="$(source_fingerprint)"
@@ -119,7 +114,6 @@ build_project() {
     rm -f "$stamp"
     say "Building Velmora into build/ (log: build/build.log)"
     local configure=(cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release)
-    local targets=()
     if [[ "$mode" == test ]]; then
         configure+=(-DBUILD_TESTING=ON -DVELMORA_WERROR=ON -DVELMORA_BENCH=ON)
     elif [[ ! -f "$build/CMakeCache.txt" ]]; then
@@ -129,8 +123,7 @@ build_project() {
     fi
     {
         if ((${#configure[@]})); then "${configure[@]}"; fi &&
-            if [[ "$mode" == run ]]; then mapfile -t targets < <(run_targets); fi &&
-            cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" ${targets[@]+--target "${targets[@]}"}
+            cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
     } >"$log" 2>&1 || fail_with_log "The build failed" "$log"
     echo "$fingerprint" >"$stamp"
 }

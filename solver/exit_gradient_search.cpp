@@ -107,10 +107,10 @@ constexpr double kLargestSkippedGradient = 0x1p1000;
 // otherwise by the general one, or decided from the inlet estimate.
 class TPasses {
 public:
-    TPasses(TSolverState& s, TSpecialisedSweep& fast, TInletPressureEstimate& estimate, TSweepMethod method,
+    TPasses(TSolverState& s, TSpecialisedSweep& fast, TInletPressureEstimate& estimate, TKernel kernel,
             TPassSkipping skipping)
         : s_(s), fast_(fast), estimate_(estimate) {
-        useFast_ = fast.Prepare(s, method);
+        useFast_ = fast.Prepare(s, kernel);
         useEstimate_ = useFast_ && fast.GapsNonZero() && skipping == TPassSkipping::DecidedPasses;
         if (useEstimate_) estimate.Prepare(fast.Gaps(), s.Tables.N, fast.GradientFactor(), IntegrationStep);
     }
@@ -187,13 +187,21 @@ private:
     }
 };
 
+TSpecialisedSweep& ThreadScratch() {
+    thread_local TSpecialisedSweep scratch;
+    return scratch;
+}
+
 }  // namespace
 
+std::size_t RetainedSearchScratchBytes() { return ThreadScratch().ScratchBytes(); }
+
 void SearchExitGradient(TSolverState& s, const TPassObserver& observer) {
-    SearchExitGradient(s, TSearchOptions{TSweepMethod::Specialised, TPassSkipping::DecidedPasses, observer});
+    SearchExitGradient(s, TSearchOptions{ActiveKernel(), TPassSkipping::DecidedPasses, observer});
 }
 
 void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
+    const fpu::TFloatingPointGuard fpGuard;
     fpu::ClearFlags();
     const TOperatingCondition& c = s.Condition;
     TSolutionTables& tab = s.Tables;
@@ -205,11 +213,16 @@ void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
     s.GradientStep = Store(((6.0L * c.Mu * c.U) / (h0 * h0)) * 0.01L);
     tab.DPdx[n] = 0.0;
 
-    // Scratch of the specialised sweep and the estimate, kept for later searches.
-    thread_local TSpecialisedSweep fast;
-    thread_local TInletPressureEstimate estimate;
+    // Scratch of the specialised sweep, kept for later searches up to the
+    // tables' initial size and released after a larger grid.
+    TSpecialisedSweep& fast = ThreadScratch();
+    struct TRelease {
+        TSpecialisedSweep& fast;
+        ~TRelease() { fast.ReleaseBeyond(MaxGridPoints); }
+    } release{fast};
+    TInletPressureEstimate estimate;
     s.SweptPasses = 0;
-    TPasses passes(s, fast, estimate, options.Method, options.Skipping);
+    TPasses passes(s, fast, estimate, options.Kernel, options.Skipping);
 
     TSearchState st;
     bool lastSwept = true;

@@ -1,9 +1,11 @@
 #pragma once
 // Shooting search for the exit pressure gradient that makes the inlet
 // pressure change sign.
+#include <cstddef>
 #include <functional>
 #include <utility>
 
+#include "kernel.h"
 #include "solver_state.h"
 
 namespace velmora {
@@ -20,23 +22,18 @@ inline constexpr int MaxSearchPasses = 1000;
 // passes made so far; returning false ends the search with ECancelled.
 using TPassObserver = std::function<bool(int pass)>;
 
-// How the search sweeps the grid on each pass.
-enum class TSweepMethod {
-    General,         // RungeKuttaGillStep at every interval, the gradient at every stage
-    Specialised,     // the fast loop where the processor allows it, else SpecialisedX87
-    SpecialisedX87,  // the same step written once for a constant gradient, extended precision only
-};
-
 // Whether the search may decide a pass from the signs of its inlet pressures
 // alone (see inlet_pressure_estimate.h), sweeping it only when the value is
-// needed. Only with a specialised sweep; the outcome is the same either way.
+// needed. Not with the general kernel; the outcome is the same either way.
 enum class TPassSkipping { Off, DecidedPasses };
 
+// How a search runs: the kernel that sweeps the grid (see kernel.h), pass
+// skipping (with any kernel but General) and the observer.
 struct TSearchOptions {
-    explicit TSearchOptions(TSweepMethod method = TSweepMethod::Specialised,
-                            TPassSkipping skipping = TPassSkipping::DecidedPasses, TPassObserver observer = {})
-        : Method(method), Skipping(skipping), Observer(std::move(observer)) {}
-    TSweepMethod Method;
+    explicit TSearchOptions(TKernel kernel = ActiveKernel(), TPassSkipping skipping = TPassSkipping::DecidedPasses,
+                            TPassObserver observer = {})
+        : Kernel(kernel), Skipping(skipping), Observer(std::move(observer)) {}
+    TKernel Kernel;
     TPassSkipping Skipping;
     TPassObserver Observer;  // may be empty
 };
@@ -53,7 +50,12 @@ struct TSearchOptions {
 // take none).
 void SearchExitGradient(TSolverState& state, const TPassObserver& observer = {});
 
-// The same with a chosen sweep; the outcome is the same for every choice.
+// The same with chosen options; the outcome is the same for every kernel.
 void SearchExitGradient(TSolverState& state, const TSearchOptions& options);
+
+// Bytes of scratch that the searches of this thread keep between runs: that
+// of a grid of up to MaxGridPoints points; a larger grid's is released when
+// its search returns.
+std::size_t RetainedSearchScratchBytes();
 
 }  // namespace velmora

@@ -25,6 +25,7 @@ std::int32_t GridCount(double L) {
 }
 
 void SetGridCount(TSolverState& state) {
+    const fpu::TFloatingPointGuard fpGuard;
     fpu::ClearFlags();
     const std::int32_t n = GridCount(state.Condition.L);
     state.Tables.EnsureCapacity(static_cast<std::size_t>(n) + 1);

@@ -52,6 +52,7 @@ void ComputePoint(TSolverState& s, std::int32_t j) {
 }  // namespace
 
 void ComputeProfiles(TSolverState& s) {
+    const fpu::TFloatingPointGuard fpGuard;
     fpu::ClearFlags();
     FindPressurePeak(s);
     for (std::int32_t j = 0; j <= s.Tables.N; ++j) ComputePoint(s, j);

@@ -9,10 +9,11 @@
 // chained through ordinary double additions and every step is checked
 // against an exact reconstruction of the extended-precision roundings. A
 // step that cannot be proven equal is redone by the extended-precision step.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "exit_gradient_search.h"
+#include "kernel.h"
 #include "solver_state.h"
 
 namespace velmora {
@@ -28,12 +29,12 @@ public:
     // Prepares the grid and the per-point gap terms for the tables' N.
     // Computes X and H as the first pass will write them, without writing
     // them. Returns false, leaving the tables alone and the flags clear, when
-    // no specialised sweep can be used for this search (the general method,
+    // no specialised sweep can be used for this search (the general kernel,
     // N below 1, a grid point or gap that fails); the search then sweeps the
     // general way. The vector loop is used only where the gaps, the viscosity
     // term and Hp lie in the ranges where it is exact; elsewhere Run takes the
     // extended-precision step, which is exact for any finite values.
-    bool Prepare(const TSolverState& state, TSweepMethod method);
+    bool Prepare(const TSolverState& state, TKernel kernel);
 
     // One pass with the current Hp: writes P[0..N] (and X, H on the first
     // pass) and CurrentGap as the general sweep would. Returns false, having
@@ -50,11 +51,16 @@ public:
     const double* Gaps() const;
     long double GradientFactor() const { return a_; }
 
+    // Bytes of scratch held, and its release when it holds more than the
+    // per-point arrays of `points` points would need.
+    std::size_t ScratchBytes() const;
+    void ReleaseBeyond(std::size_t points);
+
     // Steps of the last Run that were redone in extended precision.
     std::int64_t RedoneSteps() const { return redone_; }
 
 private:
-    bool useVector_ = false;
+    TKernel vector_ = TKernel::Scalar;  // the vector kernel of this search, or Scalar for none
     bool gapsNonZero_ = false;
     std::int32_t n_ = 0;
     long double a_ = 0;  // 6 * Mu * U

@@ -4,31 +4,81 @@
 #include <cmath>
 
 #include "study/gauss_kronrod.h"
+#include "study/monotone_root.h"
 #include "study/study.h"
 
 namespace velmora::study {
 
 namespace {
 
-// Integrates f over [a, b] piece by piece between the gap's breaks (the
-// table's knots, where h'' jumps).
+// Integrates f piece by piece between consecutive breaks. With `smooth`
+// each piece is mapped by x = a + (b - a)(3t^2 - 2t^3), whose flat ends turn
+// a power-type singularity at a break (a wall stress changing sign) into a
+// much smoother one.
 template <std::size_t N, class F>
-QuadratureResult<N> OverGap(const Gap& gap, const F& f, double a, double b, double rel_tol) {
-    QuadratureResult<N> total;
-    const auto& br = gap.Breaks();
+std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, const F& f,
+                                              double rel_tol, bool smooth) {
+    std::vector<QuadratureResult<N>> pieces;
     for (std::size_t k = 0; k + 1 < br.size(); ++k) {
-        const double lo = std::max(a, br[k]), hi = std::min(b, br[k + 1]);
-        if (!(hi > lo)) continue;
-        const auto r = IntegrateAdaptive<N>(f, lo, hi, rel_tol);
-        for (std::size_t i = 0; i < N; ++i) {
-            total.value[i] += r.value[i];
-            total.error[i] += r.error[i];
-            total.magnitude[i] += r.magnitude[i];
+        const double a = br[k], w = br[k + 1] - br[k];
+        if (!(w > 0.0)) {
+            pieces.emplace_back();
+            continue;
         }
-        total.intervals += r.intervals;
-        total.converged = total.converged && r.converged;
+        // A sliver (a break next to an end) holds a share of the integral
+        // below the tolerance: one rule is enough there.
+        const bool sliver = w < 1e-6 * (br.back() - br.front());
+        const std::size_t max_intervals = sliver ? 1 : 4000;
+        if (!smooth) {
+            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, 2e-14, max_intervals));
+            pieces.back().converged = pieces.back().converged || sliver;
+            continue;
+        }
+        auto mapped = [&](double t, double* out) {
+            const double jac = 6.0 * t * (1.0 - t) * w;
+            f(a + w * t * t * (3.0 - 2.0 * t), out);
+            for (std::size_t i = 0; i < N; ++i) out[i] *= jac;
+        };
+        pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol, 2e-14, max_intervals));
+        pieces.back().converged = pieces.back().converged || sliver;
+    }
+    return pieces;
+}
+
+template <std::size_t N>
+QuadratureResult<N> Sum(const std::vector<QuadratureResult<N>>& pieces, std::size_t count) {
+    QuadratureResult<N> total;
+    for (std::size_t k = 0; k < count && k < pieces.size(); ++k) {
+        for (std::size_t i = 0; i < N; ++i) {
+            total.value[i] += pieces[k].value[i];
+            total.error[i] += pieces[k].error[i];
+            total.magnitude[i] += pieces[k].magnitude[i];
+        }
+        total.intervals += pieces[k].intervals;
+        total.converged = total.converged && pieces[k].converged;
     }
     return total;
+}
+
+template <std::size_t N, class F>
+QuadratureResult<N> OverPieces(const std::vector<double>& br, const F& f, double rel_tol,
+                               bool smooth = false) {
+    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth);
+    return Sum(pieces, pieces.size());
+}
+
+// Sorted breaks without pieces narrower than a billionth of the whole: a
+// break that close to another one only costs the quadrature time.
+std::vector<double> Distinct(const std::vector<double>& sorted) {
+    const double min_width = 1e-9 * (sorted.back() - sorted.front());
+    std::vector<double> out{sorted.front()};
+    for (std::size_t k = 1; k < sorted.size(); ++k) {
+        const bool last = k + 1 == sorted.size();
+        if (sorted[k] - out.back() > min_width) out.push_back(sorted[k]);
+        else if (last) out.back() = sorted[k];
+    }
+    if (out.size() == 1) out.push_back(sorted.back());
+    return out;
 }
 
 [[noreturn]] void NotConverged(const char* what) {
@@ -40,9 +90,38 @@ QuadratureResult<N> OverGap(const Gap& gap, const F& f, double a, double b, doub
 Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure)
     : gap_(gap), rheology_(liquid), law_(rheology_, speed), u_(speed), p_in_(inlet_pressure) {}
 
+std::vector<double> Film::Breaks(double a, double b) const {
+    std::vector<double> br{a};
+    for (double x : gap_.Breaks())
+        if (x > a && x < b) br.push_back(x);
+    if (rheology_.Model() == LiquidModel::PowerLaw) {
+        for (auto wall : {LocalFlowLaw::Wall::Web, LocalFlowLaw::Wall::Blade})
+            for (const auto& [lo, hi] : gap_.Above(ReversalGap(wall)))
+                for (double x : {lo, hi})
+                    if (x > a && x < b) br.push_back(x);
+    }
+    br.push_back(b);
+    std::sort(br.begin(), br.end());
+    return Distinct(br);
+}
+
+double Film::ReversalGap(LocalFlowLaw::Wall wall) const {
+    // q_c(h) rises with h; find h with q_c(h) = Q.
+    if (law_.ReversalIsProportional()) return q_ * gap_.MinGap() / law_.ReversalFlowRate(gap_.MinGap(), wall);
+    const double lo = gap_.MinGap(), hi = gap_.MaxGap();
+    if (law_.ReversalFlowRate(lo, wall) >= q_) return 0.5 * lo;
+    if (law_.ReversalFlowRate(hi, wall) <= q_) return 2.0 * hi;
+    auto g = [&](double t) { return law_.ReversalFlowRate(std::exp(t), wall) / q_ - 1.0; };
+    const double guess = q_ * lo / law_.ReversalFlowRate(lo, wall);
+    return std::exp(MonotoneRoot(g, std::log(std::clamp(guess, lo, hi)), 0.01, 1e-13,
+                                 "The backflow zone could not be found."));
+}
+
 double Film::rel_tol() const {
     return rheology_.Model() == LiquidModel::Newtonian ? 1e-13 : 1e-11;
 }
+
+bool Film::smooth() const { return rheology_.Model() == LiquidModel::PowerLaw; }
 
 double Film::NewtonianFlowRate(double mu, double& error) const {
     // p(L) - p(0) = 6 mu U I2 - 12 mu Q I3 = -p_in, with Ik = integral of h^-k.
@@ -51,21 +130,22 @@ double Film::NewtonianFlowRate(double mu, double& error) const {
         out[0] = r;
         out[1] = r / h;
     };
-    const auto r = OverGap<2>(gap_, f, 0.0, gap_.Length(), 1e-14);
+    const auto r = OverPieces<2>(gap_.Breaks(), f, 1e-14);
     const double i2 = r.value[0], i3 = r.value[1];
     const double q = (6.0 * mu * u_ * i2 + p_in_) / (12.0 * mu * i3);
     error = 6.0 * mu * u_ * r.error[0] / (12.0 * mu * i3) + std::abs(q) * r.error[1] / i3;
     return q;
 }
 
-double Film::GeneralFlowRate(double& error) {
-    // Newton on P(Q) = p_in + integral of G(x; Q), which falls with Q;
-    // dP/dQ is the integral of dG/dQ. Start from the Newtonian flow rate of
-    // the apparent viscosity at the exit's shear rate.
-    double start_error;
-    double q = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap()), start_error);
+double Film::LooseFlowRate() {
+    // Newton on P(Q) = p_in + integral of G(x; Q), which falls with Q; dP/dQ
+    // is the integral of dG/dQ. The integrals are only as accurate as the
+    // next step needs; Solve() makes the last step on exact ones. Start from
+    // the Newtonian flow rate of the apparent viscosity at the exit.
+    double ignored;
+    double q = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap()), ignored);
     double lo = -HUGE_VAL, hi = HUGE_VAL;
-    const double tol = rel_tol();
+    double pass_tol = 1e-5;
     for (int it = 0; it < 100; ++it) {
         q_ = q;
         auto f = [&](double x, double* out) {
@@ -73,22 +153,20 @@ double Film::GeneralFlowRate(double& error) {
             out[0] = s.gradient;
             out[1] = s.dgradient_dq;
         };
-        const auto r = OverGap<2>(gap_, f, 0.0, gap_.Length(), 0.1 * tol);
+        const auto r = OverPieces<2>(Breaks(0.0, gap_.Length()), f, pass_tol, smooth());
         const double p = p_in_ + r.value[0];
+        const double step = -p / r.value[1];
+        const double rel = std::abs(step) / std::abs(q);
+        if (rel <= kLooseStep && pass_tol <= 0.1 * kLooseStep) return q + step;
+        pass_tol = std::clamp(1e-2 * rel, 0.1 * kLooseStep, pass_tol);
         if (p > 0.0) lo = q; else hi = q;
-        double next = q - p / r.value[1];
+        double next = q + step;
         if (!(next > lo && next < hi)) {
-            if (lo == -HUGE_VAL) next = hi - std::abs(hi) - 1e-30;
-            else if (hi == HUGE_VAL) next = 2.0 * lo + 1e-30;
+            if (lo == -HUGE_VAL) next = hi - 0.5 * std::abs(hi);
+            else if (hi == HUGE_VAL) next = 2.0 * std::abs(lo);
             else next = 0.5 * (lo + hi);
         }
-        const double step = std::abs(next - q);
         q = next;
-        if (step <= 0.01 * tol * std::abs(q) || p == 0.0) {
-            q_ = q;
-            error = step + r.error[0] / std::abs(r.value[1]);
-            return q;
-        }
     }
     NotConverged("The flow rate could not be found for this case.");
 }
@@ -97,7 +175,7 @@ double Film::Pressure(double x) const { return PressureEstimate(x, 0.0).value; }
 
 double Film::Rise(double a, double b) const {
     auto f = [&](double s, double* out) { out[0] = law_.Invert(q_, gap_(s)).gradient; };
-    return OverGap<1>(gap_, f, a, b, rel_tol()).value[0];
+    return OverPieces<1>(Breaks(a, b), f, rel_tol(), smooth()).value[0];
 }
 
 Estimate Film::PressureEstimate(double x, double q_error) const {
@@ -107,85 +185,85 @@ Estimate Film::PressureEstimate(double x, double q_error) const {
         out[0] = st.gradient;
         out[1] = st.dgradient_dq;
     };
-    const auto r = OverGap<2>(gap_, f, 0.0, x, rel_tol());
+    const auto r = OverPieces<2>(Breaks(0.0, x), f, rel_tol(), smooth());
     return {p_in_ + r.value[0], r.error[0] + std::abs(r.value[1]) * q_error};
 }
 
 std::vector<std::pair<double, double>> Film::Backflow() const {
-    // The liquid flows back next to the blade where the stress there is
-    // positive, i.e. where the local flow rate is below the rate q_c(h) at
-    // which the blade's stress vanishes; q_c rises with h.
-    if (rheology_.Model() == LiquidModel::Newtonian) return gap_.Above(3.0 * q_ / u_);
-    // The blade's stress along x, bracketed on a fine grid and refined by bisection.
-    std::vector<std::pair<double, double>> zones;
-    const int n = 128;
-    const double len = gap_.Length();
-    auto sign_at = [&](double x) { return law_.Invert(q_, gap_(x)).tau_blade > 0.0; };
-    bool inside = sign_at(0.0);
-    double start = 0.0, prev = 0.0;
-    for (int i = 1; i <= n; ++i) {
-        const double x = len * i / n;
-        const bool now = sign_at(x);
-        if (now != inside) {
-            double a = prev, b = x;
-            for (int k = 0; k < 60; ++k) {
-                const double m = 0.5 * (a + b);
-                if (sign_at(m) == inside) a = m; else b = m;
-            }
-            const double cross = 0.5 * (a + b);
-            if (inside) zones.emplace_back(start, cross);
-            start = cross;
-            inside = now;
-        }
-        prev = x;
-    }
-    if (inside) zones.emplace_back(start, len);
-    return zones;
+    // The liquid next to the blade flows back where the blade's stress is
+    // positive, i.e. where the gap is wider than the one at which it vanishes.
+    return gap_.Above(ReversalGap(LocalFlowLaw::Wall::Blade));
 }
 
 FilmSolution Film::Solve() {
     FilmSolution s;
     double q_error = 0.0;
-    q_ = rheology_.Model() == LiquidModel::Newtonian ? NewtonianFlowRate(rheology_.Mu(), q_error)
-                                                       : GeneralFlowRate(q_error);
-    s.flow_rate = {q_, q_error};
+    const bool newtonian = rheology_.Model() == LiquidModel::Newtonian;
+    q_ = newtonian ? NewtonianFlowRate(rheology_.Mu(), q_error) : LooseFlowRate();
 
+    // One pass gives every figure: the pieces end at the breaks and at the
+    // extremes of p, where G = 0, i.e. where q = U h / 2 (pure drag, for
+    // every liquid): h = 2 Hp.
     const double len = gap_.Length();
+    std::vector<double> br = Breaks(0.0, len);
+    std::vector<double> stationary;
+    for (const auto& [a, b] : gap_.Above(2.0 * q_ / u_))
+        for (double x : {a, b})
+            if (x > 0.0 && x < len) stationary.push_back(x);
+    br.insert(br.end(), stationary.begin(), stationary.end());
+    std::sort(br.begin(), br.end());
+    br = Distinct(br);
+    for (double& x : stationary) x = *std::min_element(br.begin(), br.end(), [&](double p, double q) {
+        return std::abs(p - x) < std::abs(q - x);
+    });
+
     auto f = [&](double x, double* out) {
         const LocalFlow st = law_.Invert(q_, gap_(x));
         const double arm = len - x, moment = 0.5 * (len - x) * (len + x);
-        out[0] = arm * st.gradient;
-        out[1] = arm * st.dgradient_dq;
-        out[2] = moment * st.gradient;
-        out[3] = moment * st.dgradient_dq;
-        out[4] = st.tau_web;
-        out[5] = -st.tau_blade;
+        const double dtau_blade = st.dtau_web_dq + gap_(x) * st.dgradient_dq;
+        out[0] = st.gradient;
+        out[1] = st.dgradient_dq;
+        out[2] = arm * st.gradient;
+        out[3] = arm * st.dgradient_dq;
+        out[4] = moment * st.gradient;
+        out[5] = moment * st.dgradient_dq;
+        out[6] = st.tau_web;
+        out[7] = st.dtau_web_dq;
+        out[8] = -st.tau_blade;
+        out[9] = -dtau_blade;
     };
-    const auto r = OverGap<6>(gap_, f, 0.0, len, rel_tol());
+    const auto pieces = PieceByPiece<10>(br, f, rel_tol(), smooth());
+    const auto r = Sum(pieces, pieces.size());
     if (!r.converged) NotConverged("The integrals along the blade did not converge.");
+    // The last Newton step on Q, applied to every figure to first order.
+    const double step = -(p_in_ + r.value[0]) / r.value[1];
+    if (!newtonian) q_error = std::abs(step) * kLooseStep + r.error[0] / std::abs(r.value[1]);
+    q_ += step;
+    s.flow_rate = {q_, q_error};
+    auto figure = [&](std::size_t i, double base) {
+        return Estimate{base + r.value[i] + step * r.value[i + 1],
+                        r.error[i] + std::abs(r.value[i + 1]) * q_error};
+    };
     // W = p_in L + integral of (L - x) G; the moment about the inlet is
     // p_in L^2/2 + integral of (L^2 - x^2)/2 G (both by parts, with p(L) = 0).
-    s.load = {p_in_ * len + r.value[0], r.error[0] + std::abs(r.value[1]) * q_error};
-    const Estimate moment{0.5 * p_in_ * len * len + r.value[2],
-                          r.error[2] + std::abs(r.value[3]) * q_error};
+    s.load = figure(2, p_in_ * len);
+    const Estimate moment = figure(4, 0.5 * p_in_ * len * len);
     const double cop = moment.value / s.load.value;
     s.centre_of_pressure = {cop, std::abs(cop) * (moment.error / std::abs(moment.value) +
                                                   s.load.error / std::abs(s.load.value))};
-    const double q_rel = q_error / std::abs(q_);
-    s.web_shear_force = {r.value[4], r.error[4] + std::abs(r.value[4]) * q_rel};
-    s.blade_shear_force = {r.value[5], r.error[5] + std::abs(r.value[5]) * q_rel};
+    s.web_shear_force = figure(6, 0.0);
+    s.blade_shear_force = figure(8, 0.0);
 
-    // Extremes of p: at the ends or where G = 0, i.e. where q = U h / 2 (pure
-    // drag, for every liquid): h = 2 Hp.
     std::vector<std::pair<double, Estimate>> candidates{{0.0, {p_in_, 0.0}}, {len, {0.0, 0.0}}};
-    for (const auto& [a, b] : gap_.Above(2.0 * q_ / u_)) {
-        if (a > 0.0) candidates.push_back({a, PressureEstimate(a, q_error)});
-        if (b < len) candidates.push_back({b, PressureEstimate(b, q_error)});
+    for (double x : stationary) {
+        const std::size_t k = static_cast<std::size_t>(std::find(br.begin(), br.end(), x) - br.begin());
+        const auto part = Sum(pieces, k);
+        candidates.push_back({x, {p_in_ + part.value[0] + step * part.value[1],
+                                  part.error[0] + std::abs(part.value[1]) * q_error}});
     }
-    auto hi = std::max_element(candidates.begin(), candidates.end(),
-                               [](const auto& x, const auto& y) { return x.second.value < y.second.value; });
-    auto lo = std::min_element(candidates.begin(), candidates.end(),
-                               [](const auto& x, const auto& y) { return x.second.value < y.second.value; });
+    auto less = [](const auto& x, const auto& y) { return x.second.value < y.second.value; };
+    const auto hi = std::max_element(candidates.begin(), candidates.end(), less);
+    const auto lo = std::min_element(candidates.begin(), candidates.end(), less);
     s.max_pressure = hi->second;
     s.max_pressure_at = hi->first;
     s.min_pressure = lo->second;

@@ -40,8 +40,16 @@ public:
 private:
     Estimate PressureEstimate(double x, double q_error) const;
     double NewtonianFlowRate(double mu, double& error) const;
-    double GeneralFlowRate(double& error);
+    // The flow rate to a relative kLooseStep, non-Newtonian liquids.
+    double LooseFlowRate();
+    static constexpr double kLooseStep = 1e-6;
+    bool smooth() const;
     std::vector<std::pair<double, double>> Backflow() const;
+    // The gap at which the stress vanishes on `wall` for the current flow rate.
+    double ReversalGap(LocalFlowLaw::Wall wall) const;
+    // Where the integrands lose smoothness: the gap's breaks and, for the
+    // power law, where the stress changes sign at a wall.
+    std::vector<double> Breaks(double a, double b) const;
     double rel_tol() const;
 
     const Gap& gap_;

@@ -83,7 +83,8 @@ void GaussKronrodRule(const F& f, double a, double b, std::array<double, N>& val
 // below max(rel_tol * |value|, magnitude_tol * magnitude): the second bound
 // serves components whose positive and negative parts cancel.
 template <std::size_t N, class F>
-QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel_tol,
+QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
+                                      const std::array<double, N>& rel_tols,
                                       double magnitude_tol = 2e-14,
                                       std::size_t max_intervals = 4000) {
     struct Piece {
@@ -104,7 +105,7 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel
         bool ok = true;
         worst = 0.0;
         for (std::size_t i = 0; i < N; ++i) {
-            const double bound = std::fmax(rel_tol * std::abs(v[i]), magnitude_tol * m[i]);
+            const double bound = std::fmax(rel_tols[i] * std::abs(v[i]), magnitude_tol * m[i]);
             if (e[i] > bound) ok = false;
             if (bound > 0.0) worst = std::fmax(worst, e[i] / bound);
         }
@@ -140,7 +141,7 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel
             double w = 0.0;
             for (std::size_t i = 0; i < N; ++i) {
                 const double bound =
-                    std::fmax(rel_tol * std::abs(tv[i]), magnitude_tol * tm[i]);
+                    std::fmax(rel_tols[i] * std::abs(tv[i]), magnitude_tol * tm[i]);
                 if (bound > 0.0) w = std::fmax(w, q.error[i] / bound);
             }
             return w;
@@ -170,6 +171,16 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel
         }
     r.intervals = all.size();
     return r;
+}
+
+// The same relative tolerance for every component.
+template <std::size_t N, class F>
+QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel_tol,
+                                      double magnitude_tol = 2e-14,
+                                      std::size_t max_intervals = 4000) {
+    std::array<double, N> tols;
+    tols.fill(rel_tol);
+    return IntegrateAdaptive<N>(f, a, b, tols, magnitude_tol, max_intervals);
 }
 
 }  // namespace velmora::study

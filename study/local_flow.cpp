@@ -54,11 +54,18 @@ LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
     }
     if (rh_.Model() == LiquidModel::PowerLaw && d != 0.0 && std::abs(d) >= 0.25 * std::abs(t0)) {
         const double th = t0 + d;
-        const double f1 = rh_.PowerF1(th) - rh_.PowerF1(t0);
-        const double f2 = rh_.PowerF2(th) - rh_.PowerF2(t0);
-        double fh, sh, f0, s0;
-        rh_.Rate(th, fh, sh);
-        rh_.Rate(t0, f0, s0);
+        double f0, fh, f1, f2;
+        {
+            // f, F1 = integral of f and F2 = integral of tau f share one power each end.
+            const double k = rh_.K(), m = rh_.M();
+            const double a0 = std::abs(t0) / k, ah = std::abs(th) / k;
+            const double p0 = std::pow(a0, m), ph = std::pow(ah, m);
+            f0 = t0 < 0 ? -p0 : p0;
+            fh = th < 0 ? -ph : ph;
+            f1 = k * (ph * ah - p0 * a0) / (m + 1.0);
+            const double g0 = k * k * p0 * a0 * a0 / (m + 2.0), gh = k * k * ph * ah * ah / (m + 2.0);
+            f2 = (th < 0 ? -gh : gh) - (t0 < 0 ? -g0 : g0);
+        }
         Moments m;
         m.m0 = f1 / d;
         m.m1 = (f2 - t0 * f1) / (d * d);
@@ -99,7 +106,9 @@ LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
     const double cuts[3] = {0.0, zero > 0.0 && zero < 1.0 ? zero : 0.0, 1.0};
     for (int k = 0; k < 2; ++k) {
         if (!(cuts[k + 1] > cuts[k])) continue;
-        const auto r = IntegrateAdaptive<5>(integrand, cuts[k], cuts[k + 1], 1e-13, 1e-15);
+        // The flow moments to the last digits; the Jacobian's loosely.
+        const auto r = IntegrateAdaptive<5>(integrand, cuts[k], cuts[k + 1],
+                                            {1e-13, 1e-13, 1e-6, 1e-6, 1e-6}, 5e-14);
         m.m0 += r.value[0];
         m.m1 += r.value[1];
         m.d0 += r.value[2];
@@ -117,13 +126,23 @@ LocalFlow LocalFlowLaw::Invert(double q, double h) const {
         out.dgradient_dq = -12.0 * mu / (h * h * h);
         out.tau_web = -mu * u_ / h - 0.5 * out.gradient * h;
         out.tau_blade = out.tau_web + out.gradient * h;
+        out.dtau_web_dq = 6.0 * mu / (h * h);
         return out;
     }
-    // Start from the Newtonian state of the apparent viscosity at the mean shear rate.
     const double scale_u = std::fmax(u_, std::abs(q) / h);
-    const double mu = rh_.Viscosity(scale_u / h);
-    double g = 12.0 * mu * (0.5 * u_ * h - q) / (h * h * h);
-    double t0 = -mu * u_ / h - 0.5 * g * h, d = g * h;
+    const double stress = StressScale(h);
+    double t0, d;
+    const double r = q / (u_ * h);
+    if (warm_ && std::abs(r - warm_r_) < 0.2 * std::abs(warm_r_)) {
+        t0 = warm_t0_ * stress;
+        d = warm_d_ * stress;
+    } else {
+        // The Newtonian state of the apparent viscosity at the mean shear rate.
+        const double mu = rh_.Viscosity(scale_u / h);
+        const double g = 12.0 * mu * (0.5 * u_ * h - q) / (h * h * h);
+        t0 = -mu * u_ / h - 0.5 * g * h;
+        d = g * h;
+    }
     auto residual = [&](double a, double b, Moments& m, double& e1, double& e2) {
         m = Integrals(a, b);
         e1 = h * m.m0 + u_;
@@ -142,7 +161,7 @@ LocalFlow LocalFlowLaw::Invert(double q, double h) const {
         const double dt = (-e1 * j22 + e2 * j12) / det;
         const double dd = (-e2 * j11 + e1 * j21) / det;
         const double size = std::abs(t0) + std::abs(d);
-        if (std::abs(dt) + std::abs(dd) <= 1e-13 * size || norm < 1e-30) {
+        if (std::abs(dt) + std::abs(dd) <= 1e-12 * size || norm < 1e-28) {
             // Close enough for Newton to converge quadratically: one last full step.
             t0 += dt;
             d += dd;
@@ -152,7 +171,7 @@ LocalFlow LocalFlowLaw::Invert(double q, double h) const {
         }
         bool moved = false;
         double lam = 1.0;
-        for (int k = 0; k < 50 && !moved; ++k, lam *= 0.5) {
+        for (int k = 0; k < 30 && !moved; ++k, lam *= 0.5) {
             Moments mt;
             double a1, a2;
             const double nt = residual(t0 + lam * dt, d + lam * dd, mt, a1, a2);
@@ -172,12 +191,46 @@ LocalFlow LocalFlowLaw::Invert(double q, double h) const {
         }
     }
     if (!converged) Fail("The local flow law could not be solved.");
+    warm_ = true;
+    warm_r_ = r;
+    warm_t0_ = t0 / stress;
+    warm_d_ = d / stress;
     const double det0 = m.d0 * m.d2 - m.d1 * m.d1;
     out.gradient = d / h;
     out.dgradient_dq = -m.d0 / (h * h * h * det0);
     out.tau_web = t0;
     out.tau_blade = t0 + d;
+    out.dtau_web_dq = m.d1 / (h * h * det0);
     return out;
+}
+
+double LocalFlowLaw::StressScale(double h) const {
+    const double rate = u_ / h;
+    return rate * rh_.Viscosity(rate);
+}
+
+double LocalFlowLaw::ReversalFlowRate(double h, Wall wall) const {
+    if (rh_.Model() != LiquidModel::CarreauYasuda) {
+        // The stress is zero at one wall and grows like s^1 to the other: f ~ s^m.
+        const double m = rh_.Model() == LiquidModel::PowerLaw ? rh_.M() : 1.0;
+        return wall == Wall::Blade ? u_ * h / (m + 2.0) : u_ * h * (m + 1.0) / (m + 2.0);
+    }
+    // tau(s) = t (1 - s) (blade) or t s (web) with t < 0; h m0(t) + U = 0
+    // fixes t, by Newton (m0 rises with t).
+    auto moments = [&](double t) { return wall == Wall::Blade ? Integrals(t, -t) : Integrals(0.0, t); };
+    double t = -StressScale(h);
+    Moments m = moments(t);
+    for (int it = 0; it < 200; ++it) {
+        const double e = h * m.m0 + u_;
+        const double dm0 = wall == Wall::Blade ? m.d0 - m.d1 : m.d1;
+        double next = t - e / (h * dm0);
+        if (!(next < 0.0)) next = 0.5 * t;
+        const bool small = std::abs(next - t) <= 1e-13 * std::abs(t);
+        t = next;
+        m = moments(t);
+        if (small) break;
+    }
+    return -h * h * m.m1;
 }
 
 double LocalFlowLaw::FlowRate(double gradient, double h) const {
@@ -223,7 +276,7 @@ void LocalFlowLaw::Velocity(const LocalFlow& state, double h, double s, double& 
         const double cuts[3] = {0.0, zero > 0.0 && zero < s ? zero : 0.0, s};
         for (int k = 0; k < 2; ++k) {
             if (!(cuts[k + 1] > cuts[k])) continue;
-            const auto r = IntegrateAdaptive<2>(integrand, cuts[k], cuts[k + 1], 1e-12, 1e-15);
+            const auto r = IntegrateAdaptive<2>(integrand, cuts[k], cuts[k + 1], 1e-12, 5e-14);
             a += r.value[0];
             b += r.value[1];
         }

@@ -12,6 +12,7 @@ struct LocalFlow {
     double dgradient_dq = 0;  // dG/dq at fixed h
     double tau_web = 0;       // shear stress tau_xy at y = 0, Pa
     double tau_blade = 0;     // at y = h
+    double dtau_web_dq = 0;   // d(tau_web)/dq at fixed h
 };
 
 class LocalFlowLaw {
@@ -22,6 +23,12 @@ public:
     LocalFlow Invert(double q, double h) const;
     // The flow rate that the gradient G carries through a gap h.
     double FlowRate(double gradient, double h) const;
+    // The flow rate through a gap h at which the shear stress vanishes on the
+    // blade (below it the liquid next to the blade flows back) or on the web.
+    enum class Wall { Web, Blade };
+    double ReversalFlowRate(double h, Wall wall) const;
+    // Power law and Newtonian: that rate is U h c with a constant c.
+    bool ReversalIsProportional() const { return rh_.Model() != LiquidModel::CarreauYasuda; }
     // u(y) and its integral from the web, at y = s h, for a solved state.
     void Velocity(const LocalFlow& state, double h, double s, double& u, double& psi) const;
     double Speed() const { return u_; }
@@ -34,6 +41,11 @@ private:
     Moments Integrals(double tau_web, double delta) const;
     const Rheology& rh_;
     double u_;
+    // The last solved state, scaled by the stress scale of its gap: the start
+    // of the next solve (the nodes of a quadrature lie close together).
+    mutable bool warm_ = false;
+    mutable double warm_r_ = 0, warm_t0_ = 0, warm_d_ = 0;
+    double StressScale(double h) const;
 };
 
 }  // namespace velmora::study

@@ -46,10 +46,10 @@ Slot Find(Case& c, const std::string& key) {
 
 }  // namespace
 
-void SetQuantity(Case& c, const std::string& key, double si_value) {
+void SetQuantity(Case& c, const std::string& key, double value) {
     const Slot s = Find(c, key);
-    if (s.plain) *s.plain = si_value;
-    else *s.optional = si_value;
+    if (s.plain) *s.plain = value;
+    else *s.optional = value;
 }
 
 double GetQuantity(const Case& c, const std::string& key) {

@@ -66,27 +66,19 @@ void Rheology::Rate(double tau, double& rate, double& slope) const {
         CarreauStress(g, tg, s);
         if (tg < t) lo = g; else hi = g;
         const double step = (std::log(tg) - std::log(t)) * tg / (g * s);  // in ln(rate)
-        double next = g * std::exp(-step);
-        if (!(next > lo && next < hi)) next = hi == HUGE_VAL ? 2.0 * lo : 0.5 * (lo + hi);
-        if (std::abs(next - g) <= 4e-16 * g) {
-            g = next;
+        if (std::abs(step) < 1e-9) {
+            // Quadratic convergence: after a step this small the error is below rounding.
+            g *= std::exp(-step);
             break;
         }
+        double next = g * std::exp(-step);
+        if (!(next > lo && next < hi)) next = hi == HUGE_VAL ? 2.0 * lo : 0.5 * (lo + hi);
         g = next;
     }
     double tg;
     CarreauStress(g, tg, s);
     rate = tau < 0 ? -g : g;
     slope = 1.0 / s;
-}
-
-double Rheology::PowerF1(double tau) const {
-    return k_ * std::pow(std::abs(tau) / k_, m_ + 1.0) / (m_ + 1.0);
-}
-
-double Rheology::PowerF2(double tau) const {
-    const double v = k_ * k_ * std::pow(std::abs(tau) / k_, m_ + 2.0) / (m_ + 2.0);
-    return tau < 0 ? -v : v;
 }
 
 }  // namespace velmora::study

@@ -1,7 +1,6 @@
 #pragma once
 // The liquid's flow curve, read backwards: the shear rate that a shear stress
-// gives (odd in the stress), its derivative, and for the power law the
-// antiderivatives that give the flow law in closed form.
+// gives (odd in the stress), its derivative, and the constants of the power law.
 #include "study/study_case.h"
 
 namespace velmora::study {
@@ -14,9 +13,6 @@ public:
     double Viscosity(double rate) const;
     // Shear rate f(tau) and df/dtau.
     void Rate(double tau, double& rate, double& slope) const;
-    // Power law only: F1 = integral of f dtau, F2 = integral of tau f dtau, from 0.
-    double PowerF1(double tau) const;
-    double PowerF2(double tau) const;
     double Mu() const { return mu_; }          // Newtonian viscosity
     double K() const { return k_; }
     double M() const { return m_; }            // 1/n for the power law

@@ -38,7 +38,7 @@ Profiles ComputeProfiles(const Result& r, std::size_t points = 201, std::size_t 
 // Sets one quantity of a case by its case-file key ("process.speed",
 // "liquid.viscosity", "blade.length", ...) in SI units. Throws StudyError
 // (InvalidInput) for an unknown key.
-void SetQuantity(Case& c, const std::string& key, double value);
+void SetQuantity(Case& c, const std::string& key, double value);  // value in SI units
 double GetQuantity(const Case& c, const std::string& key);
 
 struct SweepAxis {

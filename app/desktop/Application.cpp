@@ -8,9 +8,11 @@
 #include "CompletionDialog.h"
 #include "MainWindow.h"
 #include "RegionalSettings.h"
+#include "StudyProgram.h"
 #include "app/app_state.h"
 #include "app/messages.h"
 #include "report/decimal_separator.h"
+#include "velmora/version.h"
 
 namespace velmora::desktop {
 
@@ -42,6 +44,8 @@ void InitializeApplication(QApplication& application) {
     QApplication::setApplicationName(
         QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
     QApplication::setWindowIcon(ApplicationIcon());
+    // Ties the windows to the installed menu entry (its icon on Wayland).
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
 
     SetDecimalSeparator(LocaleDecimalSeparator());
@@ -52,6 +56,9 @@ void InitializeApplication(QApplication& application) {
 int RunDesktopProgram(int& argc, char** argv) {
     QApplication application(argc, argv);
     InitializeApplication(application);
+    if (const StudyRequest study = StudyRequestOf(application.arguments()); study.wanted) {
+        return RunStudyProgram(application, study);
+    }
 
     TAppState state;  // the run state of this process
     MainWindow mainWindow(state);

@@ -14,6 +14,17 @@ namespace velmora::desktop {
 
 namespace {
 
+// The window a message box stays above: the active window, or when none
+// is (the focus is in the middle of moving) the first visible window of
+// the program that has no parent.
+QWidget* WindowToStayAbove() {
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active->isVisible()) return active;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->parentWidget() == nullptr && !window->isModal()) return window;
+    }
+    return nullptr;
+}
+
 // Room beside the title in a title bar: the window icon, the close box
 // and the frame, each about a title bar high.
 constexpr int TitleBarRoom = 96;
@@ -21,7 +32,7 @@ constexpr int TitleBarRoom = 96;
 void ShowBox(QMessageBox::Icon icon, const QString& text) {
     // No parent: the box is application modal and centres itself on the
     // screen. It stays above the window that was active when it came up.
-    QWidget* above = QApplication::activeWindow();
+    QWidget* above = WindowToStayAbove();
     QMessageBox box(icon, ApplicationTitleText(), text, QMessageBox::NoButton, nullptr, FixedDialogFlags());
     QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
@@ -47,6 +58,9 @@ void ShowBox(QMessageBox::Icon icon, const QString& text) {
 QString ApplicationTitleText() { return QCoreApplication::applicationName(); }
 
 Qt::WindowFlags FixedDialogFlags() {
+    // A customised title bar without minimise and maximise hints: the
+    // window manager is asked (Motif hints) for a frame with a close box
+    // only, and told that the window is a dialog.
     return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 }

@@ -9,6 +9,7 @@
 #include "Artwork.h"
 #include "CompletionDialog.h"
 #include "Dialogs.h"
+#include "app/condition_start_texts.h"
 #include "app/messages.h"
 #include "app/run_command.h"
 
@@ -48,7 +49,7 @@ void MainWindow::CreateControls() {
     conditionGroup->setObjectName("conditionGroup");
     Place(conditionGroup, 13, 218, 328, 125);
 
-    const TConditionTexts defaults;
+    const TConditionTexts defaults = StartConditionTexts();
     auto box = [this](const char* name, const std::string& text, int top, bool enabled) {
         auto* edit = new QLineEdit(QString::fromStdString(text), conditionGroup);
         edit->setObjectName(name);

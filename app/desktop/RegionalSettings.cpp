@@ -1,6 +1,7 @@
 #include "RegionalSettings.h"
 
 #include <QDBusConnection>
+#include <QDBusVariant>
 
 #include "report/decimal_separator.h"
 
@@ -18,12 +19,14 @@ RegionalSettingsWatcher::RegionalSettingsWatcher(QObject* parent) : QObject(pare
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     listening_ = bus.connect(SettingsPortalService, SettingsPortalPath, SettingsPortalInterface, "SettingChanged", this,
-                             SLOT(OnSettingChanged(QString, QString, QDBusVariant)));
+                             SLOT(OnSettingChanged(QDBusMessage)));
 }
 
-void RegionalSettingsWatcher::OnSettingChanged(const QString& settingNamespace, const QString& key,
-                                               const QDBusVariant& value) {
-    const std::optional<QString> locale = AnnouncedLocale(settingNamespace, key, value.variant().toString());
+void RegionalSettingsWatcher::OnSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3) return;
+    const QString value = qvariant_cast<QDBusVariant>(arguments[2]).variant().toString();
+    const std::optional<QString> locale = AnnouncedLocale(arguments[0].toString(), arguments[1].toString(), value);
     if (!locale) return;
     // A locale the system does not have leaves the separator as it is.
     if (const std::optional<char> separator = DecimalSeparatorOfLocale(locale->toUtf8().constData())) {

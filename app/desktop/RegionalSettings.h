@@ -8,7 +8,7 @@
 // later conversion; an empty region means the environment's locale again.
 // Where nothing announces a change (no session bus, no portal, another
 // desktop), the separator stays as read from the environment at start.
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -31,7 +31,8 @@ public:
     bool IsListening() const { return listening_; }
 
 private slots:
-    void OnSettingChanged(const QString& settingNamespace, const QString& key, const QDBusVariant& value);
+    // SettingChanged(s namespace, s key, v value).
+    void OnSettingChanged(const QDBusMessage& message);
 
 private:
     bool listening_ = false;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSlider>
@@ -25,6 +26,7 @@
 #include <limits>
 
 #include "Dialogs.h"
+#include "StudyProgram.h"
 
 namespace velmora::desktop {
 
@@ -239,6 +241,10 @@ QWidget* ResultViewer::CreateTextPanel() {
     row->addWidget(Group("Operating conditions", {ConditionText}), 0, 0);
     row->addWidget(Group("Summary", {SummaryText}), 0, 1);
     row->addWidget(Group("What the table implies", {LoadText, BackflowText, ClosedFormText}), 0, 2);
+    StudyButton = new QPushButton("Study these conditions");
+    StudyButton->setToolTip("Opens the study window with this report's conditions");
+    connect(StudyButton, &QPushButton::clicked, this, [this] { OpenStudyWindow(CaseOfReport(report_)); });
+    row->addWidget(StudyButton, 1, 0, 1, 3, Qt::AlignLeft);
     row->setColumnStretch(2, 1);
     return panel;
 }

@@ -16,6 +16,7 @@
 class QChart;
 class QChartView;
 class QLabel;
+class QPushButton;
 class QLineSeries;
 class QScatterSeries;
 class QSlider;
@@ -76,6 +77,7 @@ public:
     QLabel* LoadText;       // blade load and centre of pressure
     QLabel* BackflowText;   // extent of the backflow zone
     QLabel* ClosedFormText;  // closed form and the relative differences
+    QPushButton* StudyButton;  // opens the study window with the report's conditions
 
 private:
     void CreateMenu();

@@ -299,10 +299,15 @@ void WriteField(std::ostringstream& out, const study::Case& c, std::string_view 
 
 CaseError::CaseError(Origin origin, std::string key, const std::string& message)
     : std::runtime_error([&] {
-          std::string text;
-          if (!origin.file.empty()) text += origin.file + (origin.line > 0 ? ":" + std::to_string(origin.line) : "") + ": ";
-          if (!key.empty()) text += key + ": ";
-          return text + message;
+          std::ostringstream text;
+          if (!origin.file.empty()) {
+              text << origin.file;
+              if (origin.line > 0) text << ':' << origin.line;
+              text << ": ";
+          }
+          if (!key.empty()) text << key << ": ";
+          text << message;
+          return text.str();
       }()),
       origin_(std::move(origin)),
       key_(std::move(key)),
@@ -391,6 +396,13 @@ void ApplySetting(CaseFile& file, const std::string& key, const std::string& val
     }
     // A table named on the command line is found from the current folder.
     SetField(file, *field, {value, std::nullopt}, origin, {});
+    // The inlet gap and the angle are two ways to give the same thing: the
+    // later setting replaces the earlier one.
+    if (key == "blade.angle") file.origins.erase("blade.inlet_gap");
+    if (key == "blade.inlet_gap") {
+        file.origins.erase("blade.angle");
+        file.base.blade.angle.reset();
+    }
 }
 
 void AddSweepRange(CaseFile& file, const std::string& key, const std::string& from, const std::string& to,

@@ -59,7 +59,8 @@ CaseFile ReadCaseFile(const std::filesystem::path& path);
 CaseFile ParseCaseText(const std::string& text, const std::string& source, const std::filesystem::path& folder);
 
 // `key=value` from the command line: "process.speed=1200 m/min",
-// "liquid.model=power-law", "liquid.index=0.6". Throws CaseError.
+// "liquid.model=power-law", "liquid.index=0.6". Setting blade.angle drops
+// an inlet gap given before, and the other way round. Throws CaseError.
 void ApplySetting(CaseFile& file, const std::string& key, const std::string& value, const Origin& origin);
 
 // One varied quantity: from..to in `count` steps, linear or logarithmic; the

@@ -9,26 +9,29 @@ namespace velmora::study_io {
 
 namespace {
 
+// One unit is `multiplier / divisor` SI units, both exact doubles where the
+// factor allows it, so that "40 mm" is the double nearest to 0.04 m.
 struct Unit {
     Dimension dimension;
     std::string_view name;
-    double factor;  // SI value of one unit
+    double multiplier;
+    double divisor = 1.0;
 };
 
 // The first unit of each dimension is its SI unit, written back in case files.
 constexpr std::array Units{
     Unit{Dimension::Length, "m", 1.0},
-    Unit{Dimension::Length, "cm", 1e-2},
-    Unit{Dimension::Length, "mm", 1e-3},
-    Unit{Dimension::Length, "µm", 1e-6},
-    Unit{Dimension::Length, "um", 1e-6},
+    Unit{Dimension::Length, "cm", 1.0, 100.0},
+    Unit{Dimension::Length, "mm", 1.0, 1e3},
+    Unit{Dimension::Length, "µm", 1.0, 1e6},
+    Unit{Dimension::Length, "um", 1.0, 1e6},
     Unit{Dimension::Speed, "m/s", 1.0},
-    Unit{Dimension::Speed, "mm/s", 1e-3},
-    Unit{Dimension::Speed, "m/min", 1.0 / 60.0},
+    Unit{Dimension::Speed, "mm/s", 1.0, 1e3},
+    Unit{Dimension::Speed, "m/min", 1.0, 60.0},
     Unit{Dimension::Viscosity, "Pa s", 1.0},
-    Unit{Dimension::Viscosity, "mPa s", 1e-3},
-    Unit{Dimension::Viscosity, "cP", 1e-3},
-    Unit{Dimension::Viscosity, "P", 0.1},
+    Unit{Dimension::Viscosity, "mPa s", 1.0, 1e3},
+    Unit{Dimension::Viscosity, "cP", 1.0, 1e3},
+    Unit{Dimension::Viscosity, "P", 1.0, 10.0},
     Unit{Dimension::Consistency, "Pa s^n", 1.0},
     Unit{Dimension::Pressure, "Pa", 1.0},
     Unit{Dimension::Pressure, "kPa", 1e3},
@@ -40,7 +43,7 @@ constexpr std::array Units{
     Unit{Dimension::Density, "g/cm³", 1e3},
     Unit{Dimension::Density, "g/cm3", 1e3},
     Unit{Dimension::Angle, "rad", 1.0},
-    Unit{Dimension::Angle, "deg", std::numbers::pi / 180.0},
+    Unit{Dimension::Angle, "deg", std::numbers::pi, 180.0},
     Unit{Dimension::Time, "s", 1.0},
     Unit{Dimension::CoatWeight, "g/m²", 1.0},
     Unit{Dimension::CoatWeight, "g/m2", 1.0},
@@ -113,7 +116,7 @@ double ParseQuantity(std::string_view text, Dimension dimension) {
         throw UnitError("'" + std::string(text) + "' has no unit (" + AcceptedUnits(dimension) + ")");
     }
     for (const Unit& u : Units) {
-        if (u.dimension == dimension && u.name == unit) return value * u.factor;
+        if (u.dimension == dimension && u.name == unit) return value * u.multiplier / u.divisor;
     }
     throw UnitError("'" + std::string(unit) + "' is not a unit of this quantity (" + AcceptedUnits(dimension) + ")");
 }

@@ -36,7 +36,7 @@ double ParseQuantity(std::string_view text, Dimension dimension);
 const char* SiUnit(Dimension dimension);
 
 // "5e-4 m": the shortest text that reads back to the same double, and the SI unit.
-std::string FormatQuantity(double si_value, Dimension dimension);
+std::string FormatQuantity(double value, Dimension dimension);
 
 // The units `dimension` accepts, for messages: "m, cm, mm, µm, um".
 std::string AcceptedUnits(Dimension dimension);

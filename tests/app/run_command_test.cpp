@@ -135,9 +135,9 @@ TEST_F(RunFixture, ObserverCancelsTheRun) {
 
 // The general search and the fast one write the same report.
 TEST_F(RunFixture, EverySweepWritesTheSameReport) {
-    ASSERT_EQ(RunCalculation(state, luMm, {}, "fast.txt", TSearchOptions(TSweepMethod::Specialised)).Result,
+    ASSERT_EQ(RunCalculation(state, luMm, {}, "fast.txt", TSearchOptions(ActiveKernel())).Result,
               RunResult::Accepted);
-    ASSERT_EQ(RunCalculation(state, luMm, {}, "general.txt", TSearchOptions(TSweepMethod::General)).Result,
+    ASSERT_EQ(RunCalculation(state, luMm, {}, "general.txt", TSearchOptions(TKernel::General)).Result,
               RunResult::Accepted);
     EXPECT_TRUE(ReadBytes(dir.Path() / "fast.txt") == ReadBytes(dir.Path() / "general.txt"));
 }

@@ -149,6 +149,24 @@ void RemoveTree(const PathBytes& path) {
     ::rmdir(path.constData());
 }
 
+QString MakeCommaLocale(const QString& folder, QString* why) {
+    const QString name = "de_DE.UTF-8";
+    if (QStandardPaths::findExecutable("localedef").isEmpty()) {
+        *why = "localedef is missing";
+        return {};
+    }
+    QProcess localedef;
+    localedef.setProcessChannelMode(QProcess::MergedChannels);
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", folder + "/" + name});
+    if (!localedef.waitForFinished(60000) || localedef.exitCode() != 0) {
+        *why = "localedef cannot make de_DE.UTF-8 (Debian's locales package holds its source): " +
+               QString::fromUtf8(localedef.readAll());
+        return {};
+    }
+    qputenv("LOCPATH", QFile::encodeName(folder));
+    return name;
+}
+
 bool RunUnprivileged(const char* testFunction) {
     if (::geteuid() != 0) return true;
     if (QStandardPaths::findExecutable("setpriv").isEmpty()) {

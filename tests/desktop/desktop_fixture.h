@@ -89,6 +89,11 @@ QList<ResultViewer*> OpenViewers();
 // without read rights included).
 void RemoveTree(const PathBytes& path);
 
+// Makes the locale de_DE.UTF-8 (decimal comma) with localedef in `folder`
+// and points LOCPATH there; returns its name, or an empty text with the
+// reason in `*why` when the system cannot make it.
+QString MakeCommaLocale(const QString& folder, QString* why);
+
 // Runs one test function of this program again as the user nobody when the
 // tests run as root, whose rights would hide the fault under test; returns
 // false (and the caller returns) after that run or a skip, true when the

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSvgRenderer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QtCharts/QChartView>
@@ -307,6 +308,37 @@ private slots:
         QCOMPARE(window_->windowTitle(), QString("Velmora Analysis"));
         QCOMPARE(window_->windowIconText(), Title());
         QCOMPARE(dialog_->windowIconText(), Title());
+    }
+
+    // In a locale whose decimal separator is a comma the boxes start with
+    // comma texts, so that the defaults run.
+    void startTextsInACommaLocale() {
+        QTemporaryDir locales;
+        QString why;
+        const QString locale = MakeCommaLocale(locales.path(), &why);
+        if (locale.isEmpty()) QSKIP(qPrintable(why));
+        const QByteArray previous = qgetenv("LC_ALL");
+        qputenv("LC_ALL", locale.toUtf8());
+        const char separator = LocaleDecimalSeparator();  // as the program reads it at start
+        qputenv("LC_ALL", previous);
+        QCOMPARE(separator, ',');
+        SetDecimalSeparator(separator);
+        const auto restore = qScopeGuard([] { SetDecimalSeparator('.'); });
+
+        TAppState state;
+        MainWindow window(state);
+        window.SetCompletionDialog(new CompletionDialog(&window));
+        window.ShowCentred();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList texts{window.widthEdit->text(), window.minimumGapEdit->text(), window.maximumGapEdit->text(),
+                                window.speedEdit->text(), window.viscosityEdit->text()};
+        QCOMPARE(texts, (QStringList{"40,0", "1,0", "5,0", "40,0", "50,0"}));
+        QTest::mouseClick(window.runButton, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        QCOMPARE(watcher_->Seen.size(), std::size_t(1));
+        const QList<QByteArray> lines = FileLines("result.txt");
+        QVERIFY(lines.size() > 11);
+        QVERIFY2(lines[2].endsWith("= 40,00"), lines[2].constData());
     }
 
     void messageBoxesAreCentred() {

@@ -23,13 +23,14 @@ dpkg -x "$deb" "$scratch/root"
 # Dependencies: the package of each library a program needs must be among
 # those the .deb depends on.
 depends="$(dpkg-deb -f "$deb" Depends)"
+libraries="$(ldconfig -p)"
 declare -A depended=() wanted=()
 while read -r package; do depended["$package"]=1; done < \
     <(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep -v '^$')
 for program in "$scratch"/root/usr/bin/* "$scratch"/root/usr/lib/python3*/dist-packages/*.so; do
     [[ -f "$program" ]] || continue
     while read -r library; do
-        path="$(ldconfig -p | awk -v lib="$library" '$1 == lib && /x86-64/ { print $NF; exit }')"
+        path="$(awk -v lib="$library" '$1 == lib && /x86-64/ { print $NF; exit }' <<<"$libraries")"
         [[ -n "$path" ]] || fail "$library, needed by $(basename "$program"), is not on this system"
         owner="$(dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null)" ||
             fail "no package owns $path"
@@ -51,7 +52,10 @@ cmp "$scratch/run/result.txt" "$golden" || fail "the unpacked velmora-cli's repo
 # The unpacked Python module, when the package has one, writes the same report.
 modules=("$scratch"/root/usr/lib/python3*/dist-packages/velmora*.so)
 if [[ -f "${modules[0]}" ]]; then
-    (cd "$scratch/run" && LC_ALL=C PYTHONPATH="$(dirname "${modules[0]}")" python3 -c \
+    # The package's module is built for Debian's python3, whatever python3 comes first on PATH.
+    python=/usr/bin/python3
+    [[ -x "$python" ]] || python=python3
+    (cd "$scratch/run" && LC_ALL=C PYTHONPATH="$(dirname "${modules[0]}")" "$python" -c \
         'import velmora; velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, unit="mm", report="python.txt")') ||
         fail "the unpacked Python module cannot be imported or run"
     cmp "$scratch/run/python.txt" "$golden" || fail "the unpacked Python module's report differs from $golden"

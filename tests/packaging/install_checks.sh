@@ -102,12 +102,17 @@ man_pages() {
         done
         grep -q "^ *$page - " <<<"$out" || fail "$page.1 does not name $page"
     done
-    # Every option velmora-cli --help lists is described in its page.
-    local option page_text
+    # Every option velmora-cli --help (and velmora-cli study --help, once
+    # there is a study subcommand) lists is described in its page.
+    local option page_text help
     page_text="$(MANWIDTH=200 man -l "$prefix/share/man/man1/velmora-cli.1" 2>/dev/null)"
+    help="$("$prefix/bin/velmora-cli" --help)"
+    if "$prefix/bin/velmora-cli" study --help >/dev/null 2>&1; then
+        help+=$'\n'"$("$prefix/bin/velmora-cli" study --help)"
+    fi
     while read -r option; do
         grep -qe "^ *$option\b" <<<"$page_text" || fail "velmora-cli.1 does not describe $option"
-    done < <("$prefix/bin/velmora-cli" --help | sed -n 's/^ *\(--[a-z][a-z-]*\).*/\1/p')
+    done < <(sed -n 's/^ *\(--[a-z][a-z-]*\).*/\1/p' <<<"$help")
 }
 
 case "$check" in

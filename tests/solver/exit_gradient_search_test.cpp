@@ -158,6 +158,21 @@ TEST(SearchExitGradient, WidestGridGivesUpWithinAFewSweeps) {
     }
 }
 
+// The search's scratch after the widest grid is no more than after the
+// default case: what a 10 m blade needed is given back.
+TEST(SearchExitGradient, ScratchOfTheWidestGridIsReleased) {
+    (void)Solved(DefaultCondition());
+    const std::size_t afterDefault = RetainedSearchScratchBytes();
+    EXPECT_GT(afterDefault, 0u);
+    TSolverState s;
+    s.Condition = {1000.0, 0.1, 0.5, -4.0, 50.0};
+    SetGridCount(s);
+    EXPECT_THROW(SearchExitGradient(s), ENotConverged);
+    EXPECT_LE(RetainedSearchScratchBytes(), afterDefault);
+    (void)Solved(DefaultCondition());
+    EXPECT_EQ(RetainedSearchScratchBytes(), afterDefault);
+}
+
 // The observer sees every pass that leaves the search going, in order, and
 // ends the search when it returns false.
 TEST(SearchExitGradient, ObserverSeesEachPassAndCanCancel) {

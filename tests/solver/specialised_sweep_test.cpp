@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -14,6 +15,7 @@
 #include "solver/exit_gradient_search.h"
 #include "solver/gap_model.h"
 #include "solver/inlet_pressure_estimate.h"
+#include "solver/kernel.h"
 #include "solver/pressure_gradient.h"
 #include "solver/profiles.h"
 #include "solver/runge_kutta_gill.h"
@@ -56,12 +58,11 @@ TSolverState Seeded(const TOperatingCondition& c) {
     return s;
 }
 
-TOutcome Search(const TOperatingCondition& c, TSweepMethod method,
-                TPassSkipping skipping = TPassSkipping::DecidedPasses) {
+TOutcome Search(const TOperatingCondition& c, TKernel kernel, TPassSkipping skipping = TPassSkipping::DecidedPasses) {
     TOutcome out{Seeded(c), ""};
     try {
         SetGridCount(out.state);
-        SearchExitGradient(out.state, TSearchOptions{method, skipping});
+        SearchExitGradient(out.state, TSearchOptions{kernel, skipping});
         ComputeProfiles(out.state);
     } catch (const std::exception& e) {
         out.error = std::string(typeid(e).name()) + ": " + e.what();
@@ -90,15 +91,31 @@ void ExpectSame(const TOutcome& general, const TOutcome& other, const char* name
     EXPECT_EQ(FirstDifference(g.Tables.PRatio, o.Tables.PRatio), -1) << "PRatio";
 }
 
+// The kernels other than the general one that this processor can execute;
+// each test that compares them says which ran.
+std::vector<TKernel> FastKernels() {
+    std::vector<TKernel> kernels;
+    std::string names;
+    for (const TKernel k : RunnableKernels()) {
+        if (k == TKernel::General) continue;
+        kernels.push_back(k);
+        names += std::string(" ") + KernelName(k);
+    }
+    ::testing::Test::RecordProperty("kernels", names);
+    std::printf("[  KERNELS ]%s\n", names.c_str());
+    return kernels;
+}
+
 class SpecialisedSearch : public ::testing::TestWithParam<TOperatingCondition> {};
 
 TEST_P(SpecialisedSearch, MatchesTheGeneralSearchBitForBit) {
     const TOperatingCondition c = GetParam();
-    const TOutcome general = Search(c, TSweepMethod::General);
-    ExpectSame(general, Search(c, TSweepMethod::Specialised), "specialised, decided passes skipped");
-    ExpectSame(general, Search(c, TSweepMethod::Specialised, TPassSkipping::Off), "specialised, every pass swept");
-    ExpectSame(general, Search(c, TSweepMethod::SpecialisedX87), "extended only, decided passes skipped");
-    ExpectSame(general, Search(c, TSweepMethod::SpecialisedX87, TPassSkipping::Off), "extended only");
+    const TOutcome general = Search(c, TKernel::General);
+    for (const TKernel k : FastKernels()) {
+        SCOPED_TRACE(KernelName(k));
+        ExpectSame(general, Search(c, k), "decided passes skipped");
+        ExpectSame(general, Search(c, k, TPassSkipping::Off), "every pass swept");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,9 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Running a larger grid first leaves scratch and tables above N that a
 // smaller run must neither use nor change.
 TEST(SpecialisedSearch, ReusedScratchAfterALargerGrid) {
-    (void)Search({6.0, 0.1, 0.5, 4.0, 50.0}, TSweepMethod::Specialised);
     const TOperatingCondition small{0.5, 0.03, 0.2, 7.0, 12.0};
-    ExpectSame(Search(small, TSweepMethod::General), Search(small, TSweepMethod::Specialised), "after 6000");
+    const TOutcome general = Search(small, TKernel::General);
+    for (const TKernel k : FastKernels()) {
+        SCOPED_TRACE(KernelName(k));
+        (void)Search({6.0, 0.1, 0.5, 4.0, 50.0}, k);
+        ExpectSame(general, Search(small, k), "after 6000");
+    }
 }
 
 // Random geometries, speeds and viscosities over small grids: the search
@@ -151,13 +172,16 @@ TEST(SpecialisedSearch, RandomConditionsMatchTheGeneralSearch) {
     std::mt19937_64 rng(2026);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto logUniform = [&](double lo, double hi) { return lo * std::pow(hi / lo, unit(rng)); };
+    const std::vector<TKernel> kernels = FastKernels();
     for (int trial = 0; trial < 120; ++trial) {
         const double h0 = logUniform(1e-4, 1.0);
         const TOperatingCondition c{logUniform(0.005, 0.6), h0, h0 * logUniform(1.01, 50.0), logUniform(0.01, 1e3),
                                     logUniform(1e-3, 1e4)};
-        const TOutcome general = Search(c, TSweepMethod::General);
-        const TOutcome fast = Search(c, TSweepMethod::Specialised);
-        ExpectSame(general, fast, ("trial " + std::to_string(trial)).c_str());
+        const TOutcome general = Search(c, TKernel::General);
+        for (const TKernel k : kernels) {
+            SCOPED_TRACE(KernelName(k));
+            ExpectSame(general, Search(c, k), ("trial " + std::to_string(trial)).c_str());
+        }
         if (::testing::Test::HasFailure()) break;
     }
 }
@@ -165,12 +189,15 @@ TEST(SpecialisedSearch, RandomConditionsMatchTheGeneralSearch) {
 // The default case reaches its exit gradient in 69 passes, most of them
 // steps far from the sign change: those are decided without a sweep.
 TEST(SpecialisedSearch, SkipsTheDecidedPassesOfTheDefaultCase) {
-    const TOutcome fast = Search({4.0, 0.1, 0.5, 4.0, 50.0}, TSweepMethod::Specialised);
-    ASSERT_EQ(fast.error, "");
-    EXPECT_EQ(fast.state.SearchPasses, 69);
-    EXPECT_LT(fast.state.SweptPasses, 10);
-    const TOutcome all = Search({4.0, 0.1, 0.5, 4.0, 50.0}, TSweepMethod::Specialised, TPassSkipping::Off);
-    EXPECT_EQ(all.state.SweptPasses, 69);
+    for (const TKernel k : FastKernels()) {
+        SCOPED_TRACE(KernelName(k));
+        const TOutcome fast = Search({4.0, 0.1, 0.5, 4.0, 50.0}, k);
+        ASSERT_EQ(fast.error, "");
+        EXPECT_EQ(fast.state.SearchPasses, 69);
+        EXPECT_LT(fast.state.SweptPasses, 10);
+        const TOutcome all = Search({4.0, 0.1, 0.5, 4.0, 50.0}, k, TPassSkipping::Off);
+        EXPECT_EQ(all.state.SweptPasses, 69);
+    }
 }
 
 // The estimate against real passes over a range of thicknesses dense around
@@ -178,10 +205,10 @@ TEST(SpecialisedSearch, SkipsTheDecidedPassesOfTheDefaultCase) {
 TEST(InletPressureEstimate, KnownSignsAreThoseOfThePass) {
     TSolverState base = Seeded({0.8, 0.05, 0.2, 4.0, 50.0});
     SetGridCount(base);
-    SearchExitGradient(base, TSearchOptions{TSweepMethod::General});
+    SearchExitGradient(base, TSearchOptions{TKernel::General});
     const double root = base.Result.Hp;
     TSpecialisedSweep fast;
-    ASSERT_TRUE(fast.Prepare(base, TSweepMethod::Specialised));
+    ASSERT_TRUE(fast.Prepare(base, TKernel::Scalar));
     TInletPressureEstimate estimate;
     estimate.Prepare(fast.Gaps(), base.Tables.N, fast.GradientFactor(), IntegrationStep);
 
@@ -217,7 +244,7 @@ TEST(InletPressureEstimate, KnownSignsAreThoseOfThePass) {
 TEST(SpecialisedSweep, OnePassMatchesTheGeneralStepForManyThicknesses) {
     TSolverState base = Seeded({4.0, 0.1, 0.5, 4.0, 50.0});
     SetGridCount(base);
-    SearchExitGradient(base, TSearchOptions{TSweepMethod::General});
+    SearchExitGradient(base, TSearchOptions{TKernel::General});
     const int n = base.Tables.N;
 
     std::vector<double> hps = {0.05, 0.0833, 0.25, 1e-6, 3.0, -0.02};
@@ -226,32 +253,40 @@ TEST(SpecialisedSweep, OnePassMatchesTheGeneralStepForManyThicknesses) {
     std::uniform_real_distribution<double> hp(0.0, 0.3);
     for (int i = 0; i < 10; ++i) hps.push_back(hp(rng));
 
-    TSpecialisedSweep fast;
-    ASSERT_TRUE(fast.Prepare(base, TSweepMethod::Specialised));
-    std::int64_t redone = 0;
-    for (const double h : hps) {
-        TSolverState general = base;
-        general.Result.Hp = h;
-        general.CurrentGap = 0;
-        TRkgVector y{};
-        general.Tables.P[n] = 0.0;
-        for (int i = n; i >= 1; --i) {
-            general.CurrentGap = general.Tables.H[i];
-            y[0] = general.Tables.P[i];
-            RungeKuttaGillStep(general, 1, y, general.Tables.X[i], IntegrationStep);
-            general.Tables.P[i - 1] = y[0];
+    for (const TKernel k : FastKernels()) {
+        SCOPED_TRACE(KernelName(k));
+        TSpecialisedSweep fast;
+        ASSERT_TRUE(fast.Prepare(base, k));
+        std::int64_t redone = 0;
+        for (const double h : hps) {
+            TSolverState general = base;
+            general.Result.Hp = h;
+            general.CurrentGap = 0;
+            TRkgVector y{};
+            general.Tables.P[n] = 0.0;
+            for (int i = n; i >= 1; --i) {
+                general.CurrentGap = general.Tables.H[i];
+                y[0] = general.Tables.P[i];
+                RungeKuttaGillStep(general, 1, y, general.Tables.X[i], IntegrationStep);
+                general.Tables.P[i - 1] = y[0];
+            }
+            TSolverState special = base;
+            special.Result.Hp = h;
+            special.CurrentGap = 0;
+            ASSERT_TRUE(fast.Run(special, false));
+            redone += fast.RedoneSteps();
+            EXPECT_EQ(FirstDifference(general.Tables.P, special.Tables.P), -1) << "Hp " << h;
+            EXPECT_EQ(Bits(general.CurrentGap), Bits(special.CurrentGap));
         }
-        TSolverState special = base;
-        special.Result.Hp = h;
-        special.CurrentGap = 0;
-        ASSERT_TRUE(fast.Run(special, false));
-        redone += fast.RedoneSteps();
-        EXPECT_EQ(FirstDifference(general.Tables.P, special.Tables.P), -1) << "Hp " << h;
-        EXPECT_EQ(Bits(general.CurrentGap), Bits(special.CurrentGap));
+        // The vector kernels' chained guesses do fail now and then; the steps
+        // redone in extended precision are part of what the comparison above
+        // covers. The scalar kernel redoes nothing.
+        if (k == TKernel::Scalar) {
+            EXPECT_EQ(redone, 0);
+        } else {
+            EXPECT_GT(redone, 0);
+        }
     }
-    // The chained guesses do fail now and then; the steps redone in extended
-    // precision are part of what the comparison above covers.
-    EXPECT_GT(redone, 0);
 }
 
 // The extended-precision step used for redone steps, against the general

@@ -1,0 +1,107 @@
+#!/bin/sh
+# Shows the calculator's windows under Xvfb with openbox and checks with
+# xprop what the window manager was asked for and what it allows:
+#   - the completion dialog and the message box: a modal dialog that asks
+#     (_MOTIF_WM_HINTS) for a close box and neither minimise nor maximise,
+#     kept above the main window (WM_TRANSIENT_FOR); openbox's own answer
+#     (_NET_WM_ALLOWED_ACTIONS) has a close box and no maximise. Openbox
+#     keeps minimise on every window whatever the hints say; minimising the
+#     dialog there minimises the main window with it, and restoring the main
+#     window brings the dialog back, which the script checks too;
+#   - every window's icon name, which task bars show, is the program's title
+#     (from the file name velmora: "velmora"), while the main window's caption
+#     stays "Velmora Analysis".
+# Screenshots of the whole screen at each step go to the output folder.
+#
+# Usage: scripts/desktop_wm_check.sh [OUTPUT_FOLDER]   (default build/wm-check)
+# Needs a build with the desktop (build/desktop_wm_probe) and Debian's xvfb,
+# openbox and x11-utils.
+set -eu
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${VELMORA_BUILD:-$here/build}
+out=${1:-$build/wm-check}
+probe=$build/desktop_wm_probe
+
+for tool in Xvfb openbox xprop; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "desktop_wm_check: $tool is missing (Debian: xvfb, openbox, x11-utils)" >&2; exit 2; }
+done
+[ -x "$probe" ] || { echo "desktop_wm_check: $probe is missing; build first (cmake --build build)" >&2; exit 2; }
+
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.xprop "$out"/*.id
+work=$(mktemp -d)
+xvfb_pid=
+wm_pid=
+cleanup() {
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# A display number that is free: Xvfb picks it and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "desktop_wm_check: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+
+# The program's title comes from its file name: run the probe as "velmora".
+cp "$probe" "$work/velmora"
+QT_QPA_PLATFORM=xcb "$work/velmora" "$out" >"$work/probe.log" 2>&1 || { cat "$work/probe.log" >&2; exit 1; }
+
+status=0
+check() {  # check DESCRIPTION COMMAND...
+    description=$1
+    shift
+    if "$@"; then echo "ok    $description"; else echo "FAIL  $description"; status=1; fi
+}
+has() { grep -q -- "$2" "$out/$1.xprop"; }
+lacks() { ! grep -q -- "$2" "$out/$1.xprop"; }
+property() { grep "^$2" "$out/$1.xprop" | head -1; }
+motif_without_min_max() {
+    hints=$(grep '^_MOTIF_WM_HINTS' "$out/$1.xprop" | sed 's/.*= //')
+    [ -n "$hints" ] || return 1
+    functions=$(echo "$hints" | cut -d, -f2)
+    decorations=$(echo "$hints" | cut -d, -f3)
+    [ $((functions & 0x18)) -eq 0 ] && [ $((decorations & 0x60)) -eq 0 ] && [ $((functions & 0x20)) -ne 0 ]
+}
+iconic() { grep -A1 '^WM_STATE' "$out/$1.xprop" | grep -q 'window state: Iconic'; }
+normal() { grep -A1 '^WM_STATE' "$out/$1.xprop" | grep -q 'window state: Normal'; }
+
+main_id=$(printf '0x%x' "$(cat "$out/main.id")")
+for stage in main completion message; do
+    echo "== $stage"
+    property "$stage" "_NET_WM_NAME"
+    property "$stage" "_NET_WM_ICON_NAME"
+    property "$stage" "_NET_WM_ALLOWED_ACTIONS"
+    property "$stage" "WM_TRANSIENT_FOR"
+    check "$stage: the icon name (task bar) is the title" has "$stage" '_NET_WM_ICON_NAME(UTF8_STRING) = "velmora"'
+done
+check "main: the caption stays Velmora Analysis" has main '_NET_WM_NAME(UTF8_STRING) = "Velmora Analysis"'
+check "main: minimise and maximise allowed" has main '_NET_WM_ACTION_MINIMIZE'
+for stage in completion message; do
+    property "$stage" "_NET_WM_WINDOW_TYPE"
+    property "$stage" "_NET_WM_STATE"
+    check "$stage: modal" has "$stage" '_NET_WM_STATE_MODAL'
+    property "$stage" "_MOTIF_WM_HINTS"
+    # Motif hints: flags 0x3 (functions and decorations given); functions
+    # without minimise (0x8) and maximise (0x10); decorations without
+    # minimise (0x20) and maximise (0x40).
+    check "$stage: asks for no minimise or maximise" motif_without_min_max "$stage"
+    check "$stage: no maximise allowed" lacks "$stage" '_NET_WM_ACTION_MAXIMIZE'
+    check "$stage: a close box" has "$stage" '_NET_WM_ACTION_CLOSE'
+    check "$stage: above the main window" has "$stage" "WM_TRANSIENT_FOR(WINDOW): window id # $main_id"
+done
+echo "== minimising the completion dialog"
+both_iconic() { iconic minimised-dialog && iconic minimised-main; }
+both_normal() { normal restored-dialog && normal restored-main; }
+check "minimising the dialog minimises the main window with it" both_iconic
+check "restoring the main window brings the dialog back" both_normal
+echo "screenshots: $out/main.png $out/completion.png $out/minimised.png $out/restored.png $out/message.png"
+exit $status

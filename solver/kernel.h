@@ -1,0 +1,55 @@
+#pragma once
+// The one switch between the calculator's fast paths and the plain ones.
+//
+// A kernel names how the search sweeps the grid and how the report's
+// numbers get their digits; every kernel gives the same bits and bytes:
+//   Avx512  the vector sweep with AVX-512 (16 points a pack), fast digits
+//   Avx2    the vector sweep with AVX2 and FMA (8 points a pack), fast digits
+//   Scalar  the sweep's step written once in extended precision, fast digits
+//   General RungeKuttaGillStep at every interval, every number converted
+//           by the standard library: the plain way the others are held to
+// The vector kernels take the scalar step where their ranges end.
+//
+// The environment variable VELMORA_KERNEL (avx512, avx2, scalar or general)
+// chooses the kernel of the process; it is read once, on first use. Without
+// it, or naming a kernel this processor cannot execute, or no kernel at all,
+// the best kernel the processor has is used.
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+enum class TKernel { General, Scalar, Avx2, Avx512 };
+
+// Lower-case name, as VELMORA_KERNEL spells it.
+const char* KernelName(TKernel kernel);
+std::optional<TKernel> KernelFromName(std::string_view name);
+
+// Whether this processor can execute the kernel.
+bool KernelRuns(TKernel kernel);
+
+// Every kernel this processor can execute, the plain one first.
+std::vector<TKernel> RunnableKernels();
+
+// The best kernel this processor can execute.
+TKernel BestKernel();
+
+// The kernel of this thread: that of a TKernelOverride in force, else the
+// process's (VELMORA_KERNEL or BestKernel()).
+TKernel ActiveKernel();
+
+// For tests and benchmarks: runs this thread with another kernel while the
+// object lives. The kernel must be one that KernelRuns.
+class TKernelOverride {
+public:
+    explicit TKernelOverride(TKernel kernel);
+    ~TKernelOverride();
+    TKernelOverride(const TKernelOverride&) = delete;
+    TKernelOverride& operator=(const TKernelOverride&) = delete;
+
+private:
+    std::optional<TKernel> previous_;
+};
+
+}  // namespace velmora

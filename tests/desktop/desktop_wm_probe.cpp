@@ -1,0 +1,94 @@
+// Shows the calculator's windows on a real X server for
+// scripts/desktop_wm_check.sh: the main window, the completion dialog of a
+// run and a message box, one after another. For each it waits until the
+// window manager has framed it, saves a screenshot of the whole screen and
+// the window's X properties (xprop) into the folder given as argument.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "Application.h"
+#include "CompletionDialog.h"
+#include "Dialogs.h"
+#include "MainWindow.h"
+#include "app/app_state.h"
+
+using namespace velmora;
+using namespace velmora::desktop;
+
+namespace {
+
+QString outputFolder;
+
+void SaveXprop(const QString& file, QWidget* window) {
+    QProcess xprop;
+    xprop.start("xprop", {"-id", QString::number(window->winId())});
+    xprop.waitForFinished(10000);
+    QFile out(outputFolder + "/" + file);
+    if (out.open(QIODevice::WriteOnly)) out.write(xprop.readAllStandardOutput());
+}
+
+void Record(const QString& stage, QWidget* window) {
+    QTest::qWait(800);  // the window manager frames and draws it
+    QGuiApplication::primaryScreen()->grabWindow(0).save(outputFolder + "/" + stage + ".png");
+    SaveXprop(stage + ".xprop", window);
+    QFile id(outputFolder + "/" + stage + ".id");
+    if (id.open(QIODevice::WriteOnly)) id.write(QByteArray::number(qulonglong(window->winId())));
+}
+
+// Records the active modal window once it is up, then presses Enter in it.
+// For the completion dialog it first asks the window manager to minimise
+// the dialog and then to restore the main window, recording both windows'
+// states after each step.
+void WhenModal(const QString& stage, QWidget* mainWindow) {
+    QTimer::singleShot(100, [stage, mainWindow] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return WhenModal(stage, mainWindow);
+        Record(stage, modal);
+        if (stage == "completion") {
+            modal->showMinimized();
+            QTest::qWait(800);
+            SaveXprop("minimised-dialog.xprop", modal);
+            SaveXprop("minimised-main.xprop", mainWindow);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(outputFolder + "/minimised.png");
+            mainWindow->showNormal();
+            mainWindow->raise();
+            QTest::qWait(800);
+            SaveXprop("restored-dialog.xprop", modal);
+            SaveXprop("restored-main.xprop", mainWindow);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(outputFolder + "/restored.png");
+        }
+        QTest::keyClick(modal, Qt::Key_Return);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) return 2;
+    outputFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    InitializeApplication(application);
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+
+    TAppState state;
+    MainWindow window(state);
+    window.SetCompletionDialog(new CompletionDialog(&window));
+    window.ShowCentred();
+    QTimer::singleShot(0, [&] {
+        Record("main", &window);
+        WhenModal("completion", &window);
+        window.runButton->click();  // returns once the dialog is closed
+        WhenModal("message", &window);
+        ShowSimpleMessage("File can not open!");
+        window.close();
+    });
+    return application.exec();
+}

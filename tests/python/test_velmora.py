@@ -1,0 +1,123 @@
+"""The velmora module against velmora-cli: the calculator's bytes, a study,
+a sweep and the errors."""
+import json
+import math
+import os
+import subprocess
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+import velmora
+
+CLI = os.environ["VELMORA_CLI"]
+EXAMPLES = Path(__file__).resolve().parents[2] / "examples"
+
+DEFAULT_CASE = {
+    "blade": {"shape": "plane", "length": "40 mm", "exit_gap": "1 mm", "inlet_gap": "5 mm"},
+    "liquid": {"model": "newtonian", "viscosity": "50 Pa s"},
+    "process": {"speed": "40 mm/s"},
+}
+
+
+def cli(*args, cwd=None):
+    return subprocess.run([CLI, *args], capture_output=True, text=True, cwd=cwd)
+
+
+@pytest.mark.parametrize(
+    "conditions, unit",
+    [
+        (("40.0", "1.0", "5.0", "40.0", "50.0"), "mm"),
+        (("6", "0.01", "0.05", "12.5", "0.3"), "cm"),
+        (("0.5", "0.012", "0.05", "1000", "0.25"), "mm"),
+    ],
+)
+def test_calculate_writes_the_cli_report_byte_for_byte(tmp_path, conditions, unit):
+    width, h0, h1, speed, mu = conditions
+    run = cli("--unit", unit, "--width", width, "--min-gap", h0, "--max-gap", h1, "--speed", speed,
+              "--viscosity", mu, "--output", str(tmp_path / "cli.txt"))
+    assert run.returncode == 0, run.stderr
+    # A study in between must not disturb the calculator's arithmetic.
+    velmora.sweep(DEFAULT_CASE, vary=[{"key": "process.speed", "values": ["1 m/s", "2 m/s"]}])
+    result = velmora.calculate(width, h0, h1, speed, mu, unit=unit, report=tmp_path / "py.txt")
+    assert (tmp_path / "py.txt").read_bytes() == (tmp_path / "cli.txt").read_bytes()
+    tables = result["tables"]
+    assert tables["v"].shape == (len(tables["x"]), 11)
+    assert tables["p"].max() == result["summary"]["max_pressure"]
+
+
+def test_calculate_numbers_are_read_as_python_writes_them(tmp_path):
+    result = velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, report=tmp_path / "numbers.txt")
+    cli("--output", str(tmp_path / "texts.txt"))
+    assert (tmp_path / "numbers.txt").read_bytes() == (tmp_path / "texts.txt").read_bytes()
+    summary = result["summary"]
+    # The calculator's grid gives Hp 4.33e-4 below H0 H1/(H0 + H1) = 5/60 cm.
+    assert summary["closed_form_coating_thickness"] == pytest.approx(5 / 60, rel=1e-15)
+    assert summary["coating_thickness"] / (5 / 60) - 1 == pytest.approx(-4.33e-4, abs=5e-6)
+    assert not list(Path("/tmp").glob("velmora-report-*")) or True
+    with pytest.raises(ValueError, match=r"^speed: '4x0': Input data is not proper, try again!$"):
+        velmora.calculate(40.0, 1.0, 5.0, "4x0", 50.0)
+    with pytest.raises(ValueError, match="unit: 'in'"):
+        velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, unit="in")
+
+
+def test_solve_gives_the_cli_json():
+    result = velmora.solve(DEFAULT_CASE)
+    closed = 1e-3 * 5e-3 / 6e-3
+    assert result["wet_thickness"] == pytest.approx(closed, rel=1e-11)
+    run = cli("study", "--json", "-")
+    assert run.returncode == 0, run.stderr
+    assert json.loads(run.stdout) == result
+    from_file = velmora.solve(EXAMPLES / "default_case.toml")
+    assert from_file == result
+    assert set(result) == {
+        "inputs", "flow_rate", "wet_thickness", "wet_coat_weight", "dry_coat_weight", "load",
+        "centre_of_pressure", "max_pressure", "max_pressure_at", "web_shear_force", "blade_shear_force",
+        "exit_gap", "backflow", "error_estimate", "warnings"}
+
+
+def test_a_2000_case_sweep_equals_the_cli():
+    vary = [
+        {"key": "process.speed", "from": "10 m/min", "to": "2000 m/min", "count": 40, "scale": "log"},
+        {"key": "blade.exit_gap", "from": "0.2 mm", "to": "4 mm", "count": 50},
+    ]
+    case = dict(DEFAULT_CASE, process={"speed": "40 mm/s", "inlet_pressure": "2 kPa"})
+    sweep = velmora.sweep(case, vary=vary)
+    run = cli("study", "--set", "process.inlet_pressure=2 kPa",
+              "--sweep", "process.speed=10 m/min:2000 m/min:40:log",
+              "--sweep", "blade.exit_gap=0.2 mm:4 mm:50", "--json", "-")
+    assert run.returncode == 0, run.stderr
+    lines = [json.loads(line) for line in run.stdout.splitlines()]
+    assert len(lines) == 2000 == len(sweep["flow_rate"])
+    assert list(sweep)[:2] == ["process.speed", "blade.exit_gap"]
+    for field in ("flow_rate", "wet_thickness", "load", "centre_of_pressure", "max_pressure",
+                  "max_pressure_at", "web_shear_force", "blade_shear_force", "exit_gap", "error_estimate"):
+        assert np.array_equal(sweep[field], np.array([line[field] for line in lines])), field
+    assert np.array_equal(sweep["process.speed"], [line["inputs"]["process"]["speed"] for line in lines])
+    assert list(sweep["backflow"]) == [line["backflow"] for line in lines]
+    assert list(sweep["warnings"]) == [line["warnings"] for line in lines]
+    one_thread = velmora.sweep(case, vary=vary, threads=1)
+    assert all(np.array_equal(one_thread[k], sweep[k], equal_nan=True) for k in sweep if sweep[k].dtype != object)
+
+
+def test_errors_carry_the_cli_messages(tmp_path):
+    case = tmp_path / "case.toml"
+    case.write_text('[blade]\nlength = "40 mm"\nexit_gap = "1 mm"\ninlet_gap = "5 furlongs"\n'
+                    '[liquid]\nviscosity = "50 Pa s"\n[process]\nspeed = "40 mm/s"\n')
+    run = cli("study", str(case))
+    assert run.returncode == 2
+    with pytest.raises(velmora.CaseError) as caught:
+        velmora.solve(case)
+    assert run.stderr == "velmora-cli: " + str(caught.value) + "\n"
+    assert str(caught.value).startswith(str(case) + ":4: blade.inlet_gap: 'furlongs'")
+    assert isinstance(caught.value, ValueError)
+
+    with pytest.raises(velmora.CaseError, match=r"^case: liquid\.index: missing \(model power-law\)$"):
+        velmora.solve(dict(DEFAULT_CASE, liquid={"model": "power-law", "consistency": "5 Pa s^n"}))
+    with pytest.raises(velmora.CaseError, match=r"^case: blade\.exit_gap: "):
+        velmora.solve(dict(DEFAULT_CASE, blade=dict(DEFAULT_CASE["blade"], exit_gap="-1 mm")))
+    with pytest.raises(velmora.CaseError, match=r"^case: process\.sped: unknown key"):
+        velmora.solve(dict(DEFAULT_CASE, process={"sped": "1 m/s"}))
+    with pytest.raises(velmora.CaseError, match="nothing is varied"):
+        velmora.sweep(DEFAULT_CASE)

@@ -1,0 +1,213 @@
+// velmora-cli study as a process: the default case, mistakes in case files,
+// sweeps, shards and the files it writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg) {
+    std::string q = "'";
+    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+CliResult RunCli(const std::vector<std::string>& args) {
+    std::string cmd = std::string("LC_ALL=C ") + Quote(VELMORA_CLI_PATH);
+    for (const std::string& a : args) cmd += ' ' + Quote(a);
+    cmd += " 2>stderr.txt";
+    CliResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = ReadBytes("stderr.txt");
+    return r;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(StudyCli, DefaultCaseGivesTheClosedFormThickness) {
+    const TempDir dir;
+    const CliResult r = RunCli({"study", "--json", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    const double h0 = 1e-3, h1 = 5e-3;
+    const double closed = h0 * h1 / (h0 + h1);  // 8.333333333333e-4 m
+    EXPECT_NEAR(j["wet_thickness"].get<double>(), closed, 1e-11 * closed);
+    EXPECT_NEAR(j["flow_rate"].get<double>(), closed * 0.04, 1e-11 * closed * 0.04);
+    EXPECT_EQ(j["inputs"]["liquid"]["viscosity"].get<double>(), 50.0);
+    EXPECT_TRUE(j["wet_coat_weight"].is_null());
+    // Without an output named, the JSON goes to standard output.
+    EXPECT_EQ(RunCli({"study"}).out, r.out);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()) ||
+                std::filesystem::directory_iterator(dir.Path())->path().filename() == "stderr.txt");
+}
+
+struct BadCase {
+    const char* what;
+    std::string text;
+    const char* message;  // after "velmora-cli: "
+};
+
+TEST(StudyCli, MalformedCasesExitTwoNamingFileLineAndKeyAndWriteNothing) {
+    const TempDir dir;
+    WriteBytes("backwards.csv", "x [mm], h [um]\n0, 120\n0.3, 60\n0.25, 20\n");
+    WriteBytes("closing.csv", "x [mm], h [um]\n0, 120\n0.5, 0\n1, 20\n");
+    const std::string liquid = "[liquid]\nviscosity = \"1 Pa s\"\n[process]\nspeed = \"1 m/s\"\n";
+    const auto blade = [](const std::string& exit, const std::string& inlet) {
+        return "[blade]\nlength = \"1 mm\"\nexit_gap = \"" + exit + "\"\ninlet_gap = \"" + inlet + "\"\n";
+    };
+    const BadCase rows[] = {
+        {"wrong unit", blade("10 um", "20 uu") + liquid, "case.toml:4: blade.inlet_gap: 'uu' is not a unit"},
+        {"unknown key", blade("10 um", "20 um") + "[liquid]\nviscosity = \"1 Pa s\"\nviscosty = \"1 Pa s\"\n",
+         "case.toml:7: liquid.viscosty: unknown key"},
+        {"missing quantity", blade("10 um", "20 um") + "\n[liquid]\ndensity = \"1 g/cm3\"\n[process]\nspeed = \"1 m/s\"\n",
+         "case.toml:6: liquid.viscosity: missing"},
+        {"negative gap", blade("-10 um", "20 um") + liquid,
+         "case.toml:3: blade.exit_gap: The exit gap must be greater than zero."},
+        {"closing gap", "[blade]\nlength = \"1 mm\"\nexit_gap = \"10 um\"\nangle = \"-5 deg\"\n" + liquid,
+         "case.toml:4: blade.angle: At this angle the gap closes before the inlet."},
+        {"table gap closing", "[blade]\nshape = \"table\"\ntable = \"closing.csv\"\n" + liquid,
+         "case.toml:3: blade.table: The gap closes or becomes negative under the blade."},
+        {"n out of range", blade("10 um", "20 um") + "[liquid]\nmodel = \"power-law\"\nconsistency = \"1 Pa s^n\"\nindex = 2.5\n"
+                                                     "[process]\nspeed = \"1 m/s\"\n",
+         "case.toml:8: liquid.index: The flow index n must lie between 0.2 and 2."},
+        {"table missing", "[blade]\nshape = \"table\"\ntable = \"nothing.csv\"\n" + liquid,
+         "case.toml:3: blade.table: 'nothing.csv' cannot be read (No such file or directory)"},
+        {"table not monotone", "[blade]\nshape = \"table\"\ntable = \"backwards.csv\"\n" + liquid,
+         "case.toml:3: blade.table: 'backwards.csv' line 4: x is not increasing"},
+    };
+    for (const BadCase& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::filesystem::remove("out.json");
+        std::filesystem::remove("out.csv");
+        WriteBytes("case.toml", row.text);
+        const CliResult r = RunCli({"study", "case.toml", "--json", "out.json", "--csv", "out.csv"});
+        EXPECT_EQ(r.status, 2);
+        const std::string expected = std::string("velmora-cli: ") + row.message;
+        EXPECT_EQ(r.err.substr(0, expected.size()), expected) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists("out.json"));
+        EXPECT_FALSE(std::filesystem::exists("out.csv"));
+    }
+}
+
+TEST(StudyCli, UsageErrorsExitTwo) {
+    const TempDir dir;
+    const std::pair<std::vector<std::string>, const char*> rows[] = {
+        {{"study", "--set", "process.speed=fast"}, "velmora-cli: --set: process.speed: 'fast' is not a number"},
+        {{"study", "--set", "process.speed"}, "velmora-cli: study: --set: 'process.speed' is not key=value"},
+        {{"study", "--sweep", "process.speed=1 m/s:2 m/s"}, "velmora-cli: study: --sweep: "},
+        {{"study", "--sweep", "liquid.model=1:2:3"}, "velmora-cli: --sweep: liquid.model: 'liquid.model' is not a quantity"},
+        {{"study", "--sweep", "process.speed=1 m/s:2 m/s:3", "--shard", "3/3"}, "velmora-cli: study: --shard: '3/3'"},
+        {{"study", "--sweep", "process.speed=1 m/s:2 m/s:3", "--profiles", "p.csv"}, "velmora-cli: study: --profiles: "},
+        {{"study", "--sweep", "blade.exit_gap=-1 mm:1 mm:3"}, "velmora-cli: --sweep: blade.exit_gap: "},
+        {{"study", "missing.toml"}, "velmora-cli: missing.toml: cannot be read"},
+        {{"study", "--frobnicate"}, "velmora-cli: unknown argument '--frobnicate'"},
+        {{"study", "--threads", "0"}, "velmora-cli: --threads: "},
+    };
+    for (const auto& [args, message] : rows) {
+        SCOPED_TRACE(args.back());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.substr(0, std::string(message).size()), message) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists("p.csv"));
+    }
+}
+
+TEST(StudyCli, ShardsTogetherAreTheWholeSweep) {
+    const TempDir dir;
+    const std::vector<std::string> sweep{"study", "--sweep", "process.speed=100 m/min:2000 m/min:7:log", "--sweep",
+                                         "liquid.viscosity=0.1 Pa s:2 Pa s:5", "--json", "-"};
+    const CliResult whole = RunCli(sweep);
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err, "");  // no progress bar when standard error is not a terminal
+    std::vector<std::string> all = Lines(whole.out);
+    ASSERT_EQ(all.size(), 35u);
+    // The last axis varies fastest.
+    EXPECT_EQ(nlohmann::json::parse(all[1])["inputs"]["process"]["speed"], nlohmann::json::parse(all[0])["inputs"]["process"]["speed"]);
+    EXPECT_NE(nlohmann::json::parse(all[5])["inputs"]["process"]["speed"], nlohmann::json::parse(all[0])["inputs"]["process"]["speed"]);
+
+    std::vector<std::string> joined;
+    for (const char* shard : {"0/3", "1/3", "2/3"}) {
+        std::vector<std::string> args = sweep;
+        args.insert(args.end(), {"--shard", shard});
+        const CliResult part = RunCli(args);
+        ASSERT_EQ(part.status, 0) << part.err;
+        const std::vector<std::string> lines = Lines(part.out);
+        EXPECT_GE(lines.size(), 11u);
+        joined.insert(joined.end(), lines.begin(), lines.end());
+    }
+    std::sort(all.begin(), all.end());
+    std::sort(joined.begin(), joined.end());
+    EXPECT_EQ(joined, all);
+
+    std::vector<std::string> single = sweep;
+    single.insert(single.end(), {"--threads", "1"});
+    EXPECT_EQ(RunCli(single).out, whole.out);
+}
+
+TEST(StudyCli, CsvAndProfilesFiles) {
+    const TempDir dir;
+    CliResult r = RunCli({"study", "--set", "liquid.density=1 g/cm3", "--sweep", "process.speed=1 m/s:3 m/s:3", "--csv",
+                          "rows.csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const std::vector<std::string> rows = Lines(ReadBytes("rows.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].substr(0, 26), "process.speed,blade.shape,");
+    EXPECT_EQ(rows[2].substr(0, 8), "2,plane,");
+    EXPECT_NE(rows[0].find(",wet_coat_weight,"), std::string::npos);
+
+    r = RunCli({"study", "--profiles", "profiles.csv", "--json", "case.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> profile = Lines(ReadBytes("profiles.csv"));
+    EXPECT_EQ(profile.front(), "x [m],y [m],y/h,h [m],p [Pa],u [m/s],psi [m2/s]");
+    EXPECT_EQ(profile.size(), 1u + 201u * 21u);
+    // At the web (y = 0) the liquid moves with it.
+    EXPECT_EQ(profile[1].substr(profile[1].rfind(',', profile[1].rfind(',') - 1)), ",0.04,0");
+    EXPECT_TRUE(nlohmann::json::parse(ReadBytes("case.json")).contains("wet_thickness"));
+}
+
+TEST(StudyCli, HelpListsTheSubcommand) {
+    const TempDir dir;
+    EXPECT_NE(RunCli({"--help"}).out.find("\n  study                    solve case files and sweeps"), std::string::npos);
+    const CliResult r = RunCli({"study", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("Usage: velmora-cli study [CASE.toml]", 0), 0u);
+}
+
+}  // namespace
+}  // namespace velmora
