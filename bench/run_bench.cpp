@@ -29,7 +29,7 @@ void WholeRun(benchmark::State& state, const char* widthMm, TKernel kernel) {
     // RunCalculation itself, its search and digits on the chosen kernel.
     const TSearchOptions search(kernel);
     for (auto _ : state) {
-        RunCalculation(app, luMm, texts, file, search);
+        RunCalculation(app, LengthUnit::Millimetre, texts, file, search);
     }
     state.counters["run"] = PerUnit(1);
     std::filesystem::remove_all(folder);

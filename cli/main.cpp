@@ -47,7 +47,7 @@ void Fail(const std::string& line) {
 
 void PrintSummary(const TAppState& state) {
     const TSolveResult& r = state.Solver.Result;
-    const bool mm = state.Report.LengthUnit == luMm;
+    const bool mm = state.Report.LengthUnit == LengthUnit::Millimetre;
     const long double length = mm ? 10.0L : 1.0L;
     const std::string lu = mm ? "mm" : "cm";
     std::cout << "Flow rate Q        = " << GeneralNotation(r.Q * length * length) << " " << lu << "3/s." << lu << '\n'

@@ -221,8 +221,8 @@ char* PutBlanks(char* out, int n) {
 
 // Writes the row of grid index i at out, which has room for MaxLineSize
 // characters; returns the end of the row.
-char* PutTableRow(char* out, TLengthUnit unit, const TSolutionTables& t, std::size_t i, char separator) {
-    const bool mm = unit == luMm;
+char* PutTableRow(char* out, LengthUnit unit, const TSolutionTables& t, std::size_t i, char separator) {
+    const bool mm = unit == LengthUnit::Millimetre;
     const TReportLayout& layout = ReportLayout(unit);
     // Lengths and speeds in millimetres: the stored value times ten.
     auto length = [mm](double stored) { return mm ? TimesTen(stored) : stored; };
@@ -270,7 +270,7 @@ FileOpenCause WriteConditions(TReportState& report, TResultFile& file, const TOp
     const TReportLayout& layout = ReportLayout(report.LengthUnit);
     // Lengths and the speed are scaled to millimetres in extended precision;
     // the viscosity is in Pa.s in both units.
-    const long double factor = report.LengthUnit == luMm ? MmPerCm : 1.0L;
+    const long double factor = report.LengthUnit == LengthUnit::Millimetre ? MmPerCm : 1.0L;
     const std::array<long double, ConditionLineCount> values{Scaled(c.L, factor), Scaled(c.H0, factor),
                                                              Scaled(c.H1, factor), Scaled(c.U, factor), c.Mu};
     file.WriteLine("");
@@ -297,7 +297,7 @@ void WriteTableHeader(const TReportState& report, TResultFile& file) {
 void WriteResults(const TReportState& report, TResultFile& file, const TSolutionTables& tables,
                   const TSolveResult& result) {
     const fpu::TFloatingPointGuard fpGuard;
-    const TLengthUnit unit = report.LengthUnit;
+    const LengthUnit unit = report.LengthUnit;
     // One separator for the whole table, read once.
     const char separator = DecimalSeparator();
     for (std::int32_t i = 0; i <= tables.N; ++i) {
@@ -306,7 +306,7 @@ void WriteResults(const TReportState& report, TResultFile& file, const TSolution
     }
 
     const TReportLayout& layout = ReportLayout(unit);
-    const bool mm = unit == luMm;
+    const bool mm = unit == LengthUnit::Millimetre;
     const long double length = mm ? MmPerCm : 1.0L;
     const long double area = mm ? Mm2PerCm2 : 1.0L;
     file.WriteLine("");

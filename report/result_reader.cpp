@@ -452,7 +452,7 @@ TResultReport TReportParser::Parse() {
     ExpectLine("", "an empty first line");
     ExpectLine(ConditionHeading, Literal(ConditionHeading));
     const TReportLayout& layout = ReadUnit();
-    report.Unit = &layout == &MmLayout ? luMm : luCm;
+    report.Unit = &layout == &MmLayout ? LengthUnit::Millimetre : LengthUnit::Centimetre;
     ReadConditions(report, layout);
     ExpectLine("", "the empty line after the operating conditions");
     ExpectLine(ResultsHeading, Literal(ResultsHeading));
@@ -545,6 +545,6 @@ TResultReport ReadResultReport(const std::filesystem::path& file) {
     return ParseResultReport(std::move(bytes));
 }
 
-const char* LengthUnitName(TLengthUnit unit) { return unit == luMm ? "mm" : "cm"; }
+const char* LengthUnitName(LengthUnit unit) { return unit == LengthUnit::Millimetre ? "mm" : "cm"; }
 
 }  // namespace velmora

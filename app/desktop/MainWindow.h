@@ -96,10 +96,10 @@ protected:
 
 private:
     // The widgets of the operating-condition panel as the unit switch sees them.
-    std::string BoxText(TConditionBox box) const override;
-    void SetBoxText(TConditionBox box, const std::string& text) override;
+    std::string BoxText(ConditionBox box) const override;
+    void SetBoxText(ConditionBox box, const std::string& text) override;
     void SetUnitLabels(const TConditionLabels& labels) override;
-    QLineEdit* Box(TConditionBox box) const;
+    QLineEdit* Box(ConditionBox box) const;
 
     void CreateControls();
     void ConnectEvents();

@@ -274,7 +274,7 @@ TEST_F(PhaseFaults, FileOrFolderChangedBetweenPhases) {
 TEST_F(PhaseFaults, RunWithOddOrLongNames) {
     TAppState state;
     testing::RecordingScreen plain;
-    RunCalculation(state, luMm, {}, "plain.txt", plain);
+    RunCalculation(state, LengthUnit::Millimetre, {}, "plain.txt", plain);
     const std::string report = ReadBytes("plain.txt");
     fs::remove("plain.txt");
     ASSERT_FALSE(report.empty());
@@ -298,7 +298,7 @@ TEST_F(PhaseFaults, RunWithOddOrLongNames) {
         const std::vector<std::string> descriptors = OpenDescriptors();
         const TTreeSnapshot before = Snapshot(dir.Path());
         testing::RecordingScreen screen;
-        RunCalculation(state, luMm, {}, c.file, screen);
+        RunCalculation(state, LengthUnit::Millimetre, {}, c.file, screen);
         EXPECT_EQ(OpenDescriptors(), descriptors);
         EXPECT_EQ(state.Report.FileOk, c.written);
         EXPECT_EQ(screen.dialogs, c.written ? 1 : 0);
@@ -318,7 +318,7 @@ TEST_F(PhaseFaults, RunWithOddOrLongNames) {
 TEST_F(PhaseFaults, SecondRunWhileAnotherProcessLocksTheReport) {
     TAppState state;
     testing::RecordingScreen first;
-    RunCalculation(state, luMm, {}, "result.txt", first);
+    RunCalculation(state, LengthUnit::Millimetre, {}, "result.txt", first);
     ASSERT_EQ(first.dialogs, 1);
     const std::string report = ReadBytes("result.txt");
     WriteBytes("neighbour.txt", "another report\r\n");
@@ -332,7 +332,7 @@ TEST_F(PhaseFaults, SecondRunWhileAnotherProcessLocksTheReport) {
         ASSERT_TRUE(lock.Held());
         testing::RecordingScreen second;
         state.Solver.SearchPasses = -1;
-        RunCalculation(state, luMm, narrower, "result.txt", second);
+        RunCalculation(state, LengthUnit::Millimetre, narrower, "result.txt", second);
         EXPECT_EQ(second.messages, std::vector<std::string>{CannotOpen});
         EXPECT_EQ(second.dialogs, 0);
         EXPECT_FALSE(state.Report.FileOk);
@@ -343,7 +343,7 @@ TEST_F(PhaseFaults, SecondRunWhileAnotherProcessLocksTheReport) {
     EXPECT_EQ(ReadBytes("result.txt"), report);
 
     testing::RecordingScreen third;
-    RunCalculation(state, luMm, narrower, "result.txt", third);
+    RunCalculation(state, LengthUnit::Millimetre, narrower, "result.txt", third);
     EXPECT_EQ(third.dialogs, 1);
     EXPECT_TRUE(third.messages.empty());
     EXPECT_NE(ReadBytes("result.txt"), report);
