@@ -4,14 +4,12 @@
 
 #include "report/number_notation.h"
 #include "report/report_errors.h"
+#include "report/unit_factors.h"
 
 namespace velmora {
 
 namespace {
 
-// Millimetres to centimetres, and back, in extended precision.
-constexpr long double MmToCm = 0.1L;
-constexpr long double CmToMm = 10.0L;
 
 double* ConditionField(TOperatingCondition& c, int box) {
     switch (static_cast<ConditionBox>(box)) {
@@ -32,7 +30,7 @@ bool ReadBox(const std::string& text, bool scaleToCm, double& value) {
     } catch (const EConvertError&) {
         return false;
     }
-    if (scaleToCm) v *= MmToCm;
+    if (scaleToCm) v *= CmPerMm;
     const double stored = static_cast<double>(v);
     if (std::isinf(stored)) return false;
     value = stored;
@@ -102,7 +100,7 @@ const TConditionLabels& SwitchedLabels(LengthUnit unit) {
 }
 
 std::string ConvertBoxText(const std::string& text, LengthUnit newUnit) {
-    const long double factor = newUnit == LengthUnit::Centimetre ? MmToCm : CmToMm;
+    const long double factor = newUnit == LengthUnit::Centimetre ? CmPerMm : MmPerCm;
     return GeneralNotation(ParseDecimal(text) * factor);
 }
 

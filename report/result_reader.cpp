@@ -443,7 +443,7 @@ void TReportParser::ReadSummary(TResultReport& report, const TReportLayout& layo
     const std::size_t xEnd = std::min(text.find(' ', pos), text.size());
     const std::string_view x = text.substr(pos, xEnd - pos);
     s.XPmax = Number(x, layout.XPmax, "the position of the maximum");
-    if (blanks != PadBlanks(x.size(), 7) || text.substr(xEnd) != layout.XPmaxUnit) Damaged(what, Quoted(text));
+    if (blanks != PadBlanks(x.size(), layout.XPmax.Precision) || text.substr(xEnd) != layout.XPmaxUnit) Damaged(what, Quoted(text));
     report.SummaryLines[3] = std::string(text);
 }
 
