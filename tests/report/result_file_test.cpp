@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "report/decimal_digits.h"
+#include "temp_dir.h"
 #include "report/decimal_separator.h"
 #include "report/report_errors.h"
 #include "solver/exit_gradient_search.h"
@@ -43,15 +44,8 @@ using velmora::TSolutionTables;
 using velmora::TSolveResult;
 using velmora::FileOpenCause;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using velmora::testing::ReadBytes;
+using velmora::testing::WriteBytes;
 
 // The lines of a file whose every line ends with CR LF; a stray CR or LF, or
 // bytes after the last CR LF, fail the test.
@@ -174,9 +168,6 @@ const std::vector<std::string> WorkedExampleCm = {
 class ResultFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmora-file-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         savedSeparator_ = velmora::DecimalSeparator();
         velmora::SetDecimalSeparator('.');
         report_.ResultFileName = Path("result.txt");
@@ -184,8 +175,6 @@ protected:
 
     void TearDown() override {
         velmora::SetDecimalSeparator(savedSeparator_);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
@@ -203,7 +192,8 @@ protected:
 
     std::vector<std::string> ReportLines() const { return SplitLines(ReadBytes(report_.ResultFileName)); }
 
-    fs::path dir_;
+    velmora::testing::TempDir temp_;
+    fs::path dir_ = temp_.Path();
     char savedSeparator_ = '.';
     TReportState report_;
 };
