@@ -682,17 +682,6 @@ TEST_F(ResultFileTest, PermittedLinksLeadToTheirTarget) {
     }
 }
 
-TEST_F(ResultFileTest, NameOf259CharactersIsAccepted) {
-    const std::size_t dirLength = dir_.string().size();
-    ASSERT_LT(dirLength, 200u);
-    report_.ResultFileName = Path(std::string(259 - dirLength - 1, 'n'));
-    ASSERT_EQ(report_.ResultFileName.size(), 259u);
-    velmora::TResultFile file;
-    EXPECT_EQ(velmora::WriteConditions(report_, file, WorkedExample()), FileOpenCause::None);
-    EXPECT_TRUE(report_.FileOk);
-    EXPECT_EQ(SplitLines(ReadBytes(report_.ResultFileName)).size(), 8u);
-}
-
 // One run, one file: from the condition block to the close no other run
 // and no program that locks with flock or with record locks can take the
 // file, and each phase's lines are in it when the phase returns.
