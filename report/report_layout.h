@@ -6,7 +6,8 @@
 
 namespace velmora {
 
-enum TLengthUnit { luMm, luCm };
+// The unit in which lengths and the speed are typed and reported.
+enum class LengthUnit { Millimetre, Centimetre };
 
 // FixedNotation(value, Precision, Digits) or ExponentNotation(value, Precision, Digits).
 // For the fields that PadFixed writes, Precision is also the field width.
@@ -91,6 +92,8 @@ inline constexpr TReportLayout CmLayout{
     " cm)",
 };
 
-inline const TReportLayout& ReportLayout(TLengthUnit unit) { return unit == luMm ? MmLayout : CmLayout; }
+inline const TReportLayout& ReportLayout(LengthUnit unit) {
+    return unit == LengthUnit::Millimetre ? MmLayout : CmLayout;
+}
 
 }  // namespace velmora

@@ -443,7 +443,7 @@ void TReportParser::ReadSummary(TResultReport& report, const TReportLayout& layo
     const std::size_t xEnd = std::min(text.find(' ', pos), text.size());
     const std::string_view x = text.substr(pos, xEnd - pos);
     s.XPmax = Number(x, layout.XPmax, "the position of the maximum");
-    if (blanks != PadBlanks(x.size(), 7) || text.substr(xEnd) != layout.XPmaxUnit) Damaged(what, Quoted(text));
+    if (blanks != PadBlanks(x.size(), layout.XPmax.Precision) || text.substr(xEnd) != layout.XPmaxUnit) Damaged(what, Quoted(text));
     report.SummaryLines[3] = std::string(text);
 }
 
@@ -452,7 +452,7 @@ TResultReport TReportParser::Parse() {
     ExpectLine("", "an empty first line");
     ExpectLine(ConditionHeading, Literal(ConditionHeading));
     const TReportLayout& layout = ReadUnit();
-    report.Unit = &layout == &MmLayout ? luMm : luCm;
+    report.Unit = &layout == &MmLayout ? LengthUnit::Millimetre : LengthUnit::Centimetre;
     ReadConditions(report, layout);
     ExpectLine("", "the empty line after the operating conditions");
     ExpectLine(ResultsHeading, Literal(ResultsHeading));
@@ -545,6 +545,6 @@ TResultReport ReadResultReport(const std::filesystem::path& file) {
     return ParseResultReport(std::move(bytes));
 }
 
-const char* LengthUnitName(TLengthUnit unit) { return unit == luMm ? "mm" : "cm"; }
+const char* LengthUnitName(LengthUnit unit) { return unit == LengthUnit::Millimetre ? "mm" : "cm"; }
 
 }  // namespace velmora

@@ -111,7 +111,7 @@ struct TReportSummary {
 
 struct TResultReport {
     std::shared_ptr<const std::string> Bytes;  // the file; every view points into it
-    TLengthUnit Unit = luMm;
+    LengthUnit Unit = LengthUnit::Millimetre;
     char Separator = '.';  // '.' or ','; '.' when no number of the file shows one
     // Lines 3 to 7 and the four summary lines as the file has them, in UTF-8
     // (the viscosity line's Shift_JIS mu becomes U+03BC).
@@ -160,6 +160,6 @@ TResultReport ParseResultReport(std::string bytes);
 TResultReport ReadResultReport(const std::filesystem::path& file);
 
 // "mm" or "cm".
-const char* LengthUnitName(TLengthUnit unit);
+const char* LengthUnitName(LengthUnit unit);
 
 }  // namespace velmora

@@ -38,7 +38,7 @@ TEST(ReaderMemory, WidestReportReadsFastInLittleMoreThanItsSize) {
         TAppState state;
         TConditionTexts texts;
         texts.L = "10000";
-        ::_exit(RunCalculation(state, luMm, texts, "wide.txt").Result == RunResult::Accepted ? 0 : 1);
+        ::_exit(RunCalculation(state, LengthUnit::Millimetre, texts, "wide.txt").Result == RunResult::Accepted ? 0 : 1);
     }
     int written = 0;
     ASSERT_EQ(::waitpid(writer, &written, 0), writer);
