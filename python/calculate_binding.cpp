@@ -11,7 +11,7 @@
 #include "app/result_analysis.h"
 #include "app/run_command.h"
 #include "python/bindings.h"
-#include "python/x87_state.h"
+#include "python/fpu_state.h"
 #include "report/decimal_separator.h"
 
 namespace py = pybind11;
@@ -80,7 +80,7 @@ py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::
     std::string failure;
     {
         py::gil_scoped_release unlocked;
-        X87State x87;
+        FpuState calculator;
         SetDecimalSeparator(LocaleDecimalSeparator());
         const TRunOutcome outcome = RunCalculation(state, lengthUnit, texts, fileName, screen);
         if (outcome.IsFailure()) failure = ErrorDisplayText(outcome);
