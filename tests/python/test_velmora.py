@@ -81,6 +81,23 @@ def test_calculate_numbers_are_read_as_python_writes_them(tmp_path):
         velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, unit="in")
 
 
+@pytest.mark.parametrize("speed, report, error", [
+    ("0", "result.txt", velmora.CalculationError),
+    ("40.0", "no-such-folder/result.txt", OSError),
+])
+def test_calculator_failures_carry_the_cli_messages(tmp_path, speed, report, error):
+    run = cli("--speed", speed, "--output", report, cwd=tmp_path)
+    assert run.returncode == 1
+    here = os.getcwd()
+    os.chdir(tmp_path)
+    try:
+        with pytest.raises(error) as caught:
+            velmora.calculate("40.0", "1.0", "5.0", speed, "50.0", report=report)
+    finally:
+        os.chdir(here)
+    assert run.stderr == "velmora-cli: " + str(caught.value) + "\n"
+
+
 def test_solve_gives_the_cli_json():
     result = velmora.solve(DEFAULT_CASE)
     closed = 1e-3 * 5e-3 / 6e-3
