@@ -1,9 +1,13 @@
 #pragma once
-// Texts the shell shows: the application title and the error display's message.
+// Every text the program shows a user, in one table: the title, the
+// message box's and the error display's texts, and the texts for each kind
+// of calculation error and each I/O failure code that the lower layers
+// report. UTF-8; the Japanese texts are those of the error display.
 #include <exception>
 #include <string>
 
 #include "report/file_open_cause.h"
+#include "solver/errors.h"
 #include "velmora/version.h"
 
 namespace velmora {
@@ -13,6 +17,19 @@ inline constexpr const char* MainWindowCaption = "Velmora Analysis";
 
 // The message box when the result file cannot be opened.
 inline constexpr const char* CannotOpenMessage = "File can not open!";
+// The message box when a box's text is not a proper number.
+inline constexpr const char* InputNotProperMessage = "Input data is not proper, try again!";
+// The error display when the user cancelled a run.
+inline constexpr const char* CancelledMessage = "The calculation was cancelled.";
+
+// The error display's text for a calculation error (without its full stop).
+std::string CalculationErrorMessage(SolverErrorKind kind);
+
+// The error display's text for an I/O failure code (without its full stop).
+std::string InOutErrorMessage(int code);
+
+// The error display's text for a text that is not a number.
+std::string ConvertErrorMessage(const std::string& text);
 
 // Title from the program file's name: the name without its folder, cut at
 // its first ".", first character kept, the rest in lower case (A to Z only).
@@ -22,7 +39,8 @@ std::string ApplicationTitle(const std::string& programPath);
 // (a UTF-8 multi-byte character always is, like a double-byte one).
 std::string WithFullStop(const std::string& message);
 
-// The text the error display shows for a failure.
+// The text the error display shows for a failure: the table's text for
+// the calculator's own failures, what() for any other, with its full stop.
 std::string ErrorDisplayText(const std::exception& failure);
 
 // Why a file could not be opened, in plain English ("no such folder"),

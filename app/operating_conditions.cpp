@@ -73,18 +73,18 @@ std::string& TConditionTexts::operator[](int box) {
     return const_cast<std::string&>(static_cast<const TConditionTexts&>(*this)[box]);
 }
 
-void ReadConditions(TAppState& state, const TConditionTexts& texts, IScreen& screen) {
+int ReadConditions(TAppState& state, const TConditionTexts& texts) {
     const bool mm = state.Report.LengthUnit == luMm;
     for (int box = 0; box < ConditionBoxCount; ++box) {
         double value = 0.0;
         if (!ReadBox(texts[box], mm && box != cbViscosity, value)) {
-            screen.ShowMessage(InputNotProperMessage);
             state.InputOk = false;
-            return;
+            return box;
         }
         *ConditionField(state.Solver.Condition, box) = value;
     }
     state.InputOk = true;
+    return -1;
 }
 
 const TConditionLabels& StartLabels() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app_state.h"
-#include "report/screen.h"
+#include "app/messages.h"
 
 namespace velmora {
 
@@ -30,15 +30,15 @@ struct TConditionTexts {
 // separator ("40,0" where it is a comma), so that they always read.
 TConditionTexts StartTexts(char separator);
 
-inline constexpr const char* InputNotProperMessage = "Input data is not proper, try again!";
 
 // Reads the five texts in the order L, H0, H1, U, Mu into state.Solver.Condition
 // (cm–s units), each stored before the next is read; millimetre values are
 // multiplied by the extended value nearest to 0.1. At the first text that
-// is malformed or does not fit a double: the message box shows
-// InputNotProperMessage, InputOk becomes false and the remaining values keep
-// what they had. Otherwise InputOk becomes true.
-void ReadConditions(TAppState& state, const TConditionTexts& texts, IScreen& screen);
+// is malformed or does not fit a double, InputOk becomes false, the
+// remaining values keep what they had and that box is returned (the caller
+// shows InputNotProperMessage). Otherwise InputOk becomes true and -1 is
+// returned.
+int ReadConditions(TAppState& state, const TConditionTexts& texts);
 
 // The first box whose text ReadConditions would reject in `unit`, or -1.
 int RejectedBox(const TConditionTexts& texts, TLengthUnit unit);

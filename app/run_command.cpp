@@ -1,52 +1,22 @@
 #include "run_command.h"
 
-#include <cerrno>
-
 #include "app/messages.h"
 #include "report/report_errors.h"
 #include "report/result_file.h"
 #include "solver/errors.h"
-#include "solver/exit_gradient_search.h"
 #include "solver/gap_model.h"
 #include "solver/profiles.h"
 
 namespace velmora {
 
-namespace {
-
-class TQuietScreen : public IScreen {
-public:
-    void ShowMessage(const std::string&) override {}
-    void ShowCompletionDialog() override {}
-    void RefreshFileList() override {}
-};
-
-TRunOutcome Failure(RunResult result, const Exception& failure) {
-    TRunOutcome outcome;
-    outcome.Result = result;
-    outcome.Message = failure.what();
-    return outcome;
-}
-
-TRunOutcome CalculationFailure(CalculationErrorKind kind, const Exception& failure) {
-    TRunOutcome outcome = Failure(RunResult::CalculationError, failure);
-    outcome.Kind = kind;
-    return outcome;
-}
-
-}  // namespace
-
 TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
-                           const std::string& fileName, const TPassObserver& observer) {
-    (void)observer;  // handed to the search once it takes one
+                           const std::string& fileName, const TSearchOptions& search) {
+    TRunOutcome outcome;
     state.Report.LengthUnit = unit;
 
-    TQuietScreen quiet;
-    ReadConditions(state, texts, quiet);
+    outcome.RejectedBox = ReadConditions(state, texts);
     if (!state.InputOk) {
-        TRunOutcome outcome;
         outcome.Result = RunResult::InputRejected;
-        outcome.RejectedBox = RejectedBox(texts, unit);
         return outcome;
     }
 
@@ -58,7 +28,6 @@ TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionT
         TResultFile file;
         const FileOpenCause cause = WriteConditions(state.Report, file, state.Solver.Condition);
         if (cause != FileOpenCause::None) {
-            TRunOutcome outcome;
             outcome.Result = RunResult::FileNotOpened;
             outcome.OpenCause = cause;
             outcome.SystemError = file.SystemError();
@@ -67,28 +36,29 @@ TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionT
         WriteTableHeader(state.Report, file);
 
         SetGridCount(state.Solver);
-        SearchExitGradient(state.Solver);
+        SearchExitGradient(state.Solver, search);
         ComputeProfiles(state.Solver);
 
         WriteResults(state.Report, file, state.Solver.Tables, state.Solver.Result);
     } catch (const EInOutError& failure) {
-        TRunOutcome outcome = Failure(RunResult::InOutError, failure);
+        outcome.Result = RunResult::InOutError;
         outcome.IoCode = failure.Code();
         outcome.SystemError = failure.SystemError();
         outcome.FileReplaced = dynamic_cast<const EFileReplaced*>(&failure) != nullptr;
-        return outcome;
-    } catch (const EZeroDivide& failure) {
-        return CalculationFailure(CalculationErrorKind::ZeroDivide, failure);
-    } catch (const EInvalidOp& failure) {
-        return CalculationFailure(CalculationErrorKind::InvalidOp, failure);
-    } catch (const EOverflow& failure) {
-        return CalculationFailure(CalculationErrorKind::Overflow, failure);
-    } catch (const EGridSizeError& failure) {
-        return CalculationFailure(CalculationErrorKind::GridSize, failure);
-    } catch (const ENotConverged& failure) {
-        return CalculationFailure(CalculationErrorKind::NotConverged, failure);
+        outcome.Message = InOutErrorMessage(failure.Code());
+    } catch (const ECalculationError& failure) {
+        const bool cancelled = failure.Kind() == SolverErrorKind::Cancelled;
+        outcome.Result = cancelled ? RunResult::Cancelled : RunResult::CalculationError;
+        if (!cancelled) outcome.Kind = failure.Kind();
+        outcome.Message = CalculationErrorMessage(failure.Kind());
     }
-    return {};
+    return outcome;
+}
+
+TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+                           const std::string& fileName, const TPassObserver& observer) {
+    return RunCalculation(state, unit, texts, fileName,
+                          TSearchOptions(ActiveKernel(), TPassSkipping::DecidedPasses, observer));
 }
 
 void ShowOutcome(const TRunOutcome& outcome, IScreen& screen) {

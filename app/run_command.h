@@ -1,25 +1,28 @@
 #pragma once
 // The one action that does work: from the typed texts to the result file.
-#include <functional>
 #include <string>
 
 #include "app/app_state.h"
 #include "app/operating_conditions.h"
 #include "app/run_outcome.h"
-#include "report/screen.h"
+#include "app/screen.h"
+#include "solver/exit_gradient_search.h"
 
 namespace velmora {
 
-// Called by the exit-gradient search after each pass with the number of
-// passes made; returning false ends the run as Cancelled.
-using TPassObserver = std::function<bool(int pass)>;
-
 // One complete run without a screen: sets LengthUnit, reads the conditions,
-// writes the condition block and headings, solves and writes the rows and
-// summary, stopping at the first step that fails. Every way a run ends is
-// returned; nothing leaves as an exception but a failure to allocate.
+// checks the grid size, writes the condition block and headings, solves and
+// writes the rows and summary, stopping at the first step that fails. The
+// observer is called after each pass of the search; returning false ends
+// the run as Cancelled. Every way a run ends is returned; nothing leaves as
+// an exception but a failure to allocate.
 TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, const TPassObserver& observer = {});
+
+// The same with the search's sweep chosen (benchmarks and tests compare the
+// ways; the outcome is the same for every choice).
+TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+                           const std::string& fileName, const TSearchOptions& search);
 
 // What the screen shows for an outcome: the message box for rejected input
 // or a file that cannot be opened; the completion dialog and then the

@@ -1,9 +1,11 @@
 #pragma once
 // What one run of the calculator came to: one value that every front end
 // acts on without reading a message.
+#include <optional>
 #include <string>
 
 #include "report/file_open_cause.h"
+#include "solver/errors.h"
 
 namespace velmora {
 
@@ -16,15 +18,8 @@ enum class RunResult {
     Cancelled,         // the pass observer ended the search; the file holds the conditions and headings
 };
 
-// Which error ended the calculation.
-enum class CalculationErrorKind {
-    None,
-    ZeroDivide,    // a division by zero
-    InvalidOp,     // an invalid operation (0/0, an undefined operand or comparison)
-    Overflow,      // a result beyond the double range
-    GridSize,      // the blade width gives a grid that cannot be calculated
-    NotConverged,  // the search did not reach a sign change of the inlet pressure
-};
+// Which error ended the calculation (the solver's kinds).
+using CalculationErrorKind = SolverErrorKind;
 
 struct TRunOutcome {
     RunResult Result = RunResult::Accepted;
@@ -33,7 +28,7 @@ struct TRunOutcome {
     int SystemError = 0;                           // FileNotOpened, InOutError: the errno behind it, or 0
     int IoCode = 0;                                // InOutError: the I/O failure code
     bool FileReplaced = false;                     // InOutError: the file was removed or replaced during the run
-    CalculationErrorKind Kind = CalculationErrorKind::None;  // CalculationError
+    std::optional<CalculationErrorKind> Kind;      // CalculationError
     // InOutError, CalculationError, Cancelled: the text of the failure as the
     // error display shows it, before its full stop.
     std::string Message;

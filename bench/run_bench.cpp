@@ -13,17 +13,9 @@
 namespace velmora::bench {
 namespace {
 
-class TQuietScreen : public IScreen {
-public:
-    void ShowMessage(const std::string&) override {}
-    void ShowCompletionDialog() override {}
-    void RefreshFileList() override {}
-};
-
 // The plain way: the general sweep in the search and std::to_chars for
 // every number. The fast way is what RunCalculation does by itself.
 void WholeRun(benchmark::State& state, const char* widthMm, TKernel kernel) {
-    const bool plain = kernel == TKernel::General;
     const TKernelOverride use(kernel);
     std::string folder = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
@@ -32,25 +24,13 @@ void WholeRun(benchmark::State& state, const char* widthMm, TKernel kernel) {
     }
     const std::string file = folder + "/result.txt";
     TAppState app;
-    TQuietScreen screen;
     TConditionTexts texts;
     texts.L = widthMm;
+    // The plain way is RunCalculation with the general search in place of the
+    // fast one; the kernel override also makes every number's digits exact.
+    const TSearchOptions search(kernel);
     for (auto _ : state) {
-        if (plain) {
-            // RunCalculation with the general search in place of the fast one.
-            app.Report.LengthUnit = luMm;
-            ReadConditions(app, texts, screen);
-            app.Report.ResultFileName = file;
-            TResultFile report;
-            WriteConditions(app.Report, report, app.Solver.Condition);
-            WriteTableHeader(app.Report, report);
-            SetGridCount(app.Solver);
-            SearchExitGradient(app.Solver, TSearchOptions{TKernel::General});
-            ComputeProfiles(app.Solver);
-            WriteResults(app.Report, report, app.Solver.Tables, app.Solver.Result);
-        } else {
-            RunCalculation(app, luMm, texts, file, screen);
-        }
+        RunCalculation(app, luMm, texts, file, search);
     }
     state.counters["run"] = PerUnit(1);
     std::filesystem::remove_all(folder);

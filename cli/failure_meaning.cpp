@@ -25,8 +25,8 @@ std::string ArithmeticMeaning(const TSolverState& s) {
 
 std::string FailureMeaning(const TRunOutcome& outcome, const TSolverState& solver) {
     if (outcome.Result == RunResult::InOutError) return "the report file could not be written";
-    if (outcome.Result != RunResult::CalculationError) return "";
-    switch (outcome.Kind) {
+    if (outcome.Result != RunResult::CalculationError || !outcome.Kind) return "";
+    switch (*outcome.Kind) {
         case CalculationErrorKind::Overflow:
             return "a value exceeded the double range; the gap is probably far too small for these conditions";
         case CalculationErrorKind::ZeroDivide:

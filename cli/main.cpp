@@ -8,11 +8,11 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
-#include "app/result_analysis.h"
+#include "report/result_analysis.h"
 #include "app/run_command.h"
 #include "cli/cli_options.h"
 #include "cli/failure_meaning.h"
-#include "cli/table_csv.h"
+#include "report/table_csv.h"
 #include "report/decimal_separator.h"
 #include "report/write_target.h"
 #include "report/number_notation.h"

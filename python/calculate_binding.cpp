@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "app/messages.h"
-#include "app/result_analysis.h"
+#include "report/result_analysis.h"
 #include "app/run_command.h"
 #include "cli/failure_meaning.h"
 #include "python/bindings.h"

@@ -1,5 +1,7 @@
 #pragma once
-// Failures of the number notations and of file and folder operations.
+// Failures of the number notations and of file and folder operations. They
+// carry what went wrong (the text, the code); the texts a user sees for
+// them are the program's own (app/messages.h).
 #include <string>
 
 #include "solver/errors.h"
@@ -10,6 +12,10 @@ namespace velmora {
 class EConvertError : public Exception {
 public:
     explicit EConvertError(const std::string& text);
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
 };
 
 // A failed file or folder operation, with the code of the failure
@@ -32,9 +38,6 @@ class EFileReplaced : public EInOutError {
 public:
     EFileReplaced();
 };
-
-// The message text for an I/O failure code.
-std::string InOutErrorMessage(int code);
 
 // The I/O failure code for an errno value.
 int InOutErrorCode(int errnoValue);

@@ -1,6 +1,7 @@
 #pragma once
-// Failures of the calculator. Every failure is an exception that carries the
-// message text the user sees (UTF-8).
+// Failures of the calculator. Each carries its kind; what() is a short
+// technical description. The texts a user sees for each kind are the
+// program's own (app/messages.h).
 #include <stdexcept>
 #include <string>
 
@@ -11,49 +12,70 @@ public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
 };
 
-// Floating-point failures raised by the solver's arithmetic.
-class EMathError : public Exception {
+// What ended a calculation.
+enum class SolverErrorKind {
+    ZeroDivide,    // a division by zero
+    InvalidOp,     // an invalid operation: 0/0, an undefined operand or comparison
+    Overflow,      // a result beyond the double range
+    GridTooLarge,  // more than MaxGridIntervals grid intervals
+    GridNegative,  // a negative number of grid intervals
+    NotConverged,  // the search did not reach a sign change of the inlet pressure
+    Cancelled,     // the search's pass observer asked it to stop
+};
+
+class ECalculationError : public Exception {
 public:
-    using Exception::Exception;
+    ECalculationError(SolverErrorKind kind, const char* description) : Exception(description), kind_(kind) {}
+    SolverErrorKind Kind() const { return kind_; }
+
+private:
+    SolverErrorKind kind_;
+};
+
+// Floating-point failures raised by the solver's arithmetic.
+class EMathError : public ECalculationError {
+public:
+    using ECalculationError::ECalculationError;
 };
 
 class EZeroDivide : public EMathError {
 public:
-    EZeroDivide() : EMathError("0 による浮動小数点数除算") {}
+    EZeroDivide() : EMathError(SolverErrorKind::ZeroDivide, "floating-point division by zero") {}
 };
 
 class EInvalidOp : public EMathError {
 public:
-    EInvalidOp() : EMathError("不正な浮動小数点数演算命令") {}
+    EInvalidOp() : EMathError(SolverErrorKind::InvalidOp, "invalid floating-point operation") {}
 };
 
 class EOverflow : public EMathError {
 public:
-    EOverflow() : EMathError("浮動小数点数のオーバーフロー") {}
+    EOverflow() : EMathError(SolverErrorKind::Overflow, "floating-point overflow") {}
 };
 
 // The solver's own refusals, for cases the arithmetic alone would not end.
-class ESolverError : public Exception {
+class ESolverError : public ECalculationError {
 public:
-    using Exception::Exception;
+    using ECalculationError::ECalculationError;
 };
 
-// The blade width gives a grid the tables cannot sensibly hold.
+// The blade width gives a grid the tables cannot sensibly hold (GridTooLarge
+// or GridNegative).
 class EGridSizeError : public ESolverError {
 public:
-    using ESolverError::ESolverError;
+    explicit EGridSizeError(SolverErrorKind kind) : ESolverError(kind, "grid size refused") {}
 };
 
 // The exit-gradient search did not reach a sign change of the inlet pressure.
 class ENotConverged : public ESolverError {
 public:
-    using ESolverError::ESolverError;
+    ENotConverged() : ESolverError(SolverErrorKind::NotConverged, "the search does not converge") {}
 };
 
 // The search's pass observer asked it to stop.
 class ECancelled : public ESolverError {
 public:
-    ECancelled() : ESolverError("cancelled") {}
+    ECancelled() : ESolverError(SolverErrorKind::Cancelled, "cancelled") {}
 };
 
 }  // namespace velmora

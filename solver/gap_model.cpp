@@ -16,14 +16,10 @@ double GapAt(double x, double L, double H0, double H1) {
 std::int32_t GridCount(double L) {
     const long double intervals = std::nearbyintl(static_cast<long double>(L) / GridStep);
     if (intervals > MaxGridIntervals) {
-        throw EGridSizeError(
-            "The blade width is too large: it gives more than 1,000,000 grid intervals "
-            "of 0.001 cm (a blade wider than 10 m), which cannot be calculated.");
+        throw EGridSizeError(SolverErrorKind::GridTooLarge);
     }
     if (intervals < 0) {
-        throw EGridSizeError(
-            "The blade width is negative: it gives a negative number of grid intervals, "
-            "which cannot be calculated.");
+        throw EGridSizeError(SolverErrorKind::GridNegative);
     }
     return static_cast<std::int32_t>(intervals);
 }

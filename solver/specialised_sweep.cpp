@@ -39,14 +39,14 @@
 // The first step that fails, or whose point is marked, is redone with the
 // extended-precision step and the chain restarts from it.
 //
-// The fast loop is used only when the gaps, 6 Mu U and Hp lie in ranges where
-// no value can overflow, become subnormal or divide by zero, so it can raise
-// none of the failures the general code checks for.
+// The vector loop is used only when the gaps, 6 Mu U and Hp lie in ranges
+// where no value can overflow, become subnormal or divide by zero, so it can
+// raise none of the failures the general code checks for. FMA appears only
+// in the error-free products of simd/exact_rounding.h, exact in those ranges.
 
 namespace velmora {
 
 namespace {
-
 
 // Magnitudes the fast loop accepts, chosen so that nothing overflows or
 // becomes subnormal: |gap| in [2^-60, 2^60], |6 Mu U| in [2^-100, 2^100],
@@ -109,6 +109,7 @@ namespace avx512 {
 #define VELMORA_TARGET __attribute__((target("avx512f,avx512dq")))
 #include "simd/pack_avx512.h"
 #include "simd/twice.h"
+using TKernelPack = Twice<W>;  // 16 points
 #include "simd/exact_rounding.h"
 #include "simd/sweep_kernel.h"
 #undef VELMORA_TARGET
@@ -118,6 +119,7 @@ namespace avx2 {
 #define VELMORA_TARGET __attribute__((target("avx2,fma")))
 #include "simd/pack_avx2.h"
 #include "simd/twice.h"
+using TKernelPack = Twice<W>;  // 8 points
 #include "simd/exact_rounding.h"
 #include "simd/sweep_kernel.h"
 #undef VELMORA_TARGET

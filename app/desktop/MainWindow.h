@@ -18,7 +18,7 @@
 #include "ResultViewer.h"
 #include "app/app_state.h"
 #include "app/operating_conditions.h"
-#include "report/screen.h"
+#include "app/screen.h"
 
 namespace velmora::desktop {
 

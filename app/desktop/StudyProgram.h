@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "app/result_reader.h"
+#include "report/result_reader.h"
 #include "study/study_case.h"
 
 class QApplication;

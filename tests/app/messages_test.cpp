@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <stdexcept>
+
 #include "app/messages.h"
 #include "report/report_errors.h"
 #include "solver/errors.h"
@@ -43,6 +46,35 @@ TEST(ErrorDisplay, MessagesOfEachFailure) {
         {106, "入力値が数値ではありません."},     {21, "I/O エラー (21)"},
     };
     for (const auto& [code, text] : io) EXPECT_EQ(ErrorDisplayText(EInOutError(code)), text) << code;
+    EXPECT_EQ(ErrorDisplayText(EFileReplaced()), "ファイルが見つかりません.");
+    EXPECT_EQ(ErrorDisplayText(ECancelled()), "The calculation was cancelled.");
+    EXPECT_EQ(ErrorDisplayText(ENotConverged()),
+              "The calculation does not converge for these operating conditions: the inlet pressure did not change "
+              "sign within 1000 passes. Check that the gaps, the film speed and the viscosity are positive.");
+    EXPECT_EQ(ErrorDisplayText(EGridSizeError(SolverErrorKind::GridTooLarge)),
+              "The blade width is too large: it gives more than 1,000,000 grid intervals of 0.001 cm (a blade "
+              "wider than 10 m), which cannot be calculated.");
+    EXPECT_EQ(ErrorDisplayText(EGridSizeError(SolverErrorKind::GridNegative)),
+              "The blade width is negative: it gives a negative number of grid intervals, which cannot be "
+              "calculated.");
+    EXPECT_EQ(ErrorDisplayText(std::runtime_error("other")), "other.") << "any other failure shows its what()";
+}
+
+// The plain-English reasons of the command line: the cause first, the
+// system's own message after it.
+TEST(Reasons, OpenFailuresAndIoCodes) {
+    EXPECT_EQ(OpenFailureReason(FileOpenCause::NoSuchFolder, ENOENT), "no such folder: No such file or directory");
+    EXPECT_EQ(OpenFailureReason(FileOpenCause::Locked, EWOULDBLOCK),
+              "locked by another program: Resource temporarily unavailable");
+    EXPECT_EQ(OpenFailureReason(FileOpenCause::ReadOnly, 0), "the file is read-only");
+    EXPECT_EQ(OpenFailureReason(FileOpenCause::ReadOnly, EROFS),
+              "the file system is read-only: Read-only file system");
+    EXPECT_EQ(OpenFailureReason(FileOpenCause::NameTooLong, ENAMETOOLONG), "the name is too long: File name too long");
+    EXPECT_EQ(InOutFailureReason(27, EFBIG, false), "the file size limit was reached (see ulimit -f)");
+    EXPECT_EQ(InOutFailureReason(27, 0, false), "the file size limit was reached (see ulimit -f)");
+    EXPECT_EQ(InOutFailureReason(101, ENOSPC, false), "the disk is full");
+    EXPECT_EQ(InOutFailureReason(32, EPIPE, false), "the program reading the output has closed it");
+    EXPECT_EQ(InOutFailureReason(2, ENOENT, true), "the file was removed or replaced while the run wrote it");
 }
 
 }  // namespace

@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "app/operating_conditions.h"
-#include "recording_screen.h"
 
 namespace velmora {
 namespace {
 
 struct ReadFixture : ::testing::Test {
     TAppState state;
-    testing::RecordingScreen screen;
+    int rejected = -2;  // what the last read returned
 
     void Read(TLengthUnit unit, const TConditionTexts& texts) {
         state.Report.LengthUnit = unit;
-        ReadConditions(state, texts, screen);
+        rejected = ReadConditions(state, texts);
     }
     const TOperatingCondition& C() const { return state.Solver.Condition; }
 };
@@ -25,11 +24,11 @@ TEST_F(ReadFixture, DefaultsInBothUnitsGiveTheSameCondition) {
     EXPECT_EQ(C().H1, 0.5);
     EXPECT_EQ(C().U, 4.0);
     EXPECT_EQ(C().Mu, 50.0);
-    EXPECT_TRUE(screen.messages.empty());
+    EXPECT_EQ(rejected, -1);
 
     TAppState cm;
     cm.Report.LengthUnit = luCm;
-    ReadConditions(cm, {"4", "0.1", "0.5", "4", "50.0"}, screen);
+    EXPECT_EQ(ReadConditions(cm, {"4", "0.1", "0.5", "4", "50.0"}), -1);
     ASSERT_TRUE(cm.InputOk);
     EXPECT_EQ(cm.Solver.Condition.L, 4.0);
     EXPECT_EQ(cm.Solver.Condition.H0, 0.1);
@@ -72,7 +71,7 @@ TEST_P(RejectedRead, StoresTheBoxesBeforeTheFailureOnly) {
     state.InputOk = true;
     Read(luCm, GetParam().texts);
     EXPECT_FALSE(state.InputOk);
-    ASSERT_EQ(screen.messages, std::vector<std::string>{"Input data is not proper, try again!"});
+    EXPECT_EQ(rejected, GetParam().storedBeforeFailure);
     const double* fields[] = {&C().L, &C().H0, &C().H1, &C().U, &C().Mu};
     for (int box = 0; box < ConditionBoxCount; ++box) {
         if (box < GetParam().storedBeforeFailure) {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/result_analysis.h"
+#include "report/result_analysis.h"
 #include "app/run_command.h"
 #include "recording_screen.h"
 #include "temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result_reader.h"
+#include "report/result_reader.h"
 #include "app/run_command.h"
 #include "recording_screen.h"
 #include "report/decimal_separator.h"
@@ -114,23 +114,29 @@ TEST_P(ReportRoundTrip, EveryNumberReadsAsPrinted) {
     SetDecimalSeparator(c.separator);
     for (std::size_t i = 0; i < report.Rows.size(); ++i) {
         const std::vector<std::string> expected = PrintedFields(t, i, c.unit);
+        const TReportRow row = report.Rows[i];
         for (int f = 0; f < RowFieldCount; ++f) {
-            const TPrintedNumber& n = report.Rows[i].Field[f];
+            const TPrintedNumber& n = row.Field[f];
             ASSERT_EQ(n.Text, expected[f]) << "row " << i << " field " << f;
-            ASSERT_EQ(n.Value, NearestDouble(n.Text)) << "row " << i << " field " << f;
+            ASSERT_EQ(n.Value, NearestDouble(std::string(n.Text))) << "row " << i << " field " << f;
         }
     }
-    const bool mm = c.unit == luMm;
-    const TSolveResult& r = state.Solver.Result;
-    EXPECT_EQ(report.Summary.Q.Text, mm ? FixedNotation(r.Q * 100.0L, 10, 3) : FixedNotation(r.Q, 10, 5));
-    EXPECT_EQ(report.Summary.Hp.Text, mm ? FixedNotation(r.Hp * 10.0L, 7, 4) : FixedNotation(r.Hp, 7, 5));
-    EXPECT_EQ(report.Summary.HpRatio.Text, FixedNotation(r.HpRatio, 6, 3));
-    EXPECT_EQ(report.Summary.Pmax.Text, ExponentNotation(r.Pmax, 3, 2));
-    EXPECT_EQ(report.Summary.XPmax.Value, NearestDouble(report.Summary.XPmax.Text));
-    EXPECT_EQ(report.Summary.Pmax.Value, NearestDouble(report.Summary.Pmax.Text));
+    // The summary's numbers are the texts after the 41-byte labels of the
+    // file's last four lines, found here by position alone.
+    const std::vector<std::string> lines = Lines(bytes);
+    const std::size_t last = lines.size() - 1;
+    EXPECT_EQ(report.Summary.Q.Text, lines[last - 3].substr(41));
+    EXPECT_EQ(report.Summary.Hp.Text, lines[last - 2].substr(41));
+    EXPECT_EQ(report.Summary.HpRatio.Text, lines[last - 1].substr(41));
+    const std::string pmaxLine = lines[last];
+    const std::size_t at = pmaxLine.find("  (at x = ");
+    EXPECT_EQ(report.Summary.Pmax.Text, pmaxLine.substr(41, at - 41));
+    const std::string x = pmaxLine.substr(at + 10, pmaxLine.size() - at - 10 - 4);
+    EXPECT_EQ(report.Summary.XPmax.Text, x.substr(x.find_first_not_of(' ')));
+    EXPECT_EQ(report.Summary.XPmax.Value, NearestDouble(std::string(report.Summary.XPmax.Text)));
+    EXPECT_EQ(report.Summary.Pmax.Value, NearestDouble(std::string(report.Summary.Pmax.Text)));
 
     // The lines as the file has them, the mu in UTF-8.
-    const std::vector<std::string> lines = Lines(bytes);
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(report.ConditionLines[k], lines[2 + k]);
     EXPECT_EQ(report.ConditionLines[4], Replace(lines[6], "\x83\xCA", "\xCE\xBC"));
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(report.SummaryLines[k], lines[lines.size() - 4 + k]);

@@ -113,18 +113,52 @@ TEST_F(RunFixture, CentimetresTakeTheTextsAsTyped) {
     EXPECT_EQ(LineCount(report), 40000 + 17);
 }
 
+// The pass observer sees every pass in order; returning false ends the run
+// as Cancelled, with the conditions and headings in the file.
+TEST_F(RunFixture, ObserverCancelsTheRun) {
+    std::vector<int> passes;
+    const TRunOutcome outcome = RunCalculation(state, luMm, {}, "result.txt", screen, [&](int pass) {
+        passes.push_back(pass);
+        return pass < 3;
+    });
+    EXPECT_EQ(outcome.Result, RunResult::Cancelled);
+    EXPECT_TRUE(outcome.IsFailure());
+    EXPECT_EQ(ErrorDisplayText(outcome), "The calculation was cancelled.");
+    EXPECT_EQ(passes, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(screen.dialogs, 0);
+    EXPECT_EQ(LineCount(ReadBytes(dir.Path() / "result.txt")), 11);
+
+    const TRunOutcome full = RunCalculation(state, luMm, {}, "result.txt", screen, [](int) { return true; });
+    EXPECT_EQ(full.Result, RunResult::Accepted);
+    EXPECT_EQ(LineCount(ReadBytes(dir.Path() / "result.txt")), 4017);
+}
+
+// The general search and the fast one write the same report.
+TEST_F(RunFixture, EverySweepWritesTheSameReport) {
+    ASSERT_EQ(RunCalculation(state, luMm, {}, "fast.txt", TSearchOptions(ActiveKernel())).Result,
+              RunResult::Accepted);
+    ASSERT_EQ(RunCalculation(state, luMm, {}, "general.txt", TSearchOptions(TKernel::General)).Result,
+              RunResult::Accepted);
+    EXPECT_TRUE(ReadBytes(dir.Path() / "fast.txt") == ReadBytes(dir.Path() / "general.txt"));
+}
+
 // A width the tables refuse is a calculation error found before the file is
 // opened: an earlier report stays as it was.
 TEST_F(RunFixture, RefusedWidthLeavesTheEarlierReportUntouched) {
     Run();
     const std::string before = ReadBytes(dir.Path() / "result.txt");
-    for (const char* width : {"20000", "-1"}) {  // 20 m, and a negative width, in millimetres
+    const std::pair<const char*, CalculationErrorKind> cases[] = {
+        {"20000", CalculationErrorKind::GridTooLarge},  // 20 m in millimetres
+        {"-1", CalculationErrorKind::GridNegative},
+    };
+    for (const auto& [width, kind] : cases) {
         SCOPED_TRACE(width);
         TConditionTexts refused;
         refused.L = width;
         const TRunOutcome outcome = Run(refused);
         EXPECT_EQ(outcome.Result, RunResult::CalculationError);
-        EXPECT_EQ(outcome.Kind, CalculationErrorKind::GridSize);
+        EXPECT_EQ(outcome.Kind, kind);
+        EXPECT_EQ(outcome.Message, CalculationErrorMessage(kind));
         EXPECT_EQ(ReadBytes(dir.Path() / "result.txt"), before);
     }
     EXPECT_EQ(screen.dialogs, 1);

@@ -65,7 +65,7 @@ TEST(UnitSwitch, BadBoxStopsWithTheEarlierBoxesConverted) {
         SwitchUnit(state, panel, luCm);
         FAIL() << "no error";
     } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "'abc' は浮動小数点数ではありません");
+        EXPECT_EQ(ErrorDisplayText(e), "'abc' は浮動小数点数ではありません.");
     }
     EXPECT_EQ(panel.labels.Width, "Blade Width L (cm)");
     EXPECT_EQ(panel.boxes, (std::array<std::string, 5>{"4", "0.1", "0.5", "abc", "50.0"}));

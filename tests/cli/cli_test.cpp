@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/result_analysis.h"
+#include "report/result_analysis.h"
 #include "app/run_command.h"
 #include "recording_screen.h"
 #include "report/decimal_separator.h"

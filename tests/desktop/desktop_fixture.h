@@ -19,7 +19,7 @@
 #include "FolderAccess.h"
 #include "ResultViewer.h"
 #include "app/app_state.h"
-#include "report/screen.h"
+#include "app/screen.h"
 
 namespace velmora::desktop::testing {
 

@@ -132,7 +132,7 @@ TEST_F(CliFaults, DiskTooSmallForTheReport) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_EQ(r.err, "velmora-cli: " + file.string() + ": the report file could not be written: the disk is full (" +
-                         InOutErrorMessage(101) + ".)\n");
+                         "ディスクがいっぱいです.)\n");
     const std::string kept = ReadBytes(file);
     EXPECT_GT(kept.size(), 0u);
     EXPECT_LT(kept.size(), report.size());
@@ -149,7 +149,7 @@ TEST_F(CliFaults, FileSizeLimitIsAWriteError) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     EXPECT_EQ(r.err, "velmora-cli: result.txt: the report file could not be written: the file size limit was reached "
-                     "(see ulimit -f) (" + InOutErrorMessage(InOutErrorCode(EFBIG)) + ")\n");
+                     "(see ulimit -f) (I/O エラー (27))\n");
     const std::string kept = ReadBytes("result.txt");
     EXPECT_GT(kept.size(), 0u);
     EXPECT_LT(kept.size(), report.size());

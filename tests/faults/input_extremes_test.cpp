@@ -58,12 +58,12 @@ struct Extreme {
 // Names the case in test listings instead of its bytes.
 void PrintTo(const Extreme& e, std::ostream* os) { *os << e.box << ' ' << e.text; }
 
-const std::string ZeroDivide = EZeroDivide().what();
-const std::string InvalidOp = EInvalidOp().what();
+const std::string ZeroDivide = "0 による浮動小数点数除算";
+const std::string InvalidOp = "不正な浮動小数点数演算命令";
 
 // The named errors a calculation may end with.
 const std::vector<std::string>& NamedErrors() {
-    static const std::vector<std::string> errors = {ZeroDivide, InvalidOp, EOverflow().what(),
+    static const std::vector<std::string> errors = {ZeroDivide, InvalidOp, "浮動小数点数のオーバーフロー",
                                                     "The blade width is", "does not converge", "File can not open!"};
     return errors;
 }

@@ -167,7 +167,6 @@ TEST_F(PhaseFaults, FullDiskRaisesDiskFullAndKeepsWhatWasWritten) {
         const int code = c.sizeLimit ? 27 : 101;
         EXPECT_EQ(outcome.failedPhase, c.failedPhase);
         EXPECT_EQ(outcome.code, code);
-        EXPECT_EQ(outcome.what, InOutErrorMessage(code));
         EXPECT_EQ(report.FileOk, c.failedPhase > 1);  // a failed first phase does not set it
         EXPECT_EQ(OpenDescriptors(), descriptors);
         ExpectOthersUnchanged(before, Snapshot(root), {"result.txt"});

@@ -367,7 +367,7 @@ TEST_F(NotationTest, ParseDecimalRejectedTexts) {
             ParseDecimal(text);
             ADD_FAILURE() << "accepted \"" << text << '"';
         } catch (const EConvertError& e) {
-            EXPECT_EQ(e.what(), "'" + std::string(text) + "' は浮動小数点数ではありません");
+            EXPECT_EQ(e.Text(), std::string(text));
         }
     }
 }
@@ -377,13 +377,13 @@ TEST_F(NotationTest, ParseDecimalMessageQuotesTheWholeText) {
         ParseDecimal("abc");
         ADD_FAILURE() << "accepted abc";
     } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "'abc' は浮動小数点数ではありません");
+        EXPECT_EQ(e.Text(), "abc");
     }
     try {
         ParseDecimal("  1x ");
         ADD_FAILURE() << "accepted 1x";
     } catch (const EConvertError& e) {
-        EXPECT_STREQ(e.what(), "'  1x ' は浮動小数点数ではありません");
+        EXPECT_EQ(e.Text(), "  1x ");
     }
 }
 

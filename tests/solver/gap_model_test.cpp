@@ -45,7 +45,7 @@ TEST(GridCount, RefusesGridsTheTablesCannotHold) {
         GridCount(2000.0);
         FAIL() << "no error";
     } catch (const EGridSizeError& e) {
-        EXPECT_NE(std::string(e.what()).find("10 m"), std::string::npos) << e.what();
+        EXPECT_EQ(e.Kind(), SolverErrorKind::GridTooLarge);
     }
 }
 

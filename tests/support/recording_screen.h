@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "report/screen.h"
+#include "app/screen.h"
 
 namespace velmora::testing {
 

@@ -6,8 +6,15 @@
 // with '.' or ',' as decimal separator (found in the file, whatever the
 // process-wide separator is). Nothing here depends on a user-interface
 // toolkit.
+//
+// The report keeps the file's bytes in one buffer that its copies share;
+// every text is a view into it and a table row is formed from its line when
+// it is asked for, so a report takes little more memory than its file.
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +30,7 @@ namespace velmora {
 // the unit the file prints it in (mm or cm, mm/s or cm/s, Pa/mm or Pa/cm,
 // mm²/s or cm²/s); "INF", "-INF" and "NAN" read as infinities and NaN.
 struct TPrintedNumber {
-    std::string Text;
+    std::string_view Text;  // a view into the report's bytes
     double Value = 0.0;
 };
 
@@ -32,21 +39,68 @@ struct TReportConditions {
     TPrintedNumber L, H0, H1, U, Mu;
 };
 
-// The fields of a table row in the order of the file.
-enum TRowField { rfX, rfP, rfPRatio, rfDPdx, rfH, rfV0 };
-inline constexpr int RowFieldCount = rfV0 + ProfilePoints;  // 16
+// The fields of a table row in the order of the file: X, P, P/Pmax, dP/dx,
+// H, then V0 to V10 (RowField::V0 + k).
+namespace RowField {
+enum : int { X, P, PRatio, DPdx, H, V0 };
+}
+inline constexpr int RowFieldCount = RowField::V0 + ProfilePoints;  // 16
 
 // One table row: position, pressure (Pa), P/Pmax, dP/dx, gap height and the
 // velocities at y = k·H/10, k = 0..10.
 struct TReportRow {
     std::array<TPrintedNumber, RowFieldCount> Field;
 
-    const TPrintedNumber& X() const { return Field[rfX]; }
-    const TPrintedNumber& P() const { return Field[rfP]; }
-    const TPrintedNumber& PRatio() const { return Field[rfPRatio]; }
-    const TPrintedNumber& DPdx() const { return Field[rfDPdx]; }
-    const TPrintedNumber& H() const { return Field[rfH]; }
-    const TPrintedNumber& V(int k) const { return Field[rfV0 + k]; }
+    const TPrintedNumber& X() const { return Field[RowField::X]; }
+    const TPrintedNumber& P() const { return Field[RowField::P]; }
+    const TPrintedNumber& PRatio() const { return Field[RowField::PRatio]; }
+    const TPrintedNumber& DPdx() const { return Field[RowField::DPdx]; }
+    const TPrintedNumber& H() const { return Field[RowField::H]; }
+    const TPrintedNumber& V(int k) const { return Field[RowField::V0 + k]; }
+};
+
+// The table rows of a report, formed from their lines on demand. Rows are
+// returned by value; a row's texts stay valid as long as any copy of the
+// report lives.
+class TReportRows {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = TReportRow;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TReportRow;
+
+        Iterator(const TReportRows* rows, std::size_t at) : rows_(rows), at_(at) {}
+        TReportRow operator*() const { return (*rows_)[at_]; }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        const TReportRows* rows_;
+        std::size_t at_;
+    };
+
+    std::size_t size() const { return lines_.size(); }
+    bool empty() const { return lines_.empty(); }
+    TReportRow operator[](std::size_t i) const;
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+    // Used by the reader: the row's line is bytes[start, start + length).
+    void Add(const char* start, std::uint32_t length) { lines_.push_back({start, length}); }
+    void Reserve(std::size_t rows) { lines_.reserve(rows); }
+
+private:
+    struct TLine {
+        const char* Start;
+        std::uint32_t Length;
+    };
+    std::vector<TLine> lines_;
 };
 
 // The four summary lines: flow rate, coating thickness, thickness ratio, and
@@ -56,6 +110,7 @@ struct TReportSummary {
 };
 
 struct TResultReport {
+    std::shared_ptr<const std::string> Bytes;  // the file; every view points into it
     TLengthUnit Unit = luMm;
     char Separator = '.';  // '.' or ','; '.' when no number of the file shows one
     // Lines 3 to 7 and the four summary lines as the file has them, in UTF-8
@@ -63,7 +118,7 @@ struct TResultReport {
     std::array<std::string, 5> ConditionLines;
     std::array<std::string, 4> SummaryLines;
     TReportConditions Conditions;
-    std::vector<TReportRow> Rows;  // N + 1 rows, inlet edge first
+    TReportRows Rows;  // N + 1 rows, inlet edge first
     TReportSummary Summary;
 };
 
@@ -96,8 +151,9 @@ public:
     EDamagedReport(int line, const std::string& expected, const std::string& found = "");
 };
 
-// Parses the bytes of a report. Throws ENotVelmoraReport or EDamagedReport.
-TResultReport ParseResultReport(std::string_view bytes);
+// Parses the bytes of a report, which the report keeps. Throws
+// ENotVelmoraReport or EDamagedReport.
+TResultReport ParseResultReport(std::string bytes);
 
 // Reads and parses a report file. Throws EResultReadError (line 0) when the
 // file cannot be read, otherwise as ParseResultReport.

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/result_reader.h"
+#include "report/result_reader.h"
 #include "solver/operating_condition.h"
 #include "solver/solver_state.h"
 
@@ -73,6 +73,12 @@ struct TTableAnalysis {
 };
 
 TTableAnalysis AnalyseTable(const TPressureTable& table);
+
+// The grid point of the pressure peak: the row nearest to the position the
+// summary gives (the solver's peak at full precision; the printed pressures
+// are too coarse to single it out), or the first row of the largest printed
+// pressure when that position is not a finite number.
+int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis);
 
 // AnalyseTable(TableOf(report)).
 TTableAnalysis AnalyseReport(const TResultReport& report);

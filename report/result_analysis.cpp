@@ -144,4 +144,19 @@ TTableAnalysis AnalyseTable(const TPressureTable& t) {
 
 TTableAnalysis AnalyseReport(const TResultReport& report) { return AnalyseTable(TableOf(report)); }
 
+int PeakRowOf(const TResultReport& report, const TTableAnalysis& analysis) {
+    const double at = report.Summary.XPmax.Value;
+    if (!std::isfinite(at) || report.Rows.empty()) return analysis.PeakRow;
+    int nearest = 0;
+    double nearestDistance = std::abs(report.Rows[0].X().Value - at);
+    for (std::size_t i = 1; i < report.Rows.size(); ++i) {
+        const double distance = std::abs(report.Rows[i].X().Value - at);
+        if (distance < nearestDistance) {
+            nearest = static_cast<int>(i);
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace velmora

@@ -1,7 +1,6 @@
 #pragma once
-// The one small interface through which the run command and the report
-// writer reach the screen. The desktop shell, the batch front end and tests
-// implement it.
+// The one small interface through which a front end shows what a run came
+// to (ShowOutcome in run_command.h). The desktop shell and tests implement it.
 #include <string>
 
 namespace velmora {

@@ -201,10 +201,16 @@ double ValueOf(std::string_view text, const TNumberParts& n) {
     if (text == "INF") return std::numeric_limits<double>::infinity();
     if (text == "-INF") return -std::numeric_limits<double>::infinity();
     if (text == "NAN") return std::numeric_limits<double>::quiet_NaN();
-    std::string normal(text);
-    if (n.HasSeparator) normal[normal.find(n.Separator)] = '.';
+    // from_chars reads '.' only: a comma is replaced in a copy on the stack.
+    char normal[64];
+    const char* begin = text.data();
+    if (n.HasSeparator && n.Separator != '.' && text.size() <= sizeof normal) {
+        std::memcpy(normal, text.data(), text.size());
+        normal[text.find(n.Separator)] = '.';
+        begin = normal;
+    }
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    const auto [ptr, ec] = std::from_chars(begin, begin + text.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Beyond the range of a double: too large reads as infinity, too
         // small as zero.
@@ -268,7 +274,26 @@ private:
                 }
             }
         }
-        return TPrintedNumber{std::string(text), ValueOf(text, parts)};
+        return TPrintedNumber{text, ValueOf(text, parts)};
+    }
+
+    // The same check for a table field, without forming its value or any
+    // text unless the field is not as expected.
+    void CheckNumber(std::string_view text, const TFormat& f, const char* name) {
+        TNumberParts parts;
+        if (IsInfOrNan(text)) return;
+        if (!SplitNumber(text, parts) || !HasShape(parts, f)) {
+            Damaged(std::string("the ") + name + " field as " + Describe(f), Quoted(text));
+        }
+        if (parts.HasSeparator) {
+            if (separator_ == 0) {
+                separator_ = parts.Separator;
+            } else if (parts.Separator != separator_) {
+                Damaged(std::string("the ") + name + " field with the decimal separator '" +
+                            std::string(1, separator_) + "' of the numbers before it",
+                        Quoted(text));
+            }
+        }
     }
 
     // A line of a label followed by one number and nothing else.
@@ -313,7 +338,7 @@ void TReportParser::ReadConditions(TResultReport& report, const TReportLayout& l
         const TConditionFormat& c = layout.Conditions[k];
         const TConditionField& field = ConditionFields[k];
         report.Conditions.*field.Field = LabelledNumber(c.Label, c.Format, field.Name);
-        report.ConditionLines[k] = ToUtf8(c.Label) + (report.Conditions.*field.Field).Text;
+        report.ConditionLines[k] = ToUtf8(c.Label) + std::string((report.Conditions.*field.Field).Text);
     }
 }
 
@@ -332,10 +357,9 @@ bool TReportParser::ReadRow(TResultReport& report, const TReportLayout& layout) 
     const std::string_view line = NextLine("a table row or the empty line before the summary");
     if (line.empty()) return false;
 
-    TReportRow row;
     std::size_t pos = 0;
     for (int f = 0; f < RowFieldCount; ++f) {
-        const std::string name = RowFieldNames[f];
+        const char* const name = RowFieldNames[f];
         std::size_t blanks = 0;
         while (pos < line.size() && line[pos] == ' ') ++blanks, ++pos;
         const std::size_t start = pos;
@@ -343,7 +367,7 @@ bool TReportParser::ReadRow(TResultReport& report, const TReportLayout& layout) 
         const std::string_view token = line.substr(start, pos - start);
         if (token.empty()) {
             Damaged("a table row of 16 numbers (X, P, P/Pmax, dP/dx, H, V0 to V10)",
-                    "the row ends before its " + name + " field");
+                    std::string("the row ends before its ") + name + " field");
         }
 
         // Blanks in front: the padding of a PadFixed field plus the fixed
@@ -353,33 +377,33 @@ bool TReportParser::ReadRow(TResultReport& report, const TReportLayout& layout) 
         std::size_t expected = 0;
         bool oneBlankAllowed = false;
         switch (f) {
-            case rfX:
+            case RowField::X:
                 format = layout.X;
                 expected = PadBlanks(token.size(), layout.X.Precision);
                 break;
-            case rfP:
-            case rfDPdx:
+            case RowField::P:
+            case RowField::DPdx:
                 expected = token[0] == '-' ? 1 : 2;
                 break;
-            case rfPRatio:
+            case RowField::PRatio:
                 format = layout.PRatio;
                 expected = token[0] == '-' ? 1 : 2;
                 // A small negative ratio keeps its one-blank gap but prints as zero.
                 oneBlankAllowed = ReadsAsZero(token);
                 break;
-            case rfH:
+            case RowField::H:
                 format = layout.H;
                 expected = 2 + PadBlanks(token.size(), layout.H.Precision);
                 break;
             default:
                 format = layout.V;
-                expected = (f == rfV0 ? 2 : 1) + PadBlanks(token.size(), layout.V.Precision);
+                expected = (f == RowField::V0 ? 2 : 1) + PadBlanks(token.size(), layout.V.Precision);
                 break;
         }
-        if (f == rfX && !IsNumberOf(token, format)) {
+        if (f == RowField::X && !IsNumberOf(token, format)) {
             Damaged("a table row or the empty line before the summary", Quoted(line));
         }
-        row.Field[f] = Number(token, format, "the " + name + " field");
+        CheckNumber(token, format, name);
         if (blanks != expected && !(oneBlankAllowed && blanks == 1)) {
             Damaged(std::to_string(expected) + (expected == 1 ? " blank" : " blanks") + " before the " + name +
                         " field " + Quoted(token),
@@ -389,18 +413,18 @@ bool TReportParser::ReadRow(TResultReport& report, const TReportLayout& layout) 
     if (line.substr(pos) != " ") {
         Damaged("the row to end with one blank after the V10 field", Quoted(line.substr(pos)));
     }
-    report.Rows.push_back(std::move(row));
+    report.Rows.Add(line.data(), static_cast<std::uint32_t>(line.size()));
     return true;
 }
 
 void TReportParser::ReadSummary(TResultReport& report, const TReportLayout& layout) {
     TReportSummary& s = report.Summary;
     s.Q = LabelledNumber(layout.QLabel, layout.Q, "the flow rate");
-    report.SummaryLines[0] = layout.QLabel + s.Q.Text;
+    report.SummaryLines[0] = layout.QLabel + std::string(s.Q.Text);
     s.Hp = LabelledNumber(layout.HpLabel, layout.Hp, "the coating thickness");
-    report.SummaryLines[1] = layout.HpLabel + s.Hp.Text;
+    report.SummaryLines[1] = layout.HpLabel + std::string(s.Hp.Text);
     s.HpRatio = LabelledNumber(HpRatioLabel, HpRatioFormat, "the thickness ratio");
-    report.SummaryLines[2] = HpRatioLabel + s.HpRatio.Text;
+    report.SummaryLines[2] = HpRatioLabel + std::string(s.HpRatio.Text);
 
     const std::string what = std::string("\"") + PmaxLabel + "\", the pressure maximum, \"" + AtXText +
                              "\", its position and \"" + layout.XPmaxUnit + "\"";
@@ -434,6 +458,8 @@ TResultReport TReportParser::Parse() {
     ExpectLine(ResultsHeading, Literal(ResultsHeading));
     ExpectLine(layout.ColumnNames, "the column names " + Literal(layout.ColumnNames));
     ExpectLine(layout.ColumnUnits, "the column units " + Literal(layout.ColumnUnits));
+    // Rows are about 112 bytes long: room for all of them at once.
+    report.Rows.Reserve((bytes_.size() - pos_) / 100 + 1);
     while (ReadRow(report, layout)) {
     }
     ReadSummary(report, layout);
@@ -466,9 +492,28 @@ ENotVelmoraReport::ENotVelmoraReport(int line, const std::string& expected)
 EDamagedReport::EDamagedReport(int line, const std::string& expected, const std::string& found)
     : EResultReadError("damaged Velmora report: " + LineMessage(line, expected, found), line, expected) {}
 
-TResultReport ParseResultReport(std::string_view bytes) {
-    CheckIsReport(bytes);
-    return TReportParser(bytes).Parse();
+TResultReport ParseResultReport(std::string bytes) {
+    auto kept = std::make_shared<const std::string>(std::move(bytes));
+    CheckIsReport(*kept);
+    TResultReport report = TReportParser(*kept).Parse();
+    report.Bytes = std::move(kept);
+    return report;
+}
+
+TReportRow TReportRows::operator[](std::size_t i) const {
+    const std::string_view line(lines_[i].Start, lines_[i].Length);
+    TReportRow row;
+    std::size_t pos = 0;
+    for (TPrintedNumber& field : row.Field) {
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        const std::size_t start = pos;
+        while (pos < line.size() && line[pos] != ' ') ++pos;
+        field.Text = line.substr(start, pos - start);
+        TNumberParts parts;
+        if (!IsInfOrNan(field.Text)) SplitNumber(field.Text, parts);
+        field.Value = ValueOf(field.Text, parts);
+    }
+    return row;
 }
 
 TResultReport ReadResultReport(const std::filesystem::path& file) {
@@ -481,10 +526,23 @@ TResultReport ReadResultReport(const std::filesystem::path& file) {
         const std::string reason = std::strerror(errno);
         throw EResultReadError(file.string() + ": cannot be read (" + reason + ")", 0, "a readable file");
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    // Read in one piece into the buffer the report keeps.
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0) in.clear();  // not seekable: read in pieces below
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // Whatever a growing file has added since.
+    for (char chunk[1 << 16]; in.read(chunk, sizeof chunk) || in.gcount() > 0;) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) throw EResultReadError(file.string() + ": cannot be read", 0, "a readable file");
-    return ParseResultReport(bytes.str());
+    return ParseResultReport(std::move(bytes));
 }
 
 const char* LengthUnitName(TLengthUnit unit) { return unit == luMm ? "mm" : "cm"; }
