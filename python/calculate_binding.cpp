@@ -12,7 +12,7 @@
 #include "app/run_command.h"
 #include "cli/failure_meaning.h"
 #include "python/bindings.h"
-#include "python/fpu_state.h"
+#include "solver/fpu.h"
 #include "report/decimal_separator.h"
 
 namespace py = pybind11;
@@ -76,7 +76,7 @@ py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::
     TRunOutcome outcome;
     {
         py::gil_scoped_release unlocked;
-        FpuState calculator;
+        const fpu::TFloatingPointGuard calculator;
         SetDecimalSeparator(LocaleDecimalSeparator());
         outcome = RunCalculation(state, lengthUnit, texts, fileName);
     }
