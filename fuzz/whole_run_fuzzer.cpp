@@ -130,6 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (exists) Fail("a report file after rejected input", texts);
         return 0;
     }
+    // A grid the tables refuse is found before the file is opened: no file at all.
+    if (failed && (outcome.Kind == velmora::SolverErrorKind::GridTooLarge ||
+                   outcome.Kind == velmora::SolverErrorKind::GridNegative)) {
+        if (exists) Fail("a report file after a refused grid", texts);
+        if (screen.dialogs != 0) Fail("the completion dialog after a failure", texts);
+        return 0;
+    }
     if (!state.Report.FileOk || !screen.messages.empty()) Fail("the report file could not be written", texts);
     const long lines = CountLines(ReadReport());
     if (failed) {
