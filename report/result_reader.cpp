@@ -342,9 +342,7 @@ void TReportParser::ReadConditions(TResultReport& report, const TReportLayout& l
     }
 }
 
-std::size_t PadBlanks(std::size_t length, int width) {
-    return length >= 3 && length < static_cast<std::size_t>(width) ? width - length : 0;
-}
+std::size_t PadBlanks(std::size_t length, int width) { return PadFixedBlanks(length, width); }
 
 bool ReadsAsZero(std::string_view text) {
     if (IsInfOrNan(text)) return false;
