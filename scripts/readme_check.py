@@ -3,6 +3,10 @@
 with the text below them.
 
     scripts/readme_check.py --bin BUILD_DIR [--source DIR] FILE.md...
+    scripts/readme_check.py --links FILE.md...
+
+With --links it checks instead that every relative link and image of the
+files (`[text](path)`, `![text](path)`) names a file or folder that exists.
 
 Checked are the fenced blocks whose info string is `console`. In such a
 block a line starting with "$ " is a command; the lines after it, up to the
@@ -118,13 +122,41 @@ def check_file(path, bin_dir, source):
     return True
 
 
+LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
+
+
+def check_links(path):
+    """Whether every relative link of a Markdown file leads to something."""
+    base = pathlib.Path(path).resolve().parent
+    missing = []
+    in_code = False
+    for number, line in enumerate(pathlib.Path(path).read_text(encoding="utf-8").split("\n"), start=1):
+        if FENCE.match(line):
+            in_code = not in_code
+        if in_code:
+            continue
+        for target in LINK.findall(line):
+            if re.match(r"^[a-z]+:", target) or target.startswith("#"):
+                continue
+            if not (base / target.split("#")[0]).exists():
+                missing.append(f"{path}:{number}: {target}")
+    for m in missing:
+        print(f"{m} does not exist", file=sys.stderr)
+    return not missing
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--bin", required=True, help="folder of the programs, put first on PATH")
+    parser.add_argument("--bin", help="folder of the programs, put first on PATH")
+    parser.add_argument("--links", action="store_true", help="check the relative links instead")
     parser.add_argument("--source", default=pathlib.Path(__file__).resolve().parent.parent,
                         type=pathlib.Path, help="source tree (for examples/)")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
+    if args.links:
+        return 0 if all([check_links(f) for f in args.files]) else 1
+    if not args.bin:
+        parser.error("--bin is required")
     bin_dir = str(pathlib.Path(args.bin).resolve())
     ok = all(check_file(f, bin_dir, args.source.resolve()) for f in args.files)
     return 0 if ok else 1

@@ -7,6 +7,7 @@
 #include "fpu.h"
 #include "gap_model.h"
 #include "inlet_pressure_estimate.h"
+#include "pressure_gradient.h"
 #include "runge_kutta_gill.h"
 #include "specialised_sweep.h"
 
@@ -39,26 +40,6 @@ void SetFlow(TSolverState& s, double G) {
     s.Result.HpRatio = Store(static_cast<long double>(s.Result.Hp) / c.H0);
 }
 
-// One sweep from the exit (P[N] = 0) to the inlet end of the grid.
-void Sweep(TSolverState& s) {
-    const TOperatingCondition& c = s.Condition;
-    TSolutionTables& tab = s.Tables;
-    const std::int32_t n = tab.N;
-    tab.P[n] = 0.0;
-    for (std::int32_t t = 0; t <= n; ++t) {
-        const std::int32_t i = n - t;
-        tab.X[i] = GridPoint(c.L, n, i);
-        tab.H[i] = GapAt(tab.X[i], c.L, c.H0, c.H1);
-        if (i >= 1) {
-            s.CurrentGap = tab.H[i];
-            TRkgVector y{};
-            y[0] = tab.P[i];
-            RungeKuttaGillStep(s, 1, y, tab.X[i], IntegrationStep);
-            tab.P[i - 1] = y[0];
-        }
-    }
-}
-
 // Zero of the line through (PosGradient, PosResidual) and (NegGradient, NegResidual).
 double SecantGradient(const TSearchState& st) {
     const double slope = Store((static_cast<long double>(st.NegResidual) - st.PosResidual) /
@@ -69,34 +50,6 @@ double SecantGradient(const TSearchState& st) {
 
 bool ResidualsSameSign(const TSearchState& st) {
     return static_cast<long double>(st.PosResidual) * st.NegResidual > 0;
-}
-
-// Decision on the inlet pressures P[0] and P[1]; returns the next G.
-double Decide(TSolverState& s, TSearchState& st, double G) {
-    const double p0 = s.Tables.P[0];
-    const double p1 = s.Tables.P[1];
-    if (p0 <= 0 && p1 > 0) {
-        st.SearchDone = true;
-        return G;
-    }
-    if (p0 > 0) {
-        st.PosResidual = p0;
-        st.PosGradient = G;
-        if (ResidualsSameSign(st)) return Store(static_cast<long double>(G) + s.GradientStep);
-        G = SecantGradient(st);
-        if (++st.PosSecants > MaxSecantsPerSide) st.SearchDone = true;
-        return G;
-    }
-    if (p0 == 0) {
-        st.SearchDone = true;
-        return G;
-    }
-    st.NegResidual = p0;
-    st.NegGradient = G;
-    if (ResidualsSameSign(st)) return Store(static_cast<long double>(G) - s.GradientStep);
-    G = SecantGradient(st);
-    if (++st.NegSecants > MaxSecantsPerSide) st.SearchDone = true;
-    return G;
 }
 
 // Gradients this large are never stepped without a sweep, so that the step
@@ -126,38 +79,19 @@ public:
         ++s_.SweptPasses;
         // The fast sweep declines (writing nothing) where it cannot vouch
         // for the result; the general sweep then makes the pass.
-        if (!useFast_ || !fast_.Run(s_, !gridWritten_)) velmora::Sweep(s_);
+        if (!useFast_ || !fast_.Run(s_, !gridWritten_)) GeneralSweep(s_);
         gridWritten_ = true;
         tablesHp_ = hp;
     }
 
-    // Decides the pass with exit gradient G without sweeping it, when the
-    // signs of its inlet pressures settle the decision and the search only
-    // steps on: stores the next gradient in `next` and returns true.
-    bool DecideWithoutSweep(TSearchState& st, double G, double& next) {
-        if (!useEstimate_) return false;
+    // The signs of the inlet pressures of the pass with exit gradient G as
+    // the estimate knows them, without a sweep; Unknown where it cannot say.
+    TInletSigns EstimatedSigns(double G) const {
+        if (!useEstimate_) return {};
         if (!(std::fabs(G) <= kLargestSkippedGradient && std::fabs(s_.GradientStep) <= kLargestSkippedGradient)) {
-            return false;
+            return {};
         }
-        const TInletSigns signs = estimate_.Signs(s_.Result.Hp);
-        // Inlet pressure above zero and no pass below it yet: one step up.
-        if (signs.P0 == TSign::Positive && st.NegResidual > 0) {
-            st.PosResidual = +1.0;
-            st.PosGradient = G;
-            MarkPending(st, true);
-            next = Store(static_cast<long double>(G) + s_.GradientStep);
-            return true;
-        }
-        // Both below zero (the search goes on) and no pass above zero yet:
-        // one step down.
-        if (signs.P0 == TSign::Negative && signs.P1 == TSign::Negative && st.PosResidual < 0) {
-            st.NegResidual = -1.0;
-            st.NegGradient = G;
-            MarkPending(st, false);
-            next = Store(static_cast<long double>(G) - s_.GradientStep);
-            return true;
-        }
-        return false;
+        return estimate_.Signs(s_.Result.Hp);
     }
 
     // Sweeps a pending pass for the value of its inlet pressure, then
@@ -180,12 +114,90 @@ private:
     bool useEstimate_ = false;
     bool gridWritten_ = false;
     double tablesHp_ = 0;  // Hp of the pass the tables hold, once gridWritten_
-
-    static void MarkPending(TSearchState& st, bool positive) {
-        st.Pending = true;
-        st.PendingPositive = positive;
-    }
 };
+
+// The inlet pressures of one pass as its decision reads them: the signs the
+// estimate knows while they suffice, the swept pass once the decision needs
+// more (a sign the estimate cannot give, a value for a secant, the tables of
+// the pass that ends the search). A pass that is swept resolves any pending
+// pass first, as its values may be needed with this one's.
+class TInlet {
+public:
+    TInlet(TSolverState& s, TPasses& passes, TSearchState& st, double G)
+        : s_(s), passes_(passes), st_(st), G_(G), estimated_(passes.EstimatedSigns(G)) {}
+
+    bool Swept() const { return swept_; }
+    void Sweep() {
+        if (swept_) return;
+        passes_.Resolve(st_, G_);
+        passes_.Sweep();
+        swept_ = true;
+    }
+
+    // Positive, Negative or, for a swept pass, Zero.
+    TSign P0() {
+        if (!swept_ && estimated_.P0 != TSign::Unknown) return estimated_.P0;
+        Sweep();
+        const double p0 = s_.Tables.P[0];
+        return p0 > 0 ? TSign::Positive : p0 < 0 ? TSign::Negative : TSign::Zero;
+    }
+    bool P1Positive() {
+        if (!swept_ && estimated_.P1 != TSign::Unknown) return estimated_.P1 == TSign::Positive;
+        Sweep();
+        return s_.Tables.P[1] > 0;
+    }
+
+    // Records the pass as the last one of its side: its inlet pressure, or
+    // while it is not swept just the sign, the pass pending until a secant
+    // asks for the value (Value).
+    void Record(bool positive) {
+        // One pass pends at a time: one of the other side is resolved first.
+        if (!swept_ && st_.Pending && st_.PendingPositive != positive) Sweep();
+        (positive ? st_.PosGradient : st_.NegGradient) = G_;
+        if (swept_) {
+            (positive ? st_.PosResidual : st_.NegResidual) = s_.Tables.P[0];
+            return;
+        }
+        (positive ? st_.PosResidual : st_.NegResidual) = positive ? +1.0 : -1.0;
+        st_.Pending = true;
+        st_.PendingPositive = positive;
+    }
+    // The recorded pass with its value.
+    void Value() { Sweep(); }
+
+private:
+    TSolverState& s_;
+    TPasses& passes_;
+    TSearchState& st_;
+    double G_;
+    TInletSigns estimated_;
+    bool swept_ = false;
+};
+
+// The decision on a pass from its inlet pressures P[0] and P[1]; returns
+// the next G.
+double Decide(TSolverState& s, TSearchState& st, double G, TInlet& in) {
+    const TSign p0 = in.P0();
+    if (p0 != TSign::Positive && in.P1Positive()) {
+        in.Sweep();
+        st.SearchDone = true;
+        return G;
+    }
+    if (p0 == TSign::Zero) {
+        st.SearchDone = true;
+        return G;
+    }
+    const bool positive = p0 == TSign::Positive;
+    in.Record(positive);
+    if (ResidualsSameSign(st)) {
+        return Store(positive ? static_cast<long double>(G) + s.GradientStep
+                              : static_cast<long double>(G) - s.GradientStep);
+    }
+    in.Value();
+    G = SecantGradient(st);
+    if (++(positive ? st.PosSecants : st.NegSecants) > MaxSecantsPerSide) st.SearchDone = true;
+    return G;
+}
 
 TSpecialisedSweep& ThreadScratch() {
     thread_local TSpecialisedSweep scratch;
@@ -193,6 +205,25 @@ TSpecialisedSweep& ThreadScratch() {
 }
 
 }  // namespace
+
+void GeneralSweep(TSolverState& s) {
+    const TOperatingCondition& c = s.Condition;
+    TSolutionTables& tab = s.Tables;
+    const std::int32_t n = tab.N;
+    tab.P[n] = 0.0;
+    for (std::int32_t t = 0; t <= n; ++t) {
+        const std::int32_t i = n - t;
+        tab.X[i] = GridPoint(c.L, n, i);
+        tab.H[i] = GapAt(tab.X[i], c.L, c.H0, c.H1);
+        if (i >= 1) {
+            s.CurrentGap = tab.H[i];
+            TRkgVector y{};
+            y[0] = tab.P[i];
+            RungeKuttaGillStep(s, 1, y, tab.X[i], IntegrationStep);
+            tab.P[i - 1] = y[0];
+        }
+    }
+}
 
 std::size_t RetainedSearchScratchBytes() { return ThreadScratch().ScratchBytes(); }
 
@@ -210,7 +241,7 @@ void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
     tab.EnsureCapacity(static_cast<std::size_t>(n) + 2);
 
     const long double h0 = c.H0;
-    s.GradientStep = Store(((6.0L * c.Mu * c.U) / (h0 * h0)) * 0.01L);
+    s.GradientStep = Store((GradientFactor(c) / (h0 * h0)) * 0.01L);
     tab.DPdx[n] = 0.0;
 
     // Scratch of the specialised sweep, kept for later searches up to the
@@ -236,14 +267,9 @@ void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
         ++s.SearchPasses;
         const double G = tab.DPdx[n];
         SetFlow(s, G);
-        double next = 0.0;
-        lastSwept = !passes.DecideWithoutSweep(st, G, next);
-        if (lastSwept) {
-            passes.Resolve(st, G);
-            passes.Sweep();
-            next = Decide(s, st, G);
-        }
-        tab.DPdx[n] = next;
+        TInlet inlet(s, passes, st, G);
+        tab.DPdx[n] = Decide(s, st, G, inlet);
+        lastSwept = inlet.Swept();
         if (!st.SearchDone && options.Observer && !options.Observer(s.SearchPasses)) throw ECancelled();
     }
 }

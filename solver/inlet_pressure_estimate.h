@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-enum class TSign { Negative, Positive, Unknown };
+enum class TSign { Negative, Positive, Zero, Unknown };  // Zero only for a swept pass
 
 struct TInletSigns {
     TSign P0 = TSign::Unknown;

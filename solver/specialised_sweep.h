@@ -5,10 +5,24 @@
 // With one equation and a gradient that depends on the gap alone, the four
 // stages of a step all see the same derivative. Per pass and grid point the
 // step's constants (k, the stage increments) depend only on the gap and Hp,
-// so they are formed for four points at a time; the pressures are then
-// chained through ordinary double additions and every step is checked
-// against an exact reconstruction of the extended-precision roundings. A
-// step that cannot be proven equal is redone by the extended-precision step.
+// so the vector kernels form them a pack of points at a time (16 with
+// AVX-512, 8 with AVX2; simd/); the pressures are then chained through
+// ordinary double additions and every step is checked against an exact
+// reconstruction of the extended-precision roundings. A step that cannot be
+// proven equal is redone by the extended-precision step (the scalar kernel,
+// SpecialisedStep), which also sweeps wherever the vector ranges end.
+//
+// Validation: tests/solver/specialised_sweep_test.cpp compares every kernel
+// the processor can execute with the general search bit for bit (a table of
+// conditions, 120 random ones, one pass over many thicknesses);
+// tests/report/golden_reports_test.cpp holds every kernel's reports to the
+// golden ones; the fuzz target `search` compares the best kernel with the
+// general search on conditions from subnormal to near overflow.
+// Removal: VELMORA_KERNEL=general runs without any of it. To delete it, make
+// TPasses (exit_gradient_search.cpp) sweep only the general way, drop the
+// Avx2/Avx512/Scalar kernels from kernel.h, and remove this file, its .cpp,
+// simd/ and inlet_pressure_estimate.* (the skipping needs the gaps prepared
+// here) with their tests and benchmarks.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

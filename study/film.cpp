@@ -113,12 +113,13 @@ double Film::ReversalGap(LocalFlowLaw::Wall wall) const {
     if (law_.ReversalFlowRate(hi, wall) <= q_) return 2.0 * hi;
     auto g = [&](double t) { return law_.ReversalFlowRate(std::exp(t), wall) / q_ - 1.0; };
     const double guess = q_ * lo / law_.ReversalFlowRate(lo, wall);
-    return std::exp(MonotoneRoot(g, std::log(std::clamp(guess, lo, hi)), 0.01, 1e-13,
+    const double t0 = std::log(std::clamp(guess, lo, hi));
+    return std::exp(MonotoneRoot(g, t0, g(t0), 0.01, 1e-13,
                                  "The backflow zone could not be found."));
 }
 
 double Film::rel_tol() const {
-    return rheology_.Model() == LiquidModel::Newtonian ? 1e-13 : 1e-11;
+    return rheology_.Model() == LiquidModel::Newtonian ? 1e-12 : 1e-11;
 }
 
 bool Film::smooth() const { return rheology_.Model() == LiquidModel::PowerLaw; }

@@ -70,7 +70,10 @@ void GaussKronrodRule(const F& f, double a, double b, std::array<double, N>& val
             asc += gk::kKronrod[j] * (std::abs(fv[j][i] - mean) + std::abs(fv[14 - j][i] - mean));
         asc *= std::abs(half);
         double err = std::abs((kron[i] - gauss[i]) * half);
-        if (asc != 0.0 && err != 0.0) err = asc * std::fmin(1.0, std::pow(200.0 * err / asc, 1.5));
+        if (asc != 0.0 && err != 0.0) {
+            const double r = 200.0 * err / asc;
+            err = asc * std::fmin(1.0, r * std::sqrt(r));  // r^1.5
+        }
         const double mag = absk[i] * std::abs(half);
         err = std::fmax(err, 10.0 * 2.220446049250313e-16 * mag);
         value[i] = kron[i] * half;

@@ -7,10 +7,10 @@
 
 namespace velmora::study {
 
-double MonotoneRoot(const std::function<double(double)>& g, double t0, double step,
+double MonotoneRoot(const std::function<double(double)>& g, double t0, double g0, double step,
                     double tolerance, const char* failure) {
     auto fail = [&] { throw StudyError(StudyError::Kind::NotConverged, "", failure); };
-    double ta = t0, ga = g(ta);
+    double ta = t0, ga = g0;
     if (std::abs(ga) <= tolerance) return ta;
     double tb = t0 + step, gb = g(tb);
     // Secant steps (each at most 8 units, at least the first step) until the sign changes.

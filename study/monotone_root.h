@@ -5,9 +5,10 @@
 
 namespace velmora::study {
 
-// Returns t with |g(t)| <= tolerance, starting at t0 with a first step `step`.
-// Throws StudyError (NotConverged) with `failure` when no root is found.
-double MonotoneRoot(const std::function<double(double)>& g, double t0, double step,
+// Returns t with |g(t)| <= tolerance, starting at t0 (where g is g0) with a
+// first step `step`. Throws StudyError (NotConverged) with `failure` when no
+// root is found.
+double MonotoneRoot(const std::function<double(double)>& g, double t0, double g0, double step,
                     double tolerance, const char* failure);
 
 }  // namespace velmora::study

@@ -58,14 +58,17 @@ Solved SolveLoad(const Case& c, double load, double start) {
     lc.blade = LoadedBlade(c.blade);
     const double floor = ClosingExitGap(lc.blade);
     Solved last{};
-    // H0 = floor + e^t: W falls as H0 grows.
+    // H0 = floor + e^t: ln W falls about linearly with t (W ~ H0^-2 for a
+    // wide gap, more slowly for a narrow one).
     auto g = [&](double t) {
         last = SolveGap(lc, floor + std::exp(t), true);
-        return last.film.load.value / load - 1.0;
+        const double w = last.film.load.value;
+        return w > 0.0 ? std::log(w / load) : -50.0;
     };
     const double t0 = std::log(std::max(start - floor, 1e-3 * std::max(start, 1e-12)));
-    const double t = MonotoneRoot(g, t0, 0.1, OuterTolerance(c),
-                                  "No exit gap carries this blade load.");
+    const double g0 = g(t0);
+    const double t = MonotoneRoot(g, t0, g0, std::clamp(0.5 * g0, -2.0, 2.0) + (g0 == 0 ? 1e-3 : 0.0),
+                                  OuterTolerance(c), "No exit gap carries this blade load.");
     if (last.exit_gap != floor + std::exp(t)) g(t);
     last.used.process.load = load;
     return last;
@@ -86,10 +89,12 @@ Solved SolveTarget(const Case& c) {
         const double floor = ClosingExitGap(lc.blade);
         auto g = [&](double t) {
             last = SolveGap(lc, floor + std::exp(t), true);
-            return last.film.flow_rate.value / (lc.process.speed * wanted) - 1.0;
+            return std::log(last.film.flow_rate.value / (lc.process.speed * wanted));
         };
         const double start = std::max(c.blade.exit_gap - floor, 1e-3 * c.blade.exit_gap);
-        const double t = MonotoneRoot(g, std::log(start), 0.1, tol,
+        const double t0 = std::log(start), g0 = g(t0);
+        // Hp rises about in proportion to H0.
+        const double t = MonotoneRoot(g, t0, g0, std::clamp(-g0, -2.0, 2.0) + (g0 == 0 ? 1e-3 : 0.0), tol,
                                       "No blade load gives this coat weight.");
         if (last.exit_gap != floor + std::exp(t)) g(t);
         last.used.process.load = last.film.load.value;
@@ -103,10 +108,11 @@ Solved SolveTarget(const Case& c) {
         sc.process.speed = std::exp(t);
         last = loaded ? SolveLoad(sc, c.process.load, h0) : SolveGap(sc, c.blade.exit_gap, false);
         h0 = last.exit_gap;
-        return last.film.flow_rate.value / (sc.process.speed * wanted) - 1.0;
+        const double q = last.film.flow_rate.value;
+        return q > 0.0 ? std::log(q / (sc.process.speed * wanted)) : -50.0;
     };
-    const double t = MonotoneRoot(g, std::log(c.process.speed), 0.1, tol,
-                                  "No speed gives this coat weight for this case.");
+    const double t0 = std::log(c.process.speed);
+    const double t = MonotoneRoot(g, t0, g(t0), 0.1, tol, "No speed gives this coat weight for this case.");
     if (last.used.process.speed != std::exp(t)) g(t);
     return last;
 }

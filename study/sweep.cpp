@@ -1,4 +1,5 @@
 // Sweeps: cases over one or two axes, run on worker threads, streamed to a sink.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -86,20 +87,27 @@ void Sweep(const SweepSpec& spec, const std::function<void(const SweepItem&)>& s
     std::mutex sink_mutex;
     std::exception_ptr failure;
     if (cancel && cancel()) return;
+    // Workers claim a few cases at a time and hand each result to the sink
+    // under one lock.
+    constexpr std::size_t kChunk = 4;
     auto work = [&] {
         for (;;) {
             if (stop.load(std::memory_order_relaxed)) return;
-            const std::size_t k = next.fetch_add(1);
-            if (k >= count) return;
-            SweepItem item = RunOne(spec, first + k * stride);
-            std::lock_guard<std::mutex> lock(sink_mutex);
-            if (stop) return;
-            try {
-                sink(item);
-                if (cancel && cancel()) stop = true;
-            } catch (...) {
-                failure = std::current_exception();
-                stop = true;
+            const std::size_t begin = next.fetch_add(kChunk);
+            if (begin >= count) return;
+            const std::size_t end = std::min(count, begin + kChunk);
+            for (std::size_t k = begin; k < end; ++k) {
+                if (stop.load(std::memory_order_relaxed)) return;
+                SweepItem item = RunOne(spec, first + k * stride);
+                std::lock_guard<std::mutex> lock(sink_mutex);
+                if (stop) return;
+                try {
+                    sink(item);
+                    if (cancel && cancel()) stop = true;
+                } catch (...) {
+                    failure = std::current_exception();
+                    stop = true;
+                }
             }
         }
     };

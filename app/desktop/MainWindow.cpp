@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Artwork.h"
+#include "CalculationRun.h"
 #include "CompletionDialog.h"
 #include "Dialogs.h"
 #include "app/condition_start_texts.h"
@@ -192,7 +193,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing never asks and saves nothing.
+    // Closing never asks and saves nothing; a run in progress is cancelled
+    // and the window closes once it has ended.
+    if (CalculationRun::Active()) {
+        closeAfterRun_ = true;
+        CalculationRun::RequestCancel();
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -204,6 +212,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::OnCloseClicked() { close(); }
 
 void MainWindow::OnRunClicked() {
+    if (CalculationRun::Active()) return;  // one run at a time
     RunHandler([this] {
         const LengthUnit unit = unitGroup->SelectedIndex() == 0 ? LengthUnit::Millimetre : LengthUnit::Centimetre;
         TConditionTexts texts;
@@ -212,7 +221,14 @@ void MainWindow::OnRunClicked() {
         texts.H1 = maximumGapEdit->text().toStdString();
         texts.U = speedEdit->text().toStdString();
         texts.Mu = viscosityEdit->text().toStdString();
-        const TRunOutcome outcome = RunCalculation(state_, unit, texts, resultNameEdit->text().toStdString(), screen_);
+        const std::string fileName = resultNameEdit->text().toStdString();
+        const TRunOutcome outcome = CalculationRun::Run(
+            this, [&](const TPassObserver& observer) { return calculation_(state_, unit, texts, fileName, observer); });
+        if (closeAfterRun_) {
+            close();
+            return;
+        }
+        ShowOutcome(outcome, screen_);
         if (outcome.IsFailure()) ShowErrorDisplay(ErrorDisplayText(outcome));
     });
 }

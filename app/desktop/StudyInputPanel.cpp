@@ -203,7 +203,11 @@ void StudyInputPanel::ShowCase(const study::Case& c) {
     ClearMarks();
 }
 
-void StudyInputPanel::SetTablePath(const QString& path) { tableEdit->setText(path); }
+void StudyInputPanel::SetTablePath(const QString& path) {
+    tableEdit->setText(path);
+    // An empty path keeps the points the case came with.
+    tableEdit->setPlaceholderText(base_.blade.table_x.empty() ? QString() : "the points of the opened case");
+}
 
 std::optional<study::Case> StudyInputPanel::ReadCase() {
     study::Case c = base_;
@@ -264,6 +268,19 @@ void StudyInputPanel::ClearMarks() {
     for (const auto& [key, field] : fields_) field->ClearMark();
     tableReason->hide();
     caseReason->hide();
+}
+
+QString StudyInputPanel::ConditionsText() const {
+    QStringList parts;
+    parts << "blade " + shapeChooser->currentText().toLower() << "liquid " + modelChooser->currentText().toLower()
+          << "mode " + modeChooser->currentText().toLower();
+    for (const StudyQuantity& quantity : StudyQuantities()) {
+        const StudyQuantityField* field = Field(quantity.key);
+        const QString text = field->valueEdit->text().trimmed();
+        if (field->isHidden() || text.isEmpty()) continue;
+        parts << QString("%1 = %2 %3").arg(quantity.symbol, text, field->Unit().name).trimmed();
+    }
+    return parts.join(", ");
 }
 
 void StudyInputPanel::ChooseTable() {

@@ -42,6 +42,9 @@ public:
     // The unit a result is shown in: the one chosen at its input field.
     StudyUnit DisplayUnit(const ResultQuantity& result) const;
 
+    // The conditions as shown, in one line: "blade plane, ..., L = 40 mm, ...".
+    QString ConditionsText() const;
+
     // The tabulated gap's CSV file (shape "table"), as typed.
     QString TablePath() const;
     void SetTablePath(const QString& path);

@@ -44,6 +44,7 @@ void StudySolveRunner::Drop() {
     const bool wasIdle = Idle();
     debounce_->stop();
     finished_ = newest_;
+    latest_->store(0);  // no solve is wanted: queued ones are skipped
     if (!wasIdle) emit busyChanged(false);
 }
 
@@ -60,7 +61,11 @@ void StudySolveRunner::Start() {
         emit solved(watcher->result());
         emit busyChanged(false);
     });
-    watcher->setFuture(QtConcurrent::run(&pool_, [c = pending_] { return SolveCase(c); }));
+    latest_->store(generation);
+    // A solve still queued when a newer one starts is skipped.
+    watcher->setFuture(QtConcurrent::run(&pool_, [c = pending_, generation, latest = latest_] {
+        return latest->load() == generation ? SolveCase(c) : StudyOutcome{};
+    }));
 }
 
 }  // namespace velmora::desktop

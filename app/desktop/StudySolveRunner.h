@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <atomic>
 #include <memory>
 
 #include "study/study.h"
@@ -53,6 +54,8 @@ private:
     study::Case pending_;
     quint64 newest_ = 0;    // generation of the newest started solve
     quint64 finished_ = 0;  // generation of the newest delivered or dropped solve
+    // The newest generation, as the worker threads see it.
+    std::shared_ptr<std::atomic<quint64>> latest_ = std::make_shared<std::atomic<quint64>>(0);
 };
 
 }  // namespace velmora::desktop

@@ -1,6 +1,7 @@
 # The study window's sources, part of the desktop library.
 find_package(Qt6 REQUIRED COMPONENTS Concurrent)
 target_sources(velmora_desktop PRIVATE
+    StudyCaseFile.cpp
     StudyChartSupport.cpp
     StudyCompare.cpp
     StudyExport.cpp

@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -22,9 +21,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
-#include <fstream>
-#include <sstream>
 
+#include "StudyCaseFile.h"
 #include "StudyExport.h"
 #include "StudyGapPicture.h"
 #include "StudyInputPanel.h"
@@ -37,22 +35,6 @@
 #include "app/study_io/case_file.h"
 
 namespace velmora::desktop {
-
-namespace {
-
-constexpr int RecentFiles = 8;
-
-// Whether `values` step by equal ratios rather than equal differences.
-bool LooksLogarithmic(const std::vector<double>& values) {
-    if (values.size() < 3 || values.front() <= 0 || values.back() <= 0) return false;
-    const double linearMiddle = (values.front() + values.back()) / 2;
-    const double logMiddle = std::sqrt(values.front() * values.back());
-    const double middle = values.size() % 2 ? values[values.size() / 2]
-                                            : std::sqrt(values[values.size() / 2 - 1] * values[values.size() / 2]);
-    return std::abs(middle - logMiddle) < std::abs(middle - linearMiddle);
-}
-
-}  // namespace
 
 StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) : QMainWindow(parent) {
     setObjectName("studyWindow");
@@ -310,7 +292,8 @@ void StudyWindow::SetCasePath(const QString& file) {
     casePath_ = file;
     if (!file.isEmpty()) {
         QSettings().setValue("study/lastCase", file);
-        AddRecent(file);
+        AddRecentCase(file);
+        FillRecentMenu();
     }
     setWindowModified(false);
     UpdateTitle();
@@ -321,21 +304,10 @@ void StudyWindow::UpdateTitle() {
     setWindowTitle(name + "[*] – Velmora Study");
 }
 
-void StudyWindow::AddRecent(const QString& file) {
-    QSettings settings;
-    QStringList recent = settings.value("study/recent").toStringList();
-    const QString path = QFileInfo(file).absoluteFilePath();
-    recent.removeAll(path);
-    recent.prepend(path);
-    while (recent.size() > RecentFiles) recent.removeLast();
-    settings.setValue("study/recent", recent);
-    FillRecentMenu();
-}
-
 void StudyWindow::FillRecentMenu() {
     if (!recentMenu_) return;
     recentMenu_->clear();
-    const QStringList recent = QSettings().value("study/recent").toStringList();
+    const QStringList recent = RecentCases();
     for (int i = 0; i < recent.size(); ++i) {
         const QString file = recent[i];
         recentMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(file), this, [this, file] {
@@ -346,28 +318,22 @@ void StudyWindow::FillRecentMenu() {
 }
 
 bool StudyWindow::OpenCase(const QString& file, QString* error) {
+    StudyCaseFile read;
     try {
-        const study_io::CaseFile read = study_io::ReadCaseFile(file.toStdString());
-        study_io::CheckComplete(read);
-        inputs->ShowCase(read.base);
-        inputs->SetTablePath({});
-        for (std::size_t a = 0; a < 2; ++a) {
-            if (a < read.axes.size()) {
-                const study::SweepAxis& axis = read.axes[a];
-                sweepSetup->SetAxis(int(a), QString::fromStdString(axis.key), axis.values.front(), axis.values.back(),
-                                    int(axis.values.size()), LooksLogarithmic(axis.values));
-            } else if (a == 1) {
-                sweepSetup->SetAxis(1, {}, 0, 0, 2, false);
-            }
-        }
+        read = ReadStudyCase(file);
     } catch (const std::exception& failure) {
-        const QString message = QString::fromStdString(failure.what());
-        if (error) {
-            *error = message;
-        } else {
-            QMessageBox::warning(this, "Open case", message);
+        return Failed("Open case", QString::fromStdString(failure.what()), error);
+    }
+    inputs->ShowCase(read.c);
+    inputs->SetTablePath({});
+    for (int a = 0; a < 2; ++a) {
+        if (a < int(read.axes.size())) {
+            const study::SweepAxis& axis = read.axes[std::size_t(a)];
+            sweepSetup->SetAxis(a, QString::fromStdString(axis.key), axis.values.front(), axis.values.back(),
+                                int(axis.values.size()), LooksLogarithmic(axis.values));
+        } else if (a == 1) {
+            sweepSetup->SetAxis(1, {}, 0, 0, 2, false);
         }
-        return false;
     }
     SetCasePath(file);
     Recompute();
@@ -375,36 +341,25 @@ bool StudyWindow::OpenCase(const QString& file, QString* error) {
 }
 
 bool StudyWindow::SaveCaseAs(const QString& file, QString* error) {
-    const auto fail = [&](const QString& message) {
-        if (error) {
-            *error = message;
-        } else {
-            QMessageBox::warning(this, "Save case", message);
-        }
-        return false;
-    };
     const std::optional<study::Case> c = inputs->ReadCase();
-    if (!c) return fail("The case cannot be saved while a value is refused (see the marked field).");
+    if (!c) return Failed("Save case", "The case cannot be saved while a value is refused (see the marked field).", error);
     const auto axes = sweepSetup->ReadAxes();
-    std::string tableFile;
-    const QFileInfo info(file);
-    if (c->blade.shape == study::GapShape::Table) {
-        tableFile = (info.completeBaseName() + "-gap.csv").toStdString();
-        QSaveFile table(info.absolutePath() + "/" + QString::fromStdString(tableFile));
-        const std::string csv = study_io::TableCsv(*c);
-        if (!table.open(QIODevice::WriteOnly) || table.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) ||
-            !table.commit()) {
-            return fail(QString("%1 cannot be written (%2)").arg(table.fileName(), table.errorString()));
-        }
-    }
-    const std::string text = study_io::CaseToml(*c, axes ? *axes : std::vector<study::SweepAxis>{}, tableFile);
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !out.commit()) {
-        return fail(QString("%1 cannot be written (%2)").arg(file, out.errorString()));
+    try {
+        WriteStudyCase(file, {*c, axes ? *axes : std::vector<study::SweepAxis>{}});
+    } catch (const std::exception& failure) {
+        return Failed("Save case", QString::fromStdString(failure.what()), error);
     }
     SetCasePath(file);
     return true;
+}
+
+bool StudyWindow::Failed(const QString& action, const QString& message, QString* error) {
+    if (error) {
+        *error = message;
+    } else {
+        QMessageBox::warning(this, action, message);
+    }
+    return false;
 }
 
 bool StudyWindow::Save() { return casePath_.isEmpty() ? SaveAs() : SaveCaseAs(casePath_); }
@@ -444,18 +399,8 @@ void StudyWindow::closeEvent(QCloseEvent* event) {
 // ---------------------------------------------------------------- captions, export, help
 
 QString StudyWindow::ConditionsCaption() {
-    QStringList parts;
-    const auto chooser = [&](QComboBox* box, const QString& what) { parts << what + " " + box->currentText().toLower(); };
-    chooser(inputs->shapeChooser, "Blade:");
-    chooser(inputs->modelChooser, "liquid:");
-    chooser(inputs->modeChooser, "mode:");
-    for (const StudyQuantity& quantity : StudyQuantities()) {
-        StudyQuantityField* field = inputs->Field(quantity.key);
-        if (field->isHidden() || field->valueEdit->text().trimmed().isEmpty()) continue;
-        parts << QString("%1 = %2 %3").arg(quantity.symbol, field->valueEdit->text().trimmed(), field->Unit().name).trimmed();
-    }
     const QString name = casePath_.isEmpty() ? QString("Untitled case") : QFileInfo(casePath_).fileName();
-    return QString("Velmora Study, %1: %2").arg(name, parts.join(", "));
+    return QString("Velmora Study, %1: %2").arg(name, inputs->ConditionsText());
 }
 
 void StudyWindow::ExportPicture(PictureKind kind, const QString& file, QSize size, int dpi) {

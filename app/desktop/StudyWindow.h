@@ -92,12 +92,13 @@ private:
     void Redraw();
     void SetCasePath(const QString& file);
     void UpdateTitle();
-    void AddRecent(const QString& file);
     void FillRecentMenu();
     bool Save();
     bool SaveAs();
     void Open();
     bool MaySave();  // asks about unsaved changes; false: stay
+    // Puts `message` into *error, or in a message box when error is null; false.
+    bool Failed(const QString& action, const QString& message, QString* error);
     void ShowHelp();
     void SweepFinished(bool cancelled);
 

@@ -24,15 +24,17 @@ std::vector<std::string> Fields(const std::string& line) {
     return fields;
 }
 
-// "x [mm]" or "x (mm)" -> factor of mm.
-double ColumnFactor(const std::string& header, const std::string& lineText) {
+// "x [mm]" or "x (mm)" -> "mm", checked to be a unit of length.
+std::string ColumnUnit(const std::string& header, const std::string& lineText) {
     const std::size_t open = header.find_first_of("[(");
     const std::size_t close = header.find_last_of("])");
     if (open == std::string::npos || close == std::string::npos || close < open) {
         throw GapTableError(lineText + ": the header '" + header + "' needs a unit, as in 'x [mm]'");
     }
+    const std::string unit = header.substr(open + 1, close - open - 1);
     try {
-        return ParseQuantity("1 " + header.substr(open + 1, close - open - 1), Dimension::Length);
+        ParseQuantity("1 " + unit, Dimension::Length);
+        return unit;
     } catch (const UnitError& e) {
         throw GapTableError(lineText + ": " + e.what());
     }
@@ -43,7 +45,7 @@ double ColumnFactor(const std::string& header, const std::string& lineText) {
 GapTable ParseGapTable(const std::string& text) {
     GapTable table;
     std::stringstream in(text);
-    double xFactor = 0, hFactor = 0;
+    std::string xUnit, hUnit;
     bool header = false;
     int number = 0;
     for (std::string raw; std::getline(in, raw);) {
@@ -54,15 +56,18 @@ GapTable ParseGapTable(const std::string& text) {
         const std::vector<std::string> f = Fields(line);
         if (f.size() != 2) throw GapTableError(where + ": needs two columns, x and h");
         if (!header) {
-            xFactor = ColumnFactor(f[0], where);
-            hFactor = ColumnFactor(f[1], where);
+            xUnit = ColumnUnit(f[0], where);
+            hUnit = ColumnUnit(f[1], where);
             header = true;
             continue;
         }
         double x = 0, h = 0;
         try {
-            x = ParseNumber(f[0]) * xFactor;
-            h = ParseNumber(f[1]) * hFactor;
+            // A plain number, converted with its column's unit as a case file's are.
+            ParseNumber(f[0]);
+            ParseNumber(f[1]);
+            x = ParseQuantity(f[0] + " " + xUnit, Dimension::Length);
+            h = ParseQuantity(f[1] + " " + hUnit, Dimension::Length);
         } catch (const UnitError& e) {
             throw GapTableError(where + ": " + e.what());
         }

@@ -23,10 +23,10 @@ VELMORA_TARGET inline W Abs(W a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0),
 VELMORA_TARGET inline W Binade(W a) {
     return _mm256_and_pd(a, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0000000000000LL)));
 }
-// Bits of the lanes whose bit patterns differ.
-VELMORA_TARGET inline std::uint64_t DifferBits(W a, W b) {
+// Keeps in `good` the lanes whose bit patterns are the same.
+VELMORA_TARGET inline TMask KeepSame(TMask good, W a, W b) {
     const __m256i same = _mm256_cmpeq_epi64(_mm256_castpd_si256(a), _mm256_castpd_si256(b));
-    return ~static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(same))) & 0xFu;
+    return {_mm256_and_pd(good.m, _mm256_castsi256_pd(same))};
 }
 VELMORA_TARGET inline void Fill(TMask& m) { m.m = _mm256_castsi256_pd(_mm256_set1_epi64x(-1)); }
 VELMORA_TARGET inline std::uint64_t Bits(TMask m) { return static_cast<unsigned>(_mm256_movemask_pd(m.m)); }
@@ -43,7 +43,5 @@ VELMORA_TARGET inline TMask KeepFraction(TMask good, W a) {
 }
 // A mask stored as all-one bit patterns in the lanes it holds, and back.
 VELMORA_TARGET inline W Marks(TMask m) { return m.m; }
-VELMORA_TARGET inline TMask Marked(W v) {
-    const __m256i zero = _mm256_cmpeq_epi64(_mm256_castpd_si256(v), _mm256_setzero_si256());
-    return {_mm256_andnot_pd(_mm256_castsi256_pd(zero), _mm256_castsi256_pd(_mm256_set1_epi64x(-1)))};
-}
+// Only Marks writes what Marked reads: the lanes are all ones or all zeros.
+VELMORA_TARGET inline TMask Marked(W v) { return {v}; }

@@ -20,9 +20,9 @@ VELMORA_TARGET inline W Abs(W a) { return _mm512_abs_pd(a); }
 VELMORA_TARGET inline W Binade(W a) {
     return _mm512_castsi512_pd(_mm512_and_epi64(_mm512_castpd_si512(a), _mm512_set1_epi64(0x7FF0000000000000LL)));
 }
-// Bits of the lanes whose bit patterns differ.
-VELMORA_TARGET inline std::uint64_t DifferBits(W a, W b) {
-    return _mm512_cmpneq_epi64_mask(_mm512_castpd_si512(a), _mm512_castpd_si512(b));
+// Keeps in `good` the lanes whose bit patterns are the same.
+VELMORA_TARGET inline TMask KeepSame(TMask good, W a, W b) {
+    return _mm512_mask_cmpeq_epi64_mask(good, _mm512_castpd_si512(a), _mm512_castpd_si512(b));
 }
 VELMORA_TARGET inline void Fill(TMask& m) { m = 0xFF; }
 VELMORA_TARGET inline std::uint64_t Bits(TMask m) { return m; }

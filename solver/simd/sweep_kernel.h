@@ -5,9 +5,11 @@
 
 // Steps chained before they are checked.
 constexpr int kBlock = 64;
+// Slots ConstantsPack offers the guess chain.
+constexpr int kStepSlots = 35;
 
 // The pack the kernel works on.
-using P = Twice<W>;
+using P = TKernelPack;
 using PMask = MaskOf<P>::type;
 constexpr int kPackLanes = Lanes<P>::value;
 constexpr std::uint64_t kAllLanes = kPackLanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kPackLanes) - 1;
@@ -31,99 +33,100 @@ struct TConstArrays {
 // RN53(RN64(RN64(x) + RN64(y))) for the products x = (ch + cl) u and
 // y = (dh + dl) v, where |y| > |x|, the high parts add exactly and so do the
 // low parts (the callers say why). Calls `step` six times.
-template <class Step>
+template <int Base, class Step>
 VELMORA_TARGET __attribute__((always_inline)) inline P RoundedSumOfProducts(double ch, double cl, P u, double dh,
                                                                             double dl, P v, PMask& good, Step& step) {
     const TPair<P> x = Product(Splat2(ch), Splat2(cl), u);
-    step();
+    step.template Slot<Base + 0>();
     const P rx = Round64Near(x.hi, x.lo, good);
-    step();
+    step.template Slot<Base + 1>();
     const TPair<P> y = Product(Splat2(dh), Splat2(dl), v);
-    step();
+    step.template Slot<Base + 2>();
     const P ry = Round64Near(y.hi, y.lo, good);
-    step();
+    step.template Slot<Base + 3>();
     const TPair<P> s = FastTwoSum(y.hi, x.hi);
-    step();
+    step.template Slot<Base + 4>();
     const TPair<P> sum = FastTwoSum(s.hi, (s.lo + rx) + ry);
-    step();
+    step.template Slot<Base + 5>();
     return sum.hi + Round64Exact(sum.hi, sum.lo, good);
 }
 
-// The step constants of the kPackLanes points from p up. `step` is called
-// kPackLanes times along the way: the caller's guess chain, which is bound
-// by the latency of its additions, then runs between these independent
-// vector operations.
+// The step constants of the kPackLanes points from p up. Along the way the
+// work offers `step` kStepSlots slots (23 here and six in each of the two
+// rounded sums), of which the caller's guess chain takes kPackLanes evenly
+// spread ones (all of them for wider packs): the chain, bound by the latency
+// of its additions, then runs between these independent vector operations.
 template <class Step>
 VELMORA_TARGET __attribute__((always_inline)) inline void ConstantsPack(const TConstArrays& o, int p, double aHi,
                                                                         double aLo, double hp2, Step& step) {
     const TCoefficients& c = Coefficients();
     const P ah = Splat2(aHi), al = Splat2(aLo), nhp2 = Splat2(-hp2);
-        step();
+    step.template Slot<0>();
     const P h = Splat2(IntegrationStep);
-        step();
+    step.template Slot<1>();
     {
         PMask good;
         Fill(good);
         const P g = Load2(o.gap + p);
-        step();
+        step.template Slot<2>();
         const P cubeHi = Load2(o.cubeHi + p);
-        step();
+        step.template Slot<3>();
         const P cubeLo = Load2(o.cubeLo + p);
-        step();
+        step.template Slot<4>();
         const P rcp = Load2(o.cubeRcp + p);
-        step();
+        step.template Slot<5>();
 
         // b = RN64(g - hp2), exact as a pair.
         const TPair<P> b = TwoSum(g, nhp2);
-        step();
+        step.template Slot<6>();
         const P bt = Round64Exact(b.hi, b.lo, good);
-        step();
+        step.template Slot<7>();
         // num = RN64(a * b).
         const P np = ah * b.hi;
-        step();
+        step.template Slot<8>();
         const TPair<P> num = FastTwoSum(np, MulSub(ah, b.hi, np) + MulAdd(ah, bt, al * b.hi));
-        step();
+        step.template Slot<9>();
         const P nt = Round64Near(num.hi, num.lo, good);
-        step();
+        step.template Slot<10>();
         // f = RN53(RN64(num / cube)), from the quotient and its remainder.
         const P qh = num.hi * rcp;
-        step();
+        step.template Slot<11>();
         const P r = SubMul(SubMul(num.hi, qh, cubeHi) + nt, qh, cubeLo);
-        step();
+        step.template Slot<12>();
         const TPair<P> q = FastTwoSum(qh, r * rcp);
-        step();
+        step.template Slot<13>();
         const P f = q.hi + Round64Near(q.hi, q.lo, good);
-        step();
+        step.template Slot<14>();
         // k = RN53(RN64(h * f)); the product's pair is exact.
         const P kp = h * f;
-        step();
+        step.template Slot<15>();
         const P k = kp + Round64Exact(kp, MulSub(h, f, kp), good);
-        step();
+        step.template Slot<16>();
         // q2 = RN53(RN64(RN64(c2 k) + RN64(c3 k))); |c3 k| > |c2 k|, same sign.
         // The low parts are multiples of the smaller product's grid and span
         // some 15 bits, so their sum is exact.
-        const P q2 = RoundedSumOfProducts(c.c2h, c.c2l, k, c.c3h, c.c3l, k, good, step);
-        step();
+        const P q2 = RoundedSumOfProducts<23>(c.c2h, c.c2l, k, c.c3h, c.c3l, k, good, step);
+        step.template Slot<17>();
         // A = RN64((k - q2) c4); k - q2 is exact. Kept as the product's pair:
         // its extended rounding goes into the error allowance below.
         const TPair<P> inc = Product(Splat2(c.c4h), Splat2(c.c4l), k - q2);
-        step();
+        step.template Slot<18>();
         // q3 = RN53(RN64(RN64(c5 q2) + RN64(c6 k))); |c6 k| > |c5 q2|, opposite
         // signs, within a factor of two: the high parts cancel exactly and the
         // low parts again add exactly.
-        const P q3 = RoundedSumOfProducts(c.c5h, c.c5l, q2, c.c6h, c.c6l, k, good, step);
-        step();
+        const P q3 = RoundedSumOfProducts<29>(c.c5h, c.c5l, q2, c.c6h, c.c6l, k, good, step);
+        step.template Slot<19>();
         // B - C for B = RN64(k / 6), C = RN64(q3 / 3), from each quotient and
         // its remainder. B and C are within a factor of two (q3 ~ k / 2), so
         // their high parts subtract exactly.
         const P bh = k * Splat2(1.0 / 6.0);
         const P bl = SubMul(k, bh, Splat2(6.0)) * Splat2(1.0 / 6.0);
-        step();
+        step.template Slot<20>();
         const P ch = q3 * Splat2(1.0 / 3.0);
         const P cl = SubMul(q3, ch, Splat2(3.0)) * Splat2(1.0 / 3.0);
-        step();
+        step.template Slot<21>();
         const P drift = (bh - ch) + (bl - cl);
-        step();
+        step.template Slot<22>();
 
         Store(o.halfK + p, k * Splat2(0.5));
         Store(o.incHi + p, inc.hi);
@@ -175,7 +178,8 @@ VELMORA_TARGET std::uint64_t VerifyVector(const TChainArrays& a, int p) {
     const P rest4 = Abs(u4.lo) + Load2(a.driftSlack + p);
     good = KeepLess(good, MulAdd(s3 + Abs(u4.hi), Splat2(0x1p-63), rest4), HalfUlpBelow(u4.hi));
 
-    return (~Bits(good) & kAllLanes) | DifferBits(y1, u1.hi) | DifferBits(u4.hi, out);
+    good = KeepSame(KeepSame(good, y1, u1.hi), u4.hi, out);
+    return ~Bits(good) & kAllLanes;
 }
 
 // The chained guess, one step a call, from point `from` down to point `to`.
@@ -186,6 +190,15 @@ struct TGuessSteps {
     double v;
     TGuessSteps(const TChainArrays& arrays, double* ys, int from, int last)
         : a(arrays), y(ys), p(from), to(last), v(ys[from]) {}
+    // The slots of ConstantsPack in which a step is made.
+    template <int I>
+    static constexpr bool Active() {
+        return kPackLanes >= kStepSlots || (I * kPackLanes) / kStepSlots < ((I + 1) * kPackLanes) / kStepSlots;
+    }
+    template <int I>
+    void Slot() {
+        if constexpr (Active<I>()) (*this)();
+    }
     void operator()() {
         if (p < to) return;
         v = ((v + a.halfK[p]) + a.incHi[p]) + a.drift[p];

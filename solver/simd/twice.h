@@ -82,9 +82,9 @@ template <class T>
 VELMORA_TARGET inline Twice<T> Binade(Twice<T> x) {
     return {Binade(x.a), Binade(x.b)};
 }
-template <class T>
-VELMORA_TARGET inline std::uint64_t DifferBits(Twice<T> x, Twice<T> y) {
-    return DifferBits(x.a, y.a) | DifferBits(x.b, y.b) << Lanes<T>::value;
+template <class M, class T>
+VELMORA_TARGET inline Twice<M> KeepSame(Twice<M> good, Twice<T> x, Twice<T> y) {
+    return {KeepSame(good.a, x.a, y.a), KeepSame(good.b, x.b, y.b)};
 }
 template <class M>
 VELMORA_TARGET inline void Fill(Twice<M>& m) {

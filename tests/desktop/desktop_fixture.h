@@ -17,7 +17,7 @@
 #include "CompletionDialog.h"
 #include "MainWindow.h"
 #include "FolderAccess.h"
-#include "ResultViewer.h"
+#include "ResultViewerSet.h"
 #include "app/app_state.h"
 #include "app/screen.h"
 

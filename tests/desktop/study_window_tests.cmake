@@ -1,10 +1,12 @@
-# The study window's tests (offscreen) and the program that takes its screenshots.
-add_executable(velmora_study_window_tests study_window_test.cpp)
-set_target_properties(velmora_study_window_tests PROPERTIES AUTOMOC ON)
-target_link_libraries(velmora_study_window_tests PRIVATE velmora_desktop Qt6::Charts Qt6::Test velmora_fp_flags
-    velmora_warnings)
-add_test(NAME study_window_tests COMMAND velmora_study_window_tests)
-set_tests_properties(study_window_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+# The study window's tests (offscreen), one program per part of the window,
+# and the program that takes its screenshots.
+foreach(name study_window_inputs_test study_window_sweep_test study_window_files_test)
+    add_executable(${name} ${name}.cpp study_window_fixture.h)
+    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE velmora_desktop Qt6::Charts Qt6::Test velmora_fp_flags velmora_warnings)
+    add_test(NAME desktop_${name} COMMAND ${name})
+    set_tests_properties(desktop_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+endforeach()
 
 add_executable(velmora_study_screenshot study_window_screenshot.cpp)
 target_link_libraries(velmora_study_screenshot PRIVATE velmora_desktop Qt6::Test velmora_fp_flags velmora_warnings)

@@ -5,10 +5,11 @@
 # every shared library the unpacked programs link comes from a package the
 # .deb depends on, and that its Python module (when it has one) writes the
 # same report.
-#   deb_test.sh BUILD_DIR GOLDEN_REPORT SCRATCH_DIR
+#   deb_test.sh BUILD_DIR GOLDEN_REPORT SCRATCH_DIR [PYTHON]
+# PYTHON is the interpreter the module is built for (default /usr/bin/python3).
 set -euo pipefail
 
-build=$1 golden=$2 scratch=$3
+build=$1 golden=$2 scratch=$3 python=${4:-/usr/bin/python3}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$scratch"
@@ -52,9 +53,6 @@ cmp "$scratch/run/result.txt" "$golden" || fail "the unpacked velmora-cli's repo
 # The unpacked Python module, when the package has one, writes the same report.
 modules=("$scratch"/root/usr/lib/python3*/dist-packages/velmora*.so)
 if [[ -f "${modules[0]}" ]]; then
-    # The package's module is built for Debian's python3, whatever python3 comes first on PATH.
-    python=/usr/bin/python3
-    [[ -x "$python" ]] || python=python3
     (cd "$scratch/run" && LC_ALL=C PYTHONPATH="$(dirname "${modules[0]}")" "$python" -c \
         'import velmora; velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, unit="mm", report="python.txt")') ||
         fail "the unpacked Python module cannot be imported or run"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks of what `cmake --install` puts under a prefix. One check a call:
 #   install_checks.sh install  PREFIX BUILD_DIR   (a fresh install first)
-#   install_checks.sh layout   PREFIX SOURCE VERSION DESKTOP(ON|OFF)
+#   install_checks.sh layout   PREFIX SOURCE VERSION DESKTOP(ON|OFF) [PYTHON]
+#                              (PYTHON: the interpreter of the Python module,
+#                              when the build has one)
 #   install_checks.sh desktop  PREFIX
 #   install_checks.sh metainfo PREFIX
 #   install_checks.sh man      PREFIX
@@ -20,8 +22,8 @@ png_size() {
 }
 
 layout() {
-    local source=$1 version=$2 desktop=$3
-    local files=(bin/velmora-cli share/man/man1/velmora.1 share/man/man1/velmora-cli.1
+    local source=$1 version=$2 desktop=$3 python=${4:-}
+    local files=(bin/velmora-cli share/man/man1/velmora.1.gz share/man/man1/velmora-cli.1.gz
         share/doc/velmora/copyright share/doc/velmora/README.md)
     if [[ "$desktop" == ON ]]; then
         files+=(bin/velmora share/applications/$app.desktop share/metainfo/$app.metainfo.xml
@@ -47,6 +49,15 @@ layout() {
             cmp -s "$source/examples/$file" "$prefix/share/doc/velmora/examples/$file" ||
                 fail "examples/$file is not installed as it is in the source tree"
         done < <(cd "$source/examples" && find . -type f -printf '%P\n')
+    fi
+
+    # The Python module, where that interpreter finds it below the prefix.
+    if [[ -n "$python" ]]; then
+        local site
+        site="$("$python" -c 'import sys; print("lib/python%d.%d/dist-packages" % sys.version_info[:2])')"
+        compgen -G "$prefix/$site/velmora*.so" >/dev/null || fail "no Python module in $site"
+        PYTHONPATH="$prefix/$site" "$python" -c 'import velmora; velmora.calculate; velmora.solve; velmora.sweep' ||
+            fail "the installed Python module cannot be imported"
     fi
 
     [[ "$desktop" == ON ]] || return 0
@@ -92,7 +103,7 @@ man_pages() {
     local page out warnings
     for page in velmora velmora-cli; do
         warnings="$(mktemp)"
-        out="$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" 2>"$warnings")" ||
+        out="$(MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" 2>"$warnings")" ||
             fail "man -l $page.1 failed: $(cat "$warnings")"
         [[ ! -s "$warnings" ]] || fail "man -l $page.1 warns: $(cat "$warnings")"
         rm -f "$warnings"
@@ -105,7 +116,7 @@ man_pages() {
     # Every option velmora-cli --help (and velmora-cli study --help, once
     # there is a study subcommand) lists is described in its page.
     local option page_text help
-    page_text="$(MANWIDTH=200 man -l "$prefix/share/man/man1/velmora-cli.1" 2>/dev/null)"
+    page_text="$(MANWIDTH=200 man -l "$prefix/share/man/man1/velmora-cli.1.gz" 2>/dev/null)"
     help="$("$prefix/bin/velmora-cli" --help)"
     if "$prefix/bin/velmora-cli" study --help >/dev/null 2>&1; then
         help+=$'\n'"$("$prefix/bin/velmora-cli" study --help)"
@@ -113,6 +124,16 @@ man_pages() {
     while read -r option; do
         grep -qe "^ *$option\b" <<<"$page_text" || fail "velmora-cli.1 does not describe $option"
     done < <(sed -n 's/^ *\(--[a-z][a-z-]*\).*/\1/p' <<<"$help")
+
+    # The same for velmora --help, once the desktop program answers it
+    # without opening its window.
+    [[ -x "$prefix/bin/velmora" ]] || return 0
+    if help="$(QT_QPA_PLATFORM=offscreen timeout 10 "$prefix/bin/velmora" --help 2>/dev/null)"; then
+        page_text="$(MANWIDTH=200 man -l "$prefix/share/man/man1/velmora.1.gz" 2>/dev/null)"
+        while read -r option; do
+            grep -qe "^ *$option\b" <<<"$page_text" || fail "velmora.1 does not describe $option"
+        done < <(sed -n 's/^ *\(--[a-z][a-z-]*\).*/\1/p' <<<"$help")
+    fi
 }
 
 case "$check" in

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "solver/errors.h"
+#include "solver/kernel.h"
 #include "solver_fixture.h"
 
 namespace velmora {
@@ -146,21 +147,27 @@ TEST(SearchExitGradient, NeverHangsOnConditionsThatCannotConverge) {
 // away from the sign change are decided without sweeping the 1,000,001
 // points, and a subnormal speed whose flow takes few values repeats the
 // pass of one Hp, so the search gives up within a few sweeps instead of 1000.
+// Every kernel but the general one (which sweeps every pass) runs it.
 TEST(SearchExitGradient, WidestGridGivesUpWithinAFewSweeps) {
-    for (const double u : {-4.0, -1e-301, -1e-318, -1e-322}) {
-        TSolverState s;
-        s.Condition = {1000.0, 0.1, 0.5, u, 50.0};
-        SetGridCount(s);
-        ASSERT_EQ(s.Tables.N, MaxGridIntervals);
-        EXPECT_THROW(SearchExitGradient(s), ENotConverged) << "U " << u;
-        EXPECT_EQ(s.SearchPasses, MaxSearchPasses) << "U " << u;
-        EXPECT_LE(s.SweptPasses, 5) << "U " << u;
+    for (const TKernel k : RunnableKernels()) {
+        if (k == TKernel::General) continue;
+        SCOPED_TRACE(KernelName(k));
+        for (const double u : {-4.0, -1e-301, -1e-318, -1e-322}) {
+            TSolverState s;
+            s.Condition = {1000.0, 0.1, 0.5, u, 50.0};
+            SetGridCount(s);
+            ASSERT_EQ(s.Tables.N, MaxGridIntervals);
+            EXPECT_THROW(SearchExitGradient(s, TSearchOptions{k}), ENotConverged) << "U " << u;
+            EXPECT_EQ(s.SearchPasses, MaxSearchPasses) << "U " << u;
+            EXPECT_LE(s.SweptPasses, 5) << "U " << u;
+        }
     }
 }
 
 // The search's scratch after the widest grid is no more than after the
 // default case: what a 10 m blade needed is given back.
 TEST(SearchExitGradient, ScratchOfTheWidestGridIsReleased) {
+    const TKernelOverride fast(BestKernel());
     (void)Solved(DefaultCondition());
     const std::size_t afterDefault = RetainedSearchScratchBytes();
     EXPECT_GT(afterDefault, 0u);

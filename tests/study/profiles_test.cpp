@@ -36,9 +36,14 @@ TEST(Profiles, NewtonianPlaneBlade) {
         // than a tenth of the gap) and nowhere beyond it.
         EXPECT_NEAR(p.psi[i].back(), q, 1e-12 * q);
         const double end = r.backflow[0].second;
-        if (p.x[i] < 0.5 * end) EXPECT_LT(p.u[i][9], 0.0) << p.x[i];
-        if (p.x[i] > end + 1e-9)
-            for (std::size_t j = 0; j + 1 < p.y_fraction.size(); ++j) EXPECT_GT(p.u[i][j], 0.0) << p.x[i];
+        if (p.x[i] < 0.5 * end) {
+            EXPECT_LT(p.u[i][9], 0.0) << p.x[i];
+        }
+        if (p.x[i] > end + 1e-9) {
+            for (std::size_t j = 0; j + 1 < p.y_fraction.size(); ++j) {
+                EXPECT_GT(p.u[i][j], 0.0) << p.x[i];
+            }
+        }
     }
 }
 

@@ -118,7 +118,8 @@ TEST(CaseFile, WrittenCaseReadsBackToTheSameCase) {
         "target_coat_weight = \"15 g/m2\"\nsolve_for = \"speed\"\n");
     EXPECT_NO_THROW(CheckComplete(table));
     EXPECT_DOUBLE_EQ(table.base.blade.length, 5e-4);
-    EXPECT_EQ(table.base.blade.table_h.size(), 3u);
+    EXPECT_EQ(table.base.blade.table_h, (std::vector<double>{120e-6, 60e-6, 20e-6}));
+    EXPECT_EQ(table.base.blade.table_x, (std::vector<double>{0.0, 0.25e-3, 0.5e-3}));
     WriteBytes("copy.csv", TableCsv(table.base));
     const CaseFile tableBack = Parse(CaseToml(table.base, {}, "copy.csv"));
     EXPECT_EQ(CaseJson(tableBack.base), CaseJson(table.base));

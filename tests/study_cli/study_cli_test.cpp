@@ -179,6 +179,32 @@ TEST(StudyCli, ShardsTogetherAreTheWholeSweep) {
     EXPECT_EQ(RunCli(single).out, whole.out);
 }
 
+TEST(StudyCli, ASweepWritesTheCasesItSolvedAndNamesTheOthers) {
+    const TempDir dir;
+    // The ends are sound, so the sweep starts; its middle case is refused.
+    WriteBytes("case.toml",
+               "[blade]\nlength = \"1 mm\"\nexit_gap = \"10 um\"\ninlet_gap = \"20 um\"\n[liquid]\n"
+               "model = \"power-law\"\nconsistency = \"1 Pa s^n\"\nindex = 1\n[process]\nspeed = \"1 m/s\"\n"
+               "[sweep]\nvary = [{ key = \"liquid.index\", values = [0.5, 3, 1] }]\n");
+    const CliResult r = RunCli({"study", "case.toml", "--json", "-", "--csv", "rows.csv"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "velmora-cli: study: 1 of 3 cases could not be solved (the first: The flow index n must lie "
+                     "between 0.2 and 2.)\n");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    const nlohmann::json failed = nlohmann::json::parse(lines[1]);
+    EXPECT_EQ(failed["inputs"]["liquid"]["index"], 3.0);
+    EXPECT_EQ(failed["error"], "The flow index n must lie between 0.2 and 2.");
+    EXPECT_FALSE(failed.contains("flow_rate"));
+    EXPECT_TRUE(nlohmann::json::parse(lines[2]).contains("flow_rate"));
+    const std::vector<std::string> rows = Lines(ReadBytes("rows.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2].substr(0, 2), "3,");
+    const std::string message = ",The flow index n must lie between 0.2 and 2.";
+    EXPECT_EQ(rows[2].substr(rows[2].size() - message.size()), message);
+    EXPECT_EQ(rows[1].back(), ',');  // no error: the last cell is empty
+}
+
 TEST(StudyCli, CsvAndProfilesFiles) {
     const TempDir dir;
     CliResult r = RunCli({"study", "--set", "liquid.density=1 g/cm3", "--sweep", "process.speed=1 m/s:3 m/s:3", "--csv",

@@ -1,0 +1,130 @@
+// The study engine: one case of each liquid and shape, a loaded blade, and a
+// 10,000-case sweep on one thread and on all cores. After the benchmarks the
+// program prints the sweep's parallel efficiency from 1 to all cores.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "study/study.h"
+
+namespace velmora::study {
+namespace {
+
+// The calculator's default case in SI units.
+Case Default() {
+    Case c;
+    c.blade.length = 0.04;
+    c.blade.exit_gap = 1e-3;
+    c.blade.inlet_gap = 5e-3;
+    c.process.speed = 0.04;
+    c.liquid.viscosity = 50.0;
+    return c;
+}
+
+Case Shaped(GapShape shape) {
+    Case c = Default();
+    c.blade.shape = shape;
+    if (shape == GapShape::Table) {
+        c.blade.table_x = {0.0, 0.01, 0.02, 0.03, 0.04};
+        c.blade.table_h = {5e-3, 3.4e-3, 2.2e-3, 1.4e-3, 1e-3};
+    }
+    return c;
+}
+
+Case PowerLaw() {
+    Case c = Default();
+    c.liquid.model = LiquidModel::PowerLaw;
+    c.liquid.consistency = 30.0;
+    c.liquid.index = 0.5;
+    return c;
+}
+
+Case Carreau() {
+    Case c = Default();
+    c.liquid.model = LiquidModel::CarreauYasuda;
+    c.liquid.zero_shear_viscosity = 50.0;
+    c.liquid.infinite_shear_viscosity = 0.05;
+    c.liquid.time_constant = 0.02;
+    c.liquid.index = 0.5;
+    return c;
+}
+
+void Run(benchmark::State& state, const Case& c) {
+    for (auto _ : state) benchmark::DoNotOptimize(Solve(c).flow_rate);
+}
+
+void BM_NewtonianPlane(benchmark::State& s) { Run(s, Shaped(GapShape::Plane)); }
+void BM_NewtonianExponential(benchmark::State& s) { Run(s, Shaped(GapShape::Exponential)); }
+void BM_NewtonianTable(benchmark::State& s) { Run(s, Shaped(GapShape::Table)); }
+void BM_PowerLawPlane(benchmark::State& s) { Run(s, PowerLaw()); }
+void BM_CarreauYasudaPlane(benchmark::State& s) { Run(s, Carreau()); }
+void BM_LoadedBladeNewtonian(benchmark::State& s) {
+    Case c = Default();
+    c.process.mode = Mode::Load;
+    c.process.load = 200.0;
+    Run(s, c);
+}
+void BM_LoadedBladePowerLaw(benchmark::State& s) {
+    Case c = PowerLaw();
+    c.process.mode = Mode::Load;
+    c.process.load = 40.0;
+    Run(s, c);
+}
+BENCHMARK(BM_NewtonianPlane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewtonianExponential)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewtonianTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PowerLawPlane)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CarreauYasudaPlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadedBladeNewtonian)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadedBladePowerLaw)->Unit(benchmark::kMicrosecond);
+
+// 100 speeds by 100 viscosities of the default case.
+SweepSpec TenThousand(unsigned threads) {
+    SweepSpec s;
+    s.base = Default();
+    s.axes = {{"process.speed", LogRange(0.01, 2.0, 100)}, {"liquid.viscosity", LogRange(0.05, 50.0, 100)}};
+    s.threads = threads;
+    return s;
+}
+
+void SweepOnce(unsigned threads) {
+    std::size_t n = 0;
+    Sweep(TenThousand(threads), [&](const SweepItem& i) { n += i.result.has_value(); });
+    benchmark::DoNotOptimize(n);
+}
+
+void BM_Sweep10000(benchmark::State& state) {
+    for (auto _ : state) SweepOnce(static_cast<unsigned>(state.range(0)));
+}
+BENCHMARK(BM_Sweep10000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double MedianSeconds(unsigned threads) {
+    std::vector<double> t;
+    for (int i = 0; i < 5; ++i) {
+        const auto a = std::chrono::steady_clock::now();
+        SweepOnce(threads);
+        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(t.begin(), t.end());
+    return t[2];
+}
+
+}  // namespace
+}  // namespace velmora::study
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const double one = velmora::study::MedianSeconds(1), all = velmora::study::MedianSeconds(cores);
+    std::printf("10,000-case Newtonian sweep: %.1f ms on 1 thread, %.1f ms on %u; "
+                "parallel efficiency %.0f %%\n",
+                one * 1e3, all * 1e3, cores, 100.0 * one / (all * cores));
+    return 0;
+}

@@ -1,0 +1,225 @@
+// Tests of the study window's case files and ways in (offscreen): save and
+// reopen, tabulated gaps, a case file with a mistake, closing with unsaved
+// changes, Ctrl+S, the result viewer's button and the command line.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ResultViewer.h"
+#include "StudyProgram.h"
+#include "StudySweepSetup.h"
+#include "app/app_state.h"
+#include "report/result_reader.h"
+#include "app/run_command.h"
+#include "app/study_io/gap_table.h"
+
+#include "study_window_fixture.h"
+
+using namespace velmora;
+using namespace velmora::desktop;
+using namespace velmora::desktop::testing;
+
+class StudyWindowFilesTest : public QObject, StudyWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void saveAndReopenGiveTheSameCase() {
+        StudyWindow& window = NewWindow();
+        Choose(window.inputs->shapeChooser, int(study::GapShape::Exponential));
+        Choose(window.inputs->modelChooser, int(study::LiquidModel::PowerLaw));
+        Type(window, "liquid.consistency", "12");
+        Type(window, "liquid.index", "0.7");
+        Type(window, "liquid.density", "1100");
+        Type(window, "liquid.solids", "0.55");
+        Type(window, "process.speed", "90");
+        Type(window, "process.inlet_pressure", "1.5");
+        window.sweepSetup->SetAxis(0, "process.speed", 0.5, 2, 5, true);
+        QVERIFY(window.isWindowModified());
+        const std::optional<study::Case> saved = window.CurrentCase();
+        QVERIFY(saved);
+        QString error;
+        const QString file = Path("coat.toml");
+        QVERIFY2(window.SaveCaseAs(file, &error), qPrintable(error));
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(window.windowTitle(), QString("coat[*] – Velmora Study"));
+
+        StudyWindow& reopened = NewWindow();
+        QVERIFY2(reopened.OpenCase(file, &error), qPrintable(error));
+        const std::optional<study::Case> read = reopened.CurrentCase();
+        QVERIFY(read);
+        QCOMPARE(read->blade.shape, study::GapShape::Exponential);
+        QCOMPARE(read->liquid.model, study::LiquidModel::PowerLaw);
+        QCOMPARE(read->liquid.consistency, 12.0);
+        QCOMPARE(read->liquid.index, 0.7);
+        QCOMPARE(*read->liquid.density, 1100.0);
+        QCOMPARE(*read->liquid.solids, 0.55);
+        QCOMPARE(read->process.speed, 1.5);
+        QCOMPARE(read->process.inlet_pressure, 1500.0);
+        QCOMPARE(read->blade.length, saved->blade.length);
+        QCOMPARE(read->blade.exit_gap, saved->blade.exit_gap);
+        QCOMPARE(read->blade.inlet_gap, saved->blade.inlet_gap);
+        QCOMPARE(study_io::CaseToml(*read), study_io::CaseToml(*saved));
+        QCOMPARE(reopened.sweepSetup->axisRows[0].parameterChooser->currentData().toString(), QString("process.speed"));
+        QVERIFY(reopened.sweepSetup->IsLog(0));
+        QCOMPARE(reopened.CasePath(), file);
+        QVERIFY(!reopened.isWindowModified());
+        // Remembered: the last case and the recent list.
+        QCOMPARE(QSettings().value("study/lastCase").toString(), file);
+        QCOMPARE(QSettings().value("study/recent").toStringList().value(0), file);
+    }
+
+    void aTabulatedGapIsReadSavedAndReopened() {
+        // A gap falling linearly from 500 to 100 µm over 40 mm, in five points.
+        study_io::GapTable table;
+        for (int i = 0; i <= 4; ++i) table.x.push_back(0.01 * i), table.h.push_back(5e-4 - 1e-4 * i);
+        const QString csv = Path("gap.csv");
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(study_io::GapTableCsv(table)));
+        file.close();
+
+        StudyWindow& window = NewWindow();
+        Choose(window.inputs->shapeChooser, int(study::GapShape::Table));
+        QVERIFY(window.inputs->tableEdit->isVisibleTo(&window));
+        QVERIFY(!window.inputs->Field("blade.length")->isVisibleTo(&window));
+        window.inputs->tableEdit->setText(Path("missing.csv"));
+        emit window.inputs->tableEdit->textEdited(window.inputs->tableEdit->text());
+        QVERIFY(Settle(window));
+        QVERIFY(window.inputs->tableReason->isVisibleTo(&window));
+        QVERIFY(!window.Outcome().result);
+
+        window.inputs->tableEdit->setText(csv);
+        emit window.inputs->tableEdit->textEdited(csv);
+        QVERIFY(Settle(window));
+        QVERIFY2(window.Outcome().result, qPrintable(window.Outcome().reason));
+        QVERIFY(!window.inputs->tableReason->isVisibleTo(&window));
+        QCOMPARE(window.Outcome().result->inputs.blade.table_h, table.h);
+        QCOMPARE(window.Outcome().result->inputs.blade.length, 0.04);
+
+        QString error;
+        QVERIFY2(window.SaveCaseAs(Path("tabled.toml"), &error), qPrintable(error));
+        QVERIFY(QFile::exists(Path("tabled-gap.csv")));
+        StudyWindow& reopened = NewWindow();
+        QVERIFY2(reopened.OpenCase(Path("tabled.toml"), &error), qPrintable(error));
+        const std::optional<study::Case> read = reopened.CurrentCase();
+        QVERIFY(read);
+        QCOMPARE(read->blade.shape, study::GapShape::Table);
+        QCOMPARE(read->blade.table_x, table.x);
+        QCOMPARE(read->blade.table_h, table.h);
+    }
+
+    void aCaseFileWithAMistakeIsRefused() {
+        StudyWindow& window = NewWindow();
+        QFile file(Path("bad.toml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[blade]\nlength = \"4 parsecs\"\n");
+        file.close();
+        QString error;
+        QVERIFY(!window.OpenCase(file.fileName(), &error));
+        QVERIFY2(error.contains("blade.length"), qPrintable(error));
+        QVERIFY(window.CasePath().isEmpty());
+    }
+
+    void closingWithUnsavedChangesAsks() {
+        StudyWindow& window = NewWindow();
+        Type(window, "process.speed", "5");
+        QVERIFY(window.isWindowModified());
+        QString asked;
+        const auto answer = [&](QMessageBox::StandardButton button) {
+            QTimer::singleShot(50, [&asked, button] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                asked = box->text();
+                box->button(button)->click();
+            });
+        };
+        answer(QMessageBox::Cancel);
+        QVERIFY(!window.close());
+        QVERIFY(asked.contains("Save the changes"));
+        QVERIFY(window.isVisible());
+        asked.clear();
+        answer(QMessageBox::Discard);
+        window.resize(1200, 730);
+        QVERIFY(window.close());
+        QVERIFY(!asked.isEmpty());
+        // The geometry is kept for the next window.
+        QCOMPARE(NewWindow().size(), QSize(1200, 730));
+    }
+
+    // ------------------------------------------------------------ help, export, viewer
+
+
+    void ctrlSSavesTheOpenCase() {
+        StudyWindow& window = NewWindow();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QString error;
+        const QString file = Path("saved.toml");
+        QVERIFY2(window.SaveCaseAs(file, &error), qPrintable(error));
+        Type(window, "process.speed", "7.5");
+        QVERIFY(window.isWindowModified());
+        QTest::keySequence(&window, QKeySequence::Save);
+        QVERIFY(!window.isWindowModified());
+        QCOMPARE(study_io::ReadCaseFile(file.toStdString()).base.process.speed, 7.5 / 60);
+    }
+
+
+    void theViewersButtonCarriesTheConditions_data() {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QStringList>("texts");
+        // The same conditions written in either of the report's units.
+        QTest::newRow("mm") << int(LengthUnit::Millimetre) << QStringList{"30.0", "0.5", "2.0", "25.0", "12.5"};
+        QTest::newRow("cm") << int(LengthUnit::Centimetre) << QStringList{"3.0", "0.05", "0.2", "2.5", "12.5"};
+    }
+    void theViewersButtonCarriesTheConditions() {
+        QFETCH(int, unit);
+        QFETCH(QStringList, texts);
+        const QString report = Path("result.txt");
+        TConditionTexts conditions;
+        for (int i = 0; i < 5; ++i) conditions[std::size_t(i)] = texts[i].toStdString();
+        TAppState state;
+        RunCalculation(state, LengthUnit(unit), conditions, report.toStdString());
+        QVERIFY(state.InputOk);
+        auto* viewer = new ResultViewer(report.toLocal8Bit(), ReadResultReport(report.toStdString()));
+        viewer->show();
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QTest::mouseClick(viewer->StudyButton, Qt::LeftButton);
+        StudyWindow* study = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* opened = qobject_cast<StudyWindow*>(w); opened && !before.contains(w)) study = opened;
+        }
+        QVERIFY(study);
+        const std::optional<study::Case> c = study->CurrentCase();
+        QVERIFY(c);
+        QCOMPARE(c->blade.shape, study::GapShape::Plane);
+        QCOMPARE(c->blade.length, 0.03);
+        QCOMPARE(c->blade.exit_gap, 5e-4);
+        QCOMPARE(c->blade.inlet_gap, 2e-3);
+        QCOMPARE(c->process.speed, 0.025);
+        QCOMPARE(c->process.inlet_pressure, 0.0);
+        QCOMPARE(c->liquid.model, study::LiquidModel::Newtonian);
+        QCOMPARE(c->liquid.viscosity, 12.5);
+        QCOMPARE(c->process.mode, study::Mode::Gap);
+        QVERIFY(!study->testAttribute(Qt::WA_QuitOnClose));
+        study->setWindowModified(false);
+        study->close();
+        viewer->close();
+    }
+
+    void commandLineAsksForTheStudyWindow() {
+        QCOMPARE(StudyRequestOf({"velmora"}).wanted, false);
+        QCOMPARE(StudyRequestOf({"velmora", "--study"}).wanted, true);
+        QCOMPARE(StudyRequestOf({"velmora", "--study"}).caseFile, QString());
+        QCOMPARE(StudyRequestOf({"velmora", "--study", "paper.toml"}).caseFile, QString("paper.toml"));
+    }
+};
+
+QTEST_MAIN(StudyWindowFilesTest)
+#include "study_window_files_test.moc"

@@ -1,0 +1,186 @@
+// Tests of the study window's sweeps, pins and pictures (offscreen): a sweep
+// runs into the chart and the sortable table and exports; log and
+// two-parameter sweeps; Cancel; pin and unpin; PNG and SVG with the caption.
+#include <QFile>
+#include <QImage>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QLogValueAxis>
+
+#include "StudyGapPicture.h"
+#include "StudyPressureChart.h"
+#include "StudySweepRunner.h"
+#include "StudySweepSetup.h"
+#include "StudySweepView.h"
+#include "StudyVelocityPanel.h"
+
+#include "study_window_fixture.h"
+
+using namespace velmora;
+using namespace velmora::desktop;
+using namespace velmora::desktop::testing;
+
+class StudyWindowSweepTest : public QObject, StudyWindowFixture {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    void sweepRunsIntoChartAndSortableTable() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 7, false);
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_R));
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        QTableWidget* table = window.sweepView->table;
+        QCOMPARE(table->rowCount(), 7);
+        QCOMPARE(window.sweepSetup->progressBar->value(), 7);
+        // One curve with a point per case, at the speeds in the speed field's unit (m/min).
+        QList<QPointF> points = PointsOf(window.sweepView->chartView, "Wet thickness Hp");
+        QCOMPARE(points.size(), 7);
+        QCOMPARE(points.front().x(), 0.01 * 60);
+        study::Case c = DefaultCase();
+        c.process.speed = 0.1;
+        const StudyUnit gap = window.inputs->Field("blade.exit_gap")->Unit();
+        QCOMPARE(points.back().y(), study::Solve(c).wet_thickness / gap.to_si);
+        // Another result on the same sweep.
+        window.sweepView->resultChooser->setCurrentIndex(window.sweepView->resultChooser->findData("load"));
+        points = PointsOf(window.sweepView->chartView, "Load W");
+        QCOMPARE(points.size(), 7);
+        QCOMPARE(points.back().y(), study::Solve(c).load);
+        // Sorted by load, largest first: the load grows with the speed.
+        int loadColumn = -1;
+        for (int col = 0; col < table->columnCount(); ++col) {
+            if (table->horizontalHeaderItem(col)->text().startsWith("Load W")) loadColumn = col;
+        }
+        QVERIFY(loadColumn > 0);
+        table->sortItems(loadColumn, Qt::DescendingOrder);
+        QCOMPARE(table->item(0, 0)->data(Qt::DisplayRole).toDouble(), 0.1 * 60);
+        QCOMPARE(table->item(6, 0)->data(Qt::DisplayRole).toDouble(), 0.01 * 60);
+        for (int r = 1; r < 7; ++r) {
+            QVERIFY(table->item(r - 1, loadColumn)->data(Qt::DisplayRole).toDouble() >
+                    table->item(r, loadColumn)->data(Qt::DisplayRole).toDouble());
+        }
+
+        // CSV in index order, whatever the table's sorting.
+        const QString csv = Path("sweep.csv");
+        window.sweepView->ExportCsv(csv);
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+        QCOMPARE(lines.size(), 8);
+        QVERIFY(lines[0].startsWith("process.speed,"));
+        QCOMPARE(lines[1].split(',')[0].toDouble(), 0.01);
+        QCOMPARE(lines[7].split(',')[0].toDouble(), 0.1);
+        const int hpColumn = int(lines[0].split(',').indexOf("wet_thickness"));
+        QVERIFY(hpColumn > 0);
+        QCOMPARE(lines[7].split(',')[hpColumn].toDouble(), study::Solve(c).wet_thickness);
+    }
+
+    void logAndTwoParameterSweeps() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        ChooseUnit(window, "liquid.viscosity", "Pa s");
+        window.sweepSetup->SetAxis(0, "process.speed", 0.001, 1, 9, true);
+        window.sweepSetup->SetAxis(1, "liquid.viscosity", 1, 10, 3, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        QCOMPARE(window.sweepView->table->rowCount(), 27);
+        QChart* chart = window.sweepView->chartView->chart();
+        QVERIFY(qobject_cast<QLogValueAxis*>(chart->axes(Qt::Horizontal).value(0)));
+        // A curve for each viscosity, nine points each.
+        for (const QString& name : QStringList{"μ = 1 Pa s", "μ = 5.5 Pa s", "μ = 10 Pa s"}) {
+            QCOMPARE(PointsOf(window.sweepView->chartView, name).size(), 9);
+        }
+        study::Case c = DefaultCase();
+        c.process.speed = 1;
+        c.liquid.viscosity = 10;
+        window.sweepView->resultChooser->setCurrentIndex(window.sweepView->resultChooser->findData("max_pressure"));
+        const StudyUnit pressure = window.inputs->Field("process.inlet_pressure")->Unit();
+        QCOMPARE(PointsOf(window.sweepView->chartView, "μ = 10 Pa s").back().y(),
+                 study::Solve(c).max_pressure / pressure.to_si);
+    }
+
+    void sweepCancels() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        Choose(window.inputs->modelChooser, int(study::LiquidModel::PowerLaw));
+        Type(window, "liquid.index", "0.5");
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 1, 400, true);
+        window.sweepSetup->SetAxis(1, "liquid.index", 0.3, 1.5, 400, false);
+        QSignalSpy finished(window.sweepRunner, &StudySweepRunner::finished);
+        window.RunSweep();
+        QVERIFY(window.SweepRunning());
+        QVERIFY(!window.sweepSetup->runButton->isEnabled());
+        QTest::mouseClick(window.sweepSetup->cancelButton, Qt::LeftButton);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.front().front().toBool(), true);
+        QVERIFY(window.sweepRunner->Items().size() < 160000);
+        QCOMPARE(window.sweepView->table->rowCount(), int(window.sweepRunner->Items().size()));
+        QVERIFY(window.sweepSetup->runButton->isEnabled());
+    }
+
+    // ------------------------------------------------------------ compare
+
+    void pinAndUnpin() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        const QList<QPointF> first = window.pressureChart->currentSeries->points();
+        QTest::mouseClick(window.pinButton, Qt::LeftButton);
+        QCOMPARE(window.Pins().size(), std::size_t(1));
+        const QString name = window.Pins()[0].name;
+        Type(window, "process.speed", "6");
+        QVERIFY(Settle(window));
+        // The pin keeps its own pressure, in its own colour, beside the new current one.
+        QCOMPARE(PointsOf(window.pressureChart, name), first);
+        QVERIFY(window.pressureChart->currentSeries->points() != first);
+        QVERIFY(!PointsOf(window.velocityPanel->chartView, name).isEmpty());
+        QCOMPARE(window.pinChooser->count(), 1);
+        QTest::mouseClick(window.pinButton, Qt::LeftButton);
+        QCOMPARE(window.Pins().size(), std::size_t(2));
+        QVERIFY(window.Pins()[0].colour != window.Pins()[1].colour);
+        window.pinChooser->setCurrentIndex(0);
+        QTest::mouseClick(window.unpinButton, Qt::LeftButton);
+        QCOMPARE(window.Pins().size(), std::size_t(1));
+        QVERIFY(PointsOf(window.pressureChart, name).isEmpty());
+        window.Unpin(0);
+        QVERIFY(window.Pins().empty());
+        QVERIFY(!window.unpinButton->isEnabled());
+    }
+
+    // ------------------------------------------------------------ case files
+
+
+    void picturesExportWithTheConditions() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        for (const auto kind : {StudyWindow::pkPressure, StudyWindow::pkGap, StudyWindow::pkVelocity,
+                                StudyWindow::pkSweep}) {
+            const QString png = Path(QString("picture%1.png").arg(kind));
+            window.ExportPicture(kind, png, QSize(900, 600), 200);
+            QImage image(png);
+            QCOMPARE(image.size(), QSize(900, 600));
+            QCOMPARE(image.dotsPerMeterX(), int(200 / 0.0254 + 0.5));
+            const QString svg = Path(QString("picture%1.svg").arg(kind));
+            window.ExportPicture(kind, svg, QSize(900, 600));
+            QFile file(svg);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            QVERIFY(text.contains("<svg"));
+            QVERIFY2(text.contains("U = 2.4 m/min"), qPrintable(window.ConditionsCaption()));
+        }
+        QVERIFY(window.gapPicture->Exaggeration() > 1);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 window.ExportPicture(StudyWindow::pkGap, Path("missing/dir/x.png"), QSize(400, 300)));
+    }
+
+};
+
+QTEST_MAIN(StudyWindowSweepTest)
+#include "study_window_sweep_test.moc"
