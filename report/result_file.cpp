@@ -252,7 +252,7 @@ std::string Fixed(long double value, const TNumberFormat& format) {
 
 std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value) {
     std::string text = FixedNotation(value, width, digits);
-    if (text.size() >= 3 && text.size() < width) text.insert(0, width - text.size(), ' ');
+    text.insert(0, PadFixedBlanks(text.size(), width), ' ');
     return text;
 }
 

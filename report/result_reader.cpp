@@ -342,9 +342,7 @@ void TReportParser::ReadConditions(TResultReport& report, const TReportLayout& l
     }
 }
 
-std::size_t PadBlanks(std::size_t length, int width) {
-    return length >= 3 && length < static_cast<std::size_t>(width) ? width - length : 0;
-}
+std::size_t PadBlanks(std::size_t length, int width) { return PadFixedBlanks(length, width); }
 
 bool ReadsAsZero(std::string_view text) {
     if (IsInfOrNan(text)) return false;
@@ -487,10 +485,12 @@ void CheckIsReport(std::string_view bytes) {
 }  // namespace
 
 ENotVelmoraReport::ENotVelmoraReport(int line, const std::string& expected)
-    : EResultReadError("not a Velmora report: " + LineMessage(line, expected, ""), line, expected) {}
+    : EResultReadError("not a Velmora report: " + LineMessage(line, expected, ""), line, expected, "",
+                       LineMessage(line, expected, "")) {}
 
 EDamagedReport::EDamagedReport(int line, const std::string& expected, const std::string& found)
-    : EResultReadError("damaged Velmora report: " + LineMessage(line, expected, found), line, expected) {}
+    : EResultReadError("damaged Velmora report: " + LineMessage(line, expected, found), line, expected, found,
+                       LineMessage(line, expected, found)) {}
 
 TResultReport ParseResultReport(std::string bytes) {
     auto kept = std::make_shared<const std::string>(std::move(bytes));

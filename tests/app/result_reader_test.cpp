@@ -268,6 +268,12 @@ TEST_P(RefusedFile, NamesTheFirstBadLine) {
         const std::string message = e.what();
         EXPECT_EQ(message.find("line " + std::to_string(c.line) + ": expected"), message.find("line ")) << message;
         EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
+        // The detail is the message without its kind, for a window to word its own.
+        EXPECT_EQ("damaged Velmora report: " + e.Detail(), message);
+        EXPECT_EQ(e.Detail().rfind("line " + std::to_string(c.line) + ": expected " + e.Expected(), 0), 0u);
+        if (!e.Found().empty()) {
+            EXPECT_NE(e.Detail().find("(found " + e.Found() + ")"), std::string::npos);
+        }
     }
 }
 
