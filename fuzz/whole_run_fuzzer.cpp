@@ -142,13 +142,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long lines = CountLines(ReadReport());
     if (failed) {
         if (screen.dialogs != 0) Fail("the completion dialog after a failure", texts);
-        // A width the grid cannot hold is refused before the file is opened.
-        const bool refusedWidth = outcome.Kind && (*outcome.Kind == velmora::SolverErrorKind::GridTooLarge ||
-                                                   *outcome.Kind == velmora::SolverErrorKind::GridNegative);
-        if (refusedWidth) {
-            if (exists) Fail("a report file after a refused width", texts);
-            return 0;
-        }
         if (lines != 11) Fail("a failed run left other than the condition block and heading", texts);
         return 0;
     }
