@@ -24,6 +24,7 @@
 
 #include "Dialogs.h"
 #include "StudyProgram.h"
+#include "report/decimation.h"
 
 namespace velmora::desktop {
 
@@ -49,10 +50,14 @@ const QColor GuideColour(140, 140, 140);
 constexpr int ChartMinimumWidth = 300;
 constexpr int ChartMinimumHeight = 190;
 
+// Columns of the pressure chart's thinned series: one or more a pixel on
+// any screen up to 2048 pixels wide.
+constexpr int ChartColumns = 2048;
+
 // Samples of the closed-form curve along the blade.
 constexpr int ClosedFormIntervals = 400;
 
-double CentimetreFactor(TLengthUnit unit) { return unit == luMm ? 10.0 : 1.0; }
+double CentimetreFactor(LengthUnit unit) { return unit == LengthUnit::Millimetre ? 10.0 : 1.0; }
 
 QString Text(const TPrintedNumber& number) {
     return QString::fromUtf8(number.Text.data(), static_cast<qsizetype>(number.Text.size()));
@@ -289,13 +294,19 @@ QChartView* ResultViewer::CreatePressureChart() {
     PressureSeries = new QLineSeries;
     PressureSeries->setName("P(x) of the report");
     PressureSeries->setPen(QPen(PressureColour, 3));
-    QList<QPointF> points;
-    points.reserve(qsizetype(report_.Rows.size()));
+    // A wide blade has up to a million rows: the chart draws the lowest and
+    // the highest pressure of each of ChartColumns columns, the peak kept.
+    std::vector<double> xs, ps;
+    xs.reserve(report_.Rows.size());
+    ps.reserve(report_.Rows.size());
     for (const TReportRow& row : report_.Rows) {
-        const double px = row.X().Value, p = row.P().Value;
-        if (!std::isfinite(px) || !std::isfinite(p)) continue;
-        points.append({px, p});
-        widen(px, p);
+        xs.push_back(row.X().Value);
+        ps.push_back(row.P().Value);
+    }
+    QList<QPointF> points;
+    for (const TSeriesPoint& point : DecimateMinMax(xs, ps, ChartColumns)) {
+        points.append({point.X, point.Y});
+        widen(point.X, point.Y);
     }
     PressureSeries->replace(points);
     Attach(chart, PressureSeries, x, y);
