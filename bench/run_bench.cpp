@@ -30,7 +30,7 @@ void WholeRun(benchmark::State& state, const char* widthMm, TKernel kernel) {
     // fast one; the kernel override also makes every number's digits exact.
     const TSearchOptions search(kernel);
     for (auto _ : state) {
-        RunCalculation(app, luMm, texts, file, search);
+        RunCalculation(app, LengthUnit::Millimetre, texts, file, search);
     }
     state.counters["run"] = PerUnit(1);
     std::filesystem::remove_all(folder);

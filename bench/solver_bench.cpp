@@ -14,18 +14,11 @@ namespace {
 // Hp: the general step (the gradient formed at each of the four stages).
 void BM_PassPlain(benchmark::State& state) {
     TSolverState s = SolvedCase(DefaultCase());
-    TSolutionTables& t = s.Tables;
     for (auto _ : state) {
-        for (std::int32_t i = t.N; i >= 1; --i) {
-            s.CurrentGap = t.H[i];
-            TRkgVector y{};
-            y[0] = t.P[i];
-            RungeKuttaGillStep(s, 1, y, t.X[i], IntegrationStep);
-            t.P[i - 1] = y[0];
-        }
-        benchmark::DoNotOptimize(t.P[0]);
+        GeneralSweep(s);
+        benchmark::DoNotOptimize(s.Tables.P[0]);
     }
-    state.counters["step"] = PerUnit(t.N);
+    state.counters["step"] = PerUnit(s.Tables.N);
 }
 BENCHMARK(BM_PassPlain);
 

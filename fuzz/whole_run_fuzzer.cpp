@@ -72,14 +72,14 @@ std::string ReadReport() {
 
 // True when the width text gives a grid small enough for a quick run, or one
 // that the run refuses before it searches.
-bool QuickWidth(const std::string& text, velmora::TLengthUnit unit) {
+bool QuickWidth(const std::string& text, velmora::LengthUnit unit) {
     long double width;
     try {
         width = velmora::ParseDecimal(text);
     } catch (const velmora::EConvertError&) {
         return true;
     }
-    if (unit == velmora::luMm) width *= 0.1L;
+    if (unit == velmora::LengthUnit::Millimetre) width *= 0.1L;
     // Widths beyond the solver's limit are refused before the search starts.
     const long double intervals = width / velmora::GridStep;
     return !(intervals > MaxFuzzIntervals && intervals < velmora::MaxGridIntervals + 1);
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const velmora::TLengthUnit unit = (data[0] & 1) ? velmora::luCm : velmora::luMm;
+    const velmora::LengthUnit unit = (data[0] & 1) ? velmora::LengthUnit::Centimetre : velmora::LengthUnit::Millimetre;
     velmora::SetDecimalSeparator((data[0] & 2) ? ',' : '.');
 
     velmora::TConditionTexts texts;

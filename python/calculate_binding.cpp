@@ -64,7 +64,7 @@ py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::
     TConditionTexts texts;
     const py::handle values[] = {width, minGap, maxGap, speed, viscosity};
     for (int box = 0; box < ConditionBoxCount; ++box) texts[box] = BoxText(values[box]);
-    const TLengthUnit lengthUnit = unit == "mm" ? luMm : luCm;
+    const LengthUnit lengthUnit = unit == "mm" ? LengthUnit::Millimetre : LengthUnit::Centimetre;
 
     std::optional<ScratchReport> scratch;
     std::string fileName;

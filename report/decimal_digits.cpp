@@ -42,9 +42,4 @@ bool FastDecimalDigits(std::uint64_t m, std::uint16_t signExponent, TDecimalDigi
     return fast_decimal::Digits(m, signExponent, d);
 }
 
-void DecimalDigitsOf(long double value, TDecimalDigits& d) {
-    const TExtendedBits b = ExtendedBits(value);
-    if (!FastDecimalDigits(b.significand, b.signExponent, d)) ExactDecimalDigits(value, d);
-}
-
 }  // namespace velmora

@@ -62,9 +62,6 @@ inline TExtendedBits DoubleExtendedBits(double value) {
 // FastDecimalDigits of the value with these fields.
 bool FastDecimalDigits(std::uint64_t significand, std::uint16_t signExponent, TDecimalDigits& d);
 
-// FastDecimalDigits, falling back to ExactDecimalDigits where it declines.
-void DecimalDigitsOf(long double value, TDecimalDigits& d);
-
 // FixedNotation, ExponentNotation and GeneralNotation take every value's
 // digits from ExactDecimalDigits under the general kernel (solver/kernel.h),
 // from the fast conversion under the others; the texts are the same.

@@ -1,6 +1,6 @@
 #pragma once
-// The report's notations appended to a line under construction, without a
-// string of their own: the same characters as FixedNotation,
+// The report's notations written in place into a line under construction,
+// without a string of their own: the same characters as FixedNotation,
 // ExponentNotation and PadFixed return.
 #include <cstdint>
 #include <string>
@@ -10,15 +10,7 @@ namespace velmora {
 // Room that any one notation needs in a caller's buffer.
 inline constexpr int kMaxNotationSize = 80;
 
-void AppendFixedNotation(std::string& out, long double value, int precision, int digits);
-void AppendExponentNotation(std::string& out, long double value, int precision, int digits);
-// The same for a double, widened to extended as the notations take it.
-void AppendFixedNotation(std::string& out, double value, int precision, int digits);
-void AppendExponentNotation(std::string& out, double value, int precision, int digits);
-// PadFixed(width, digits, value) appended to out.
-void AppendPadFixed(std::string& out, std::uint8_t width, std::uint8_t digits, double value);
-
-// The same texts written at `out`, which has room for kMaxNotationSize
+// The texts written at `out`, which has room for kMaxNotationSize
 // characters, with the given decimal separator in place of the process's;
 // each returns the end of what it wrote. PutPadFixed needs room for `width`
 // characters where that is more.

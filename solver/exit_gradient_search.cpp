@@ -7,6 +7,7 @@
 #include "fpu.h"
 #include "gap_model.h"
 #include "inlet_pressure_estimate.h"
+#include "pressure_gradient.h"
 #include "runge_kutta_gill.h"
 #include "specialised_sweep.h"
 
@@ -37,26 +38,6 @@ void SetFlow(TSolverState& s, double G) {
     s.Result.Q = Store((h0 * c.U) / 2.0L - ((h0 * h0 * h0) * G) / (12.0L * c.Mu));
     s.Result.Hp = Store(static_cast<long double>(s.Result.Q) / c.U);
     s.Result.HpRatio = Store(static_cast<long double>(s.Result.Hp) / c.H0);
-}
-
-// One sweep from the exit (P[N] = 0) to the inlet end of the grid.
-void Sweep(TSolverState& s) {
-    const TOperatingCondition& c = s.Condition;
-    TSolutionTables& tab = s.Tables;
-    const std::int32_t n = tab.N;
-    tab.P[n] = 0.0;
-    for (std::int32_t t = 0; t <= n; ++t) {
-        const std::int32_t i = n - t;
-        tab.X[i] = GridPoint(c.L, n, i);
-        tab.H[i] = GapAt(tab.X[i], c.L, c.H0, c.H1);
-        if (i >= 1) {
-            s.CurrentGap = tab.H[i];
-            TRkgVector y{};
-            y[0] = tab.P[i];
-            RungeKuttaGillStep(s, 1, y, tab.X[i], IntegrationStep);
-            tab.P[i - 1] = y[0];
-        }
-    }
 }
 
 // Zero of the line through (PosGradient, PosResidual) and (NegGradient, NegResidual).
@@ -98,7 +79,7 @@ public:
         ++s_.SweptPasses;
         // The fast sweep declines (writing nothing) where it cannot vouch
         // for the result; the general sweep then makes the pass.
-        if (!useFast_ || !fast_.Run(s_, !gridWritten_)) velmora::Sweep(s_);
+        if (!useFast_ || !fast_.Run(s_, !gridWritten_)) GeneralSweep(s_);
         gridWritten_ = true;
         tablesHp_ = hp;
     }
@@ -225,6 +206,25 @@ TSpecialisedSweep& ThreadScratch() {
 
 }  // namespace
 
+void GeneralSweep(TSolverState& s) {
+    const TOperatingCondition& c = s.Condition;
+    TSolutionTables& tab = s.Tables;
+    const std::int32_t n = tab.N;
+    tab.P[n] = 0.0;
+    for (std::int32_t t = 0; t <= n; ++t) {
+        const std::int32_t i = n - t;
+        tab.X[i] = GridPoint(c.L, n, i);
+        tab.H[i] = GapAt(tab.X[i], c.L, c.H0, c.H1);
+        if (i >= 1) {
+            s.CurrentGap = tab.H[i];
+            TRkgVector y{};
+            y[0] = tab.P[i];
+            RungeKuttaGillStep(s, 1, y, tab.X[i], IntegrationStep);
+            tab.P[i - 1] = y[0];
+        }
+    }
+}
+
 std::size_t RetainedSearchScratchBytes() { return ThreadScratch().ScratchBytes(); }
 
 void SearchExitGradient(TSolverState& s, const TPassObserver& observer) {
@@ -241,7 +241,7 @@ void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
     tab.EnsureCapacity(static_cast<std::size_t>(n) + 2);
 
     const long double h0 = c.H0;
-    s.GradientStep = Store(((6.0L * c.Mu * c.U) / (h0 * h0)) * 0.01L);
+    s.GradientStep = Store((GradientFactor(c) / (h0 * h0)) * 0.01L);
     tab.DPdx[n] = 0.0;
 
     // Scratch of the specialised sweep, kept for later searches up to the

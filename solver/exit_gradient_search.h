@@ -53,6 +53,11 @@ void SearchExitGradient(TSolverState& state, const TPassObserver& observer = {})
 // The same with chosen options; the outcome is the same for every kernel.
 void SearchExitGradient(TSolverState& state, const TSearchOptions& options);
 
+// One pass of the general way: X, H and P from the exit (P[N] = 0) to the
+// inlet, a RungeKuttaGillStep per interval with the current Hp. The search
+// makes every pass so under the general kernel, and the kernels are held to it.
+void GeneralSweep(TSolverState& state);
+
 // Bytes of scratch that the searches of this thread keep between runs: that
 // of a grid of up to MaxGridPoints points; a larger grid's is released when
 // its search returns.

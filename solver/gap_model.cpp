@@ -9,8 +9,7 @@
 namespace velmora {
 
 double GapAt(double x, double L, double H0, double H1) {
-    const long double slope = (static_cast<long double>(H1) - H0) / L;
-    return fpu::Store(H1 - slope * x);
+    return fpu::Store(GapValue(x, H1, GapSlope(L, H0, H1)));
 }
 
 std::int32_t GridCount(double L) {
@@ -33,8 +32,7 @@ void SetGridCount(TSolverState& state) {
 }
 
 double GridPoint(double L, std::int32_t N, std::int32_t i) {
-    const std::int32_t t = N - i;
-    return fpu::Store(L - t * GridStep);
+    return fpu::Store(GridPointValue(L, N, i));
 }
 
 }  // namespace velmora

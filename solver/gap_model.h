@@ -6,6 +6,12 @@
 
 namespace velmora {
 
+// The formulas of GridPoint and GapAt in extended precision, before they are
+// stored: for the loops that check the flags once for many points.
+inline long double GapSlope(double L, double H0, double H1) { return (static_cast<long double>(H1) - H0) / L; }
+inline long double GapValue(double x, double H1, long double slope) { return H1 - slope * x; }
+inline long double GridPointValue(double L, std::int32_t N, std::int32_t i) { return L - (N - i) * GridStep; }
+
 // Gap height at x: H1 - ((H1 - H0) / L) * x, evaluated in this order in
 // extended precision and rounded to double.
 double GapAt(double x, double L, double H0, double H1);

@@ -5,10 +5,7 @@
 namespace velmora {
 
 double GradientAtGap(const TSolverState& state, double h) {
-    const long double a = 6.0L * state.Condition.Mu * state.Condition.U;
-    const long double b = h - 2.0L * state.Result.Hp;
-    const long double gap = h;
-    return fpu::Store((a * b) / (gap * gap * gap));
+    return fpu::Store(GradientValue(GradientFactor(state.Condition), h, 2.0L * state.Result.Hp));
 }
 
 void PressureGradient(const TSolverState& state, double /*x*/, const TRkgVector& /*y*/, TRkgVector& f) {

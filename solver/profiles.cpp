@@ -1,6 +1,7 @@
 #include "profiles.h"
 
 #include "fpu.h"
+#include "pressure_gradient.h"
 
 namespace velmora {
 
@@ -26,9 +27,7 @@ void ComputePoint(TSolverState& s, std::int32_t j) {
     tab.PRatio[j] = Store(static_cast<long double>(tab.P[j]) / s.Result.Pmax);
 
     const long double h = tab.H[j];
-    const long double a = 6.0L * c.Mu * c.U;
-    const long double b = h - 2.0L * s.Result.Hp;
-    tab.DPdx[j] = Store((a * b) / (h * h * h));
+    tab.DPdx[j] = Store(GradientValue(GradientFactor(c), h, 2.0L * s.Result.Hp));
 
     TVelocityProfile& v = tab.V[j];
     v[0] = c.U;

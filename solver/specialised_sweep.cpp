@@ -8,6 +8,8 @@
 
 #include "fpu.h"
 #include "kernel.h"
+#include "gap_model.h"
+#include "pressure_gradient.h"
 #include "runge_kutta_gill.h"
 
 // How the fast loop reproduces the extended-precision step.
@@ -133,8 +135,7 @@ static_assert(kPad >= avx512::kPackLanes && kPad >= avx2::kPackLanes);
 
 double SpecialisedStep(long double a, long double hp2, double gap, double y) {
     // PressureGradient, the same at all four stages.
-    const long double g = gap;
-    const double f = static_cast<double>((a * (g - hp2)) / (g * g * g));
+    const double f = static_cast<double>(GradientValue(a, gap, hp2));
     const long double h = IntegrationStep;
     // Stage 1.
     const double k = static_cast<double>(h * f);
@@ -164,13 +165,12 @@ bool TSpecialisedSweep::Prepare(const TSolverState& s, TKernel kernel) {
     }
 
     // Grid points and gaps exactly as GridPoint and GapAt form them.
-    const long double slope = (static_cast<long double>(c.H1) - c.H0) / c.L;
+    const long double slope = GapSlope(c.L, c.H0, c.H1);
     bool inRange = true;
     bool nonZero = true;
     for (std::int32_t i = 0; i <= n; ++i) {
-        const std::int32_t t = n - i;
-        const double x = static_cast<double>(c.L - t * GridStep);
-        const double g = static_cast<double>(c.H1 - slope * x);
+        const double x = static_cast<double>(GridPointValue(c.L, n, i));
+        const double g = static_cast<double>(GapValue(x, c.H1, slope));
         x_[i + kPad] = x;
         gap_[i + kPad] = g;
         inRange = inRange && InRange(g, kGapMin, kGapMax);
@@ -181,7 +181,7 @@ bool TSpecialisedSweep::Prepare(const TSolverState& s, TKernel kernel) {
         fpu::ClearFlags();
         return false;
     }
-    a_ = 6.0L * c.Mu * c.U;  // extended: cannot fail for double operands
+    a_ = velmora::GradientFactor(c);
     gapsNonZero_ = nonZero;
     const long double absA = std::fabs(a_);
     inRange = inRange && absA >= kAMin && absA <= kAMax;

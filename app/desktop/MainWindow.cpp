@@ -214,7 +214,7 @@ void MainWindow::OnCloseClicked() { close(); }
 void MainWindow::OnRunClicked() {
     if (CalculationRun::Active()) return;  // one run at a time
     RunHandler([this] {
-        const TLengthUnit unit = unitGroup->SelectedIndex() == 0 ? luMm : luCm;
+        const LengthUnit unit = unitGroup->SelectedIndex() == 0 ? LengthUnit::Millimetre : LengthUnit::Centimetre;
         TConditionTexts texts;
         texts.L = widthEdit->text().toStdString();
         texts.H0 = minimumGapEdit->text().toStdString();
@@ -235,30 +235,30 @@ void MainWindow::OnRunClicked() {
 
 void MainWindow::SelectStartUnit() {
     unitGroup->SetSelectedIndex(0);
-    state_.Report.LengthUnit = luMm;
+    state_.Report.LengthUnit = LengthUnit::Millimetre;
 }
 
 void MainWindow::OnUnitChanged() {
-    RunHandler([this] { SwitchUnit(state_, *this, unitGroup->SelectedIndex() == 1 ? luCm : luMm); });
+    RunHandler([this] { SwitchUnit(state_, *this, unitGroup->SelectedIndex() == 1 ? LengthUnit::Centimetre : LengthUnit::Millimetre); });
 }
 
 void MainWindow::OnFileDoubleClicked(QListWidgetItem* item) {
     RunHandler([&] { OpenResultFile(viewers_, fileList->PathOf(item)); });
 }
 
-QLineEdit* MainWindow::Box(TConditionBox box) const {
+QLineEdit* MainWindow::Box(ConditionBox box) const {
     switch (box) {
-        case cbWidth: return widthEdit;
-        case cbMinGap: return minimumGapEdit;
-        case cbMaxGap: return maximumGapEdit;
-        case cbSpeed: return speedEdit;
+        case ConditionBox::Width: return widthEdit;
+        case ConditionBox::MinimumGap: return minimumGapEdit;
+        case ConditionBox::MaximumGap: return maximumGapEdit;
+        case ConditionBox::Speed: return speedEdit;
         default: return viscosityEdit;
     }
 }
 
-std::string MainWindow::BoxText(TConditionBox box) const { return Box(box)->text().toStdString(); }
+std::string MainWindow::BoxText(ConditionBox box) const { return Box(box)->text().toStdString(); }
 
-void MainWindow::SetBoxText(TConditionBox box, const std::string& text) { Box(box)->setText(QString::fromStdString(text)); }
+void MainWindow::SetBoxText(ConditionBox box, const std::string& text) { Box(box)->setText(QString::fromStdString(text)); }
 
 void MainWindow::SetUnitLabels(const TConditionLabels& labels) {
     widthLabel->SetText(QString::fromStdString(labels.Width));

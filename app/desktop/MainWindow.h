@@ -94,7 +94,7 @@ public:
 
     // The calculation a run performs, on a thread of its own: the run
     // command by default.
-    using Calculation = std::function<TRunOutcome(TAppState&, TLengthUnit, const TConditionTexts&, const std::string&,
+    using Calculation = std::function<TRunOutcome(TAppState&, LengthUnit, const TConditionTexts&, const std::string&,
                                                   const TPassObserver&)>;
     void SetCalculation(Calculation calculation) { calculation_ = std::move(calculation); }
 
@@ -105,17 +105,17 @@ protected:
 
 private:
     // The widgets of the operating-condition panel as the unit switch sees them.
-    std::string BoxText(TConditionBox box) const override;
-    void SetBoxText(TConditionBox box, const std::string& text) override;
+    std::string BoxText(ConditionBox box) const override;
+    void SetBoxText(ConditionBox box, const std::string& text) override;
     void SetUnitLabels(const TConditionLabels& labels) override;
-    QLineEdit* Box(TConditionBox box) const;
+    QLineEdit* Box(ConditionBox box) const;
 
     void CreateControls();
     void ConnectEvents();
 
     TAppState& state_;
     std::exception_ptr startFailure_;
-    Calculation calculation_ = [](TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+    Calculation calculation_ = [](TAppState& state, LengthUnit unit, const TConditionTexts& texts,
                                   const std::string& fileName, const TPassObserver& observer) {
         return RunCalculation(state, unit, texts, fileName, observer);
     };

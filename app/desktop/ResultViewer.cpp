@@ -58,7 +58,7 @@ constexpr int ChartColumns = 2048;
 // Samples of the closed-form curve along the blade.
 constexpr int ClosedFormIntervals = 400;
 
-double CentimetreFactor(TLengthUnit unit) { return unit == luMm ? 10.0 : 1.0; }
+double CentimetreFactor(LengthUnit unit) { return unit == LengthUnit::Millimetre ? 10.0 : 1.0; }
 
 QString Text(const TPrintedNumber& number) {
     return QString::fromUtf8(number.Text.data(), static_cast<qsizetype>(number.Text.size()));

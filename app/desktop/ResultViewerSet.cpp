@@ -52,10 +52,7 @@ void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path) {
     } catch (const ENotVelmoraReport&) {
         ShowSimpleMessage(name + " is not a Velmora report.");
     } catch (const EDamagedReport& damaged) {
-        // The reader's message is "damaged Velmora report: line N: expected ...".
-        QString detail = QString::fromStdString(damaged.what());
-        const QString prefix = "damaged Velmora report: ";
-        if (detail.startsWith(prefix)) detail.remove(0, prefix.size());
+        const QString detail = QString::fromStdString(damaged.Detail());
         ShowSimpleMessage(name + " is a damaged Velmora report and cannot be shown.\nThe first bad line is " + detail);
     } catch (const EResultReadError& unreadable) {
         ShowSimpleMessage(QString::fromStdString(unreadable.what()));

@@ -33,7 +33,7 @@ class CalculationRunTest : public MainWindowFixture {
     // about seventy passes, so a run takes seconds).
     void SlowDown(std::chrono::milliseconds pause) {
         calls_ = 0;
-        window_->SetCalculation([this, pause](TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+        window_->SetCalculation([this, pause](TAppState& state, LengthUnit unit, const TConditionTexts& texts,
                                               const std::string& fileName, const TPassObserver& observer) {
             ++calls_;
             return RunCalculation(state, unit, texts, fileName, [&](int pass) {

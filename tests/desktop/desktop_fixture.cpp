@@ -215,7 +215,7 @@ QWidget* MainWindowFixture::FocusTarget(const QString& name) const {
     return Control("main", name);
 }
 
-int MainWindowFixture::WriteReport(const QString& name, TLengthUnit unit, char separator, const QStringList& texts) {
+int MainWindowFixture::WriteReport(const QString& name, LengthUnit unit, char separator, const QStringList& texts) {
     TConditionTexts conditions;
     for (int box = 0; box < ConditionBoxCount; ++box) conditions[box] = texts[box].toStdString();
     const char previous = DecimalSeparator();

@@ -123,7 +123,7 @@ protected:
 
     // Writes a report into the temporary folder by a run of its own and
     // lists it; returns the run's N, or -1 when the input was refused.
-    int WriteReport(const QString& name, TLengthUnit unit = luMm, char separator = '.',
+    int WriteReport(const QString& name, LengthUnit unit = LengthUnit::Millimetre, char separator = '.',
                     const QStringList& texts = {"40.0", "1.0", "5.0", "40.0", "50.0"});
     ResultViewer* OpenByDoubleClick(const QString& name);
     // Opens a subfolder of the temporary folder (made when missing) through the folder list.

@@ -15,6 +15,7 @@
 #include "extended_bits.h"
 #include "report/decimal_digits.h"
 #include "report/notation_append.h"
+#include "report/decimal_separator.h"
 #include "report/number_notation.h"
 
 namespace velmora {
@@ -159,14 +160,24 @@ public:
     }
 };
 
-TEST(FastDecimalDigits, SameDigitsAsTheExactConversionOverAMillionValues) {
-    std::mt19937_64 rng(20240611);
+// How many values of each kind a sample draws.
+struct SampleSizes {
+    int doubles, extended, products, perDecade, hard;
+};
+
+DecimalSample Sampled(std::uint64_t seed, const SampleSizes& n) {
+    std::mt19937_64 rng(seed);
     DecimalSample sample;
-    sample.RandomDoubles(rng, 400000);
-    sample.RandomExtended(rng, 200000);
-    sample.ReportProducts(rng, 120000);
-    sample.EveryDecade(rng, 40);
-    sample.HardCases(rng, 25000);
+    sample.RandomDoubles(rng, n.doubles);
+    sample.RandomExtended(rng, n.extended);
+    sample.ReportProducts(rng, n.products);
+    sample.EveryDecade(rng, n.perDecade);
+    sample.HardCases(rng, n.hard);
+    return sample;
+}
+
+TEST(FastDecimalDigits, SameDigitsAsTheExactConversionOverAMillionValues) {
+    DecimalSample sample = Sampled(20240611, {400000, 200000, 120000, 40, 25000});
     ASSERT_GE(sample.values.size(), 1000000u);
 
     std::size_t decided = 0;
@@ -200,13 +211,7 @@ TEST(FastDecimalDigits, DeclinesWhatItCannotDecide) {
 }
 
 TEST(FastDecimalDigits, SameTextInEveryNotationAndPairInUse) {
-    std::mt19937_64 rng(99);
-    DecimalSample sample;
-    sample.RandomDoubles(rng, 6000);
-    sample.RandomExtended(rng, 3000);
-    sample.ReportProducts(rng, 6000);
-    sample.EveryDecade(rng, 2);
-    sample.HardCases(rng, 1500);
+    DecimalSample sample = Sampled(99, {6000, 3000, 6000, 2, 1500});
     // Values whose rounding at the kept digit is decided at a 5: the
     // notations' own half-away-from-zero rule on the 18 digits.
     for (const char* text : {"0.125", "-0.125", "2.675", "0.005", "0.0005", "-0.0005", "99.9996", "9999999.5",
@@ -223,6 +228,25 @@ TEST(FastDecimalDigits, SameTextInEveryNotationAndPairInUse) {
         SameTexts(v);
         if (::testing::Test::HasFatalFailure()) return;
     }
+}
+
+// The texts of the in-place writers the report uses, with the process's
+// separator.
+template <class Put>
+std::string Written(Put put) {
+    char buffer[kMaxNotationSize + 256];  // room for any width
+    return std::string(buffer, put(buffer));
+}
+std::string PutFixedText(double v, int precision, int digits) {
+    return Written([&](char* b) { return PutFixedNotation(b, v, precision, digits, DecimalSeparator()); });
+}
+std::string PutExponentText(double v, int precision, int digits) {
+    return Written([&](char* b) { return PutExponentNotation(b, v, precision, digits, DecimalSeparator()); });
+}
+std::string PutPadFixedText(int width, int digits, double v) {
+    return Written([&](char* b) {
+        return PutPadFixed(b, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(digits), v, DecimalSeparator());
+    });
 }
 
 // The double overloads read the extended fields from the double's own bits.
@@ -243,13 +267,9 @@ TEST(FastDecimalDigits, DoubleFieldsAndTextsMatchTheWidenedValue) {
     values.push_back(std::numeric_limits<double>::quiet_NaN());
     for (const double v : values) {
         for (const TPair p : kFixedPairs) {
-            std::string appended = "x";
-            AppendFixedNotation(appended, v, p.precision, p.digits);
-            ASSERT_EQ(appended, "x" + FixedNotationExact(v, p.precision, p.digits)) << v;
+            ASSERT_EQ(PutFixedText(v, p.precision, p.digits), FixedNotationExact(v, p.precision, p.digits)) << v;
         }
-        std::string appended;
-        AppendExponentNotation(appended, v, 3, 2);
-        ASSERT_EQ(appended, ExponentNotationExact(v, 3, 2)) << v;
+        ASSERT_EQ(PutExponentText(v, 3, 2), ExponentNotationExact(v, 3, 2)) << v;
     }
 }
 
@@ -297,19 +317,14 @@ TEST(FastDecimalDigits, SameTextNearTheRoundingPointsOfEveryPairInUse) {
             ASSERT_EQ(FixedNotation(v, p.precision, p.digits), FixedNotationExact(v, p.precision, p.digits))
                 << Describe(v) << " Fixed(" << p.precision << ", " << p.digits << ")";
             const double d = static_cast<double>(v);
-            std::string appended = "x";
-            AppendFixedNotation(appended, d, p.precision, p.digits);
-            ASSERT_EQ(appended, "x" + FixedNotationExact(d, p.precision, p.digits))
+            ASSERT_EQ(PutFixedText(d, p.precision, p.digits), FixedNotationExact(d, p.precision, p.digits))
                 << d << " Fixed(" << p.precision << ", " << p.digits << ")";
         }
         for (const TPair pad : kPadPairs) {
             if (pad.precision != p.precision || pad.digits != p.digits) continue;
             for (const long double v : values) {
                 const double d = static_cast<double>(v);
-                std::string appended = "x";
-                AppendPadFixed(appended, static_cast<std::uint8_t>(pad.precision), static_cast<std::uint8_t>(pad.digits),
-                               d);
-                ASSERT_EQ(appended, "x" + PadFixedExact(pad.precision, pad.digits, d))
+                ASSERT_EQ(PutPadFixedText(pad.precision, pad.digits, d), PadFixedExact(pad.precision, pad.digits, d))
                     << d << " PadFixed(" << pad.precision << ", " << pad.digits << ")";
             }
         }
@@ -337,9 +352,7 @@ TEST(FastDecimalDigits, PadFixedMatchesTheExactConversion) {
     for (const long double v : sample.values) {
         const double d = static_cast<double>(v);
         for (const TPair p : kPadPairs) {
-            std::string appended = "x";
-            AppendPadFixed(appended, static_cast<std::uint8_t>(p.precision), static_cast<std::uint8_t>(p.digits), d);
-            ASSERT_EQ(appended, "x" + PadFixedExact(p.precision, p.digits, d))
+            ASSERT_EQ(PutPadFixedText(p.precision, p.digits, d), PadFixedExact(p.precision, p.digits, d))
                 << d << " PadFixed(" << p.precision << ", " << p.digits << ")";
         }
     }

@@ -31,14 +31,9 @@ protected:
     void TearDown() override { SetDecimalSeparator('.'); }
 };
 
-struct FixedCase {
-    long double value;
-    int precision;
-    int digits;
-    const char* text;
-};
-
-struct ExponentCase {
+// A value, the notation's two parameters and the text it must give; one
+// table a notation and topic, checked by ExpectTexts.
+struct NotationCase {
     long double value;
     int precision;
     int digits;
@@ -50,19 +45,20 @@ struct GeneralCase {
     const char* text;
 };
 
-void ExpectFixed(const FixedCase* cases, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        const FixedCase& c = cases[i];
-        EXPECT_EQ(FixedNotation(c.value, c.precision, c.digits), c.text)
-            << "case " << i << ": " << static_cast<double>(c.value) << " (" << c.precision << ", "
-            << c.digits << ")";
+template <std::size_t N>
+void ExpectTexts(std::string (*notation)(long double, int, int), const NotationCase (&cases)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const NotationCase& c = cases[i];
+        EXPECT_EQ(notation(c.value, c.precision, c.digits), c.text)
+            << "case " << i << ": " << static_cast<double>(c.value) << " (" << c.precision << ", " << c.digits
+            << ")";
     }
 }
 
 // Values marked "(double)" are doubles widened to extended, as the report
 // passes them; the others are exact in both formats or insensitive to it.
 TEST_F(NotationTest, FixedNotationExamples) {
-    const FixedCase cases[] = {
+    const NotationCase cases[] = {
         {40, 7, 2, "40.00"},
         {40, 9, 1, "40.0"},
         {50, 7, 2, "50.00"},
@@ -90,11 +86,11 @@ TEST_F(NotationTest, FixedNotationExamples) {
         {1.5e11, 10, 5, "1.5E11"},
         {-3.14159, 10, 5, "-3.14159"},
     };
-    ExpectFixed(cases, std::size(cases));
+    ExpectTexts(FixedNotation, cases);
 }
 
 TEST_F(NotationTest, FixedNotationRoundingAndLayout) {
-    const FixedCase cases[] = {
+    const NotationCase cases[] = {
         // No decimals: K = E, and K = 0 decides between one unit and zero.
         {2.5, 7, 0, "3"},
         {-2.5, 7, 0, "-3"},
@@ -122,11 +118,11 @@ TEST_F(NotationTest, FixedNotationRoundingAndLayout) {
         {1e4000L, 7, 2, "1E4000"},
         {-1e-4000L, 7, 2, "0.00"},
     };
-    ExpectFixed(cases, std::size(cases));
+    ExpectTexts(FixedNotation, cases);
 }
 
 TEST_F(NotationTest, ExponentNotationExamples) {
-    const ExponentCase cases[] = {
+    const NotationCase cases[] = {
         {-1234.5, 3, 2, "-1.23E+03"},
         {1234.5, 3, 2, "1.23E+03"},
         {5, 3, 2, "5.00E+00"},
@@ -148,10 +144,7 @@ TEST_F(NotationTest, ExponentNotationExamples) {
         {std::numeric_limits<long double>::max(), 3, 2, "1.19E+4932"},
         {std::numeric_limits<long double>::denorm_min(), 3, 2, "3.65E-4951"},
     };
-    for (const ExponentCase& c : cases) {
-        EXPECT_EQ(ExponentNotation(c.value, c.precision, c.digits), c.text)
-            << static_cast<double>(c.value) << " (" << c.precision << ", " << c.digits << ")";
-    }
+    ExpectTexts(ExponentNotation, cases);
 }
 
 TEST_F(NotationTest, GeneralNotationExamples) {

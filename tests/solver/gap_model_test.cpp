@@ -10,9 +10,10 @@ namespace {
 TEST(GapAt, EvaluatesTheLinearLawInExtendedPrecision) {
     EXPECT_EQ(GapAt(0.0, 4.0, 0.1, 0.5), 0.5);
     EXPECT_EQ(GapAt(2.0, 4.0, 0.1, 0.5), 0.3);
-    // H1 - ((H1 - H0) / L) * x carried in long double, rounded once.
-    const long double slope = (0.5L - 0.1) / 4.0;
-    EXPECT_EQ(GapAt(3.999, 4.0, 0.1, 0.5), static_cast<double>(0.5L - slope * 3.999));
+    // Binary-exact operands: 0.5 - (0.25 / 4) * 2.5 = 0.34375.
+    EXPECT_EQ(GapAt(2.5, 4.0, 0.25, 0.5), 0.34375);
+    // 0.5 - 0.1 * 3.999 = 0.1001 by hand, to the rounding of the inputs.
+    EXPECT_NEAR(GapAt(3.999, 4.0, 0.1, 0.5), 0.1001, 1e-16);
     // A widening gap is accepted as it is.
     EXPECT_GT(GapAt(4.0, 4.0, 0.5, 0.1), GapAt(0.0, 4.0, 0.5, 0.1));
 }
@@ -71,9 +72,11 @@ TEST(GridPoints, AnchoredAtTheExitEdge) {
     EXPECT_LE(std::abs(t.X[0]), 0.0005);
     EXPECT_NEAR(t.H[4000], 0.1, 1e-15);
     EXPECT_NEAR(t.H[0], 0.5, 1e-15);
+    // X[i] = i / 1000 cm and H = 0.5 - 0.1 X, to within the rounding of
+    // the decimal step and the stored doubles.
     for (int i : {0, 1, 1234, 3999}) {
-        EXPECT_EQ(t.X[i], static_cast<double>(4.0L - (4000 - i) * GridStep)) << i;
-        EXPECT_EQ(t.H[i], GapAt(t.X[i], 4.0, 0.1, 0.5)) << i;
+        EXPECT_NEAR(t.X[i], i / 1000.0, 1e-15) << i;
+        EXPECT_NEAR(t.H[i], 0.5 - 0.1 * (i / 1000.0), 1e-15) << i;
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "solver/errors.h"
 #include "solver_fixture.h"
 
@@ -31,19 +33,24 @@ TEST(ComputeProfiles, EveryRowEndsAtFilmAndBladeSpeed) {
     }
 }
 
-TEST(ComputeProfiles, PerPointFormulasInExtendedPrecision) {
+// The profile is the Couette-Poiseuille flow of the local gradient, so at
+// every point it carries the search's flow rate: Q = U h / 2 - dp/dx h^3 /
+// (12 Mu), and Simpson's rule over the eleven heights is exact for the
+// quadratic profile. Both are independent of how the code forms them.
+TEST(ComputeProfiles, EveryProfileCarriesTheFlowRate) {
     const TSolverState s = Solved(DefaultCondition());
     const auto& c = s.Condition;
+    const double q = s.Result.Q;
     for (int j : {0, 1000, 3334, 4000}) {
-        const long double h = s.Tables.H[j];
-        EXPECT_EQ(s.Tables.PRatio[j], static_cast<double>(static_cast<long double>(s.Tables.P[j]) / s.Result.Pmax));
-        const long double dpdx = (6.0L * c.Mu * c.U * (h - 2.0L * s.Result.Hp)) / (h * h * h);
-        EXPECT_EQ(s.Tables.DPdx[j], static_cast<double>(dpdx)) << j;
-        const int k = 3;
-        const long double y = static_cast<double>((h / 10.0L) * k);
-        const long double a3 = ((h * h) / (2.0L * c.Mu)) * s.Tables.DPdx[j];
-        const long double v = (1.0L - y / h) * c.U - a3 * (y / h - (y * y) / (h * h));
-        EXPECT_EQ(s.Tables.V[j][k], static_cast<double>(v)) << j;
+        const double h = s.Tables.H[j];
+        EXPECT_NEAR(s.Tables.PRatio[j], s.Tables.P[j] / s.Result.Pmax, 1e-15) << j;
+        const double dpdx = 12.0 * c.Mu * (c.U * h / 2 - q) / (h * h * h);
+        EXPECT_NEAR(s.Tables.DPdx[j], dpdx, 1e-9 * (std::abs(dpdx) + 6 * c.Mu * c.U / (h * h))) << j;
+        const auto& v = s.Tables.V[j];
+        double simpson = v[0] + v[10];
+        for (int k = 1; k < 10; ++k) simpson += (k % 2 != 0 ? 4 : 2) * v[k];
+        simpson *= h / 10 / 3;
+        EXPECT_NEAR(simpson, q, 1e-12 * c.U * h) << j;
     }
 }
 

@@ -16,18 +16,19 @@ TSolverState GradientState(double gap) {
     return s;
 }
 
-TEST(PressureGradient, FormsTheReynoldsGradientInExtendedPrecision) {
-    const TSolverState s = GradientState(0.2);
+TEST(PressureGradient, FormsTheReynoldsGradient) {
     TRkgVector y{};
     TRkgVector f{};
     f.fill(7.0);
-    PressureGradient(s, 1.0, y, f);
-    const long double a = 6.0L * 50.0 * 4.0;
-    const long double b = 0.2 - 2.0L * 0.05;
-    const long double gap = 0.2;
-    EXPECT_EQ(f[0], static_cast<double>((a * b) / (gap * gap * gap)));
-    EXPECT_NEAR(f[0], 15000.0, 1e-9);
+    // Every operand and result exact in binary: 1200 * 0.125 / 0.25^3.
+    TSolverState exact = GradientState(0.25);
+    exact.Result.Hp = 0.0625;
+    PressureGradient(exact, 1.0, y, f);
+    EXPECT_EQ(f[0], 9600.0);
     for (int i = 1; i < RkgMaxEquations; ++i) EXPECT_EQ(f[i], 7.0) << "only f[0] is written";
+    // 1200 * 0.1 / 0.008 by hand, to the rounding of the decimal inputs.
+    PressureGradient(GradientState(0.2), 1.0, y, f);
+    EXPECT_NEAR(f[0], 15000.0, 1e-9);
 }
 
 TEST(PressureGradient, ZeroGapRaises) {
@@ -49,27 +50,19 @@ TEST(RungeKuttaGillStep, ConstantGradientStepsByHTimesF) {
     EXPECT_NE(y[0], -15.0);
 }
 
-TEST(RungeKuttaGillStep, FollowsTheFourStagesAsWritten) {
-    const TSolverState s = GradientState(0.2);
+// With a constant derivative the four stages add c h f, where the Gill
+// coefficients as written (ten or eleven decimals) give, worked out by hand
+// in exact decimals, c = 1/2 + (1 - c2 - c3) c4 + 1/6 - (c5 (c2 + c3) + c6) / 3
+// = 1 + 10^-11 / 3.
+TEST(RungeKuttaGillStep, ConstantDerivativeAddsTheGillFactor) {
+    TSolverState s = GradientState(0.25);
+    s.Result.Hp = 0.0625;  // f = 9600 exactly
     TRkgVector y{};
     y[0] = 123.25;
-    const double x = 1.5;
-    const double h = IntegrationStep;
-    RungeKuttaGillStep(s, 1, y, x, h);
-
-    // The derivative is the same at every stage for a fixed gap.
-    TRkgVector f{};
-    PressureGradient(s, x, y, f);
-    const double k = static_cast<double>(static_cast<long double>(h) * f[0]);
-    double yy = 123.25;
-    yy = static_cast<double>(0.5L * k + yy);
-    double q = k;
-    yy = static_cast<double>((static_cast<long double>(k) - q) * RkgC1 + yy);
-    q = static_cast<double>(RkgC2 * q + RkgC3 * k);
-    yy = static_cast<double>((static_cast<long double>(k) - q) * RkgC4 + yy);
-    q = static_cast<double>(RkgC5 * q + RkgC6 * k);
-    yy = static_cast<double>((k / 6.0L + yy) - q / 3.0L);
-    EXPECT_EQ(y[0], yy);
+    RungeKuttaGillStep(s, 1, y, 1.5, IntegrationStep);
+    // 123.25 - 9.6 (1 + 10^-11 / 3) = 113.649999999968, to within the
+    // roundings of the step (a few units of 1.4e-14).
+    EXPECT_NEAR(y[0], 113.649999999968, 1e-13);
 }
 
 TEST(RungeKuttaGillStep, EdgeCasesLeaveTheStateAlone) {

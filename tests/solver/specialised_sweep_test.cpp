@@ -261,15 +261,7 @@ TEST(SpecialisedSweep, OnePassMatchesTheGeneralStepForManyThicknesses) {
         for (const double h : hps) {
             TSolverState general = base;
             general.Result.Hp = h;
-            general.CurrentGap = 0;
-            TRkgVector y{};
-            general.Tables.P[n] = 0.0;
-            for (int i = n; i >= 1; --i) {
-                general.CurrentGap = general.Tables.H[i];
-                y[0] = general.Tables.P[i];
-                RungeKuttaGillStep(general, 1, y, general.Tables.X[i], IntegrationStep);
-                general.Tables.P[i - 1] = y[0];
-            }
+            GeneralSweep(general);
             TSolverState special = base;
             special.Result.Hp = h;
             special.CurrentGap = 0;
