@@ -269,7 +269,7 @@ private slots:
     // A 1 m blade: 100001 rows, drawn as the lowest and highest pressure of
     // each of 2048 columns, with the printed peak among them.
     void wideBladeIsDrawnThinnedWithItsPeak() {
-        const int n = WriteReport("wide.txt", luMm, '.', {"1000.0", "1.0", "5.0", "40.0", "50.0"});
+        const int n = WriteReport("wide.txt", LengthUnit::Millimetre, '.', {"1000.0", "1.0", "5.0", "40.0", "50.0"});
         QCOMPARE(n, 100000);
         ResultViewer* viewer = OpenByDoubleClick("wide.txt");
         QVERIFY(viewer != nullptr);
