@@ -26,6 +26,7 @@
 #include "ViewerCharts.h"
 #include "StudyProgram.h"
 #include "report/decimation.h"
+#include "report/unit_factors.h"
 
 namespace velmora::desktop {
 
@@ -57,8 +58,6 @@ constexpr int ChartColumns = 2048;
 
 // Samples of the closed-form curve along the blade.
 constexpr int ClosedFormIntervals = 400;
-
-double CentimetreFactor(LengthUnit unit) { return unit == LengthUnit::Millimetre ? 10.0 : 1.0; }
 
 QString Text(const TPrintedNumber& number) {
     return QString::fromUtf8(number.Text.data(), static_cast<qsizetype>(number.Text.size()));
@@ -142,7 +141,7 @@ void ResultViewer::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-double ResultViewer::FromCm(double cm) const { return cm * CentimetreFactor(report_.Unit); }
+double ResultViewer::FromCm(double cm) const { return cm * static_cast<double>(LengthFactor(report_.Unit)); }
 
 QString ResultViewer::Number(double value, int digits) const {
     return QString::number(value, 'g', digits).replace('.', QChar(report_.Separator));
