@@ -4,21 +4,19 @@
 
 #include "report/number_notation.h"
 #include "report/report_errors.h"
+#include "report/unit_factors.h"
 
 namespace velmora {
 
 namespace {
 
-// Millimetres to centimetres, and back, in extended precision.
-constexpr long double MmToCm = 0.1L;
-constexpr long double CmToMm = 10.0L;
 
 double* ConditionField(TOperatingCondition& c, int box) {
-    switch (box) {
-        case cbWidth: return &c.L;
-        case cbMinGap: return &c.H0;
-        case cbMaxGap: return &c.H1;
-        case cbSpeed: return &c.U;
+    switch (static_cast<ConditionBox>(box)) {
+        case ConditionBox::Width: return &c.L;
+        case ConditionBox::MinimumGap: return &c.H0;
+        case ConditionBox::MaximumGap: return &c.H1;
+        case ConditionBox::Speed: return &c.U;
         default: return &c.Mu;
     }
 }
@@ -32,7 +30,7 @@ bool ReadBox(const std::string& text, bool scaleToCm, double& value) {
     } catch (const EConvertError&) {
         return false;
     }
-    if (scaleToCm) v *= MmToCm;
+    if (scaleToCm) v *= CmPerMm;
     const double stored = static_cast<double>(v);
     if (std::isinf(stored)) return false;
     value = stored;
@@ -41,10 +39,10 @@ bool ReadBox(const std::string& text, bool scaleToCm, double& value) {
 
 }  // namespace
 
-int RejectedBox(const TConditionTexts& texts, TLengthUnit unit) {
+int RejectedBox(const TConditionTexts& texts, LengthUnit unit) {
     for (int box = 0; box < ConditionBoxCount; ++box) {
         double value = 0.0;
-        if (!ReadBox(texts[box], unit == luMm && box != cbViscosity, value)) return box;
+        if (!ReadBox(texts[box], unit == LengthUnit::Millimetre && box != BoxIndex(ConditionBox::Viscosity), value)) return box;
     }
     return -1;
 }
@@ -60,11 +58,11 @@ TConditionTexts StartTexts(char separator) {
 }
 
 const std::string& TConditionTexts::operator[](int box) const {
-    switch (box) {
-        case cbWidth: return L;
-        case cbMinGap: return H0;
-        case cbMaxGap: return H1;
-        case cbSpeed: return U;
+    switch (static_cast<ConditionBox>(box)) {
+        case ConditionBox::Width: return L;
+        case ConditionBox::MinimumGap: return H0;
+        case ConditionBox::MaximumGap: return H1;
+        case ConditionBox::Speed: return U;
         default: return Mu;
     }
 }
@@ -74,10 +72,10 @@ std::string& TConditionTexts::operator[](int box) {
 }
 
 int ReadConditions(TAppState& state, const TConditionTexts& texts) {
-    const bool mm = state.Report.LengthUnit == luMm;
+    const bool mm = state.Report.LengthUnit == LengthUnit::Millimetre;
     for (int box = 0; box < ConditionBoxCount; ++box) {
         double value = 0.0;
-        if (!ReadBox(texts[box], mm && box != cbViscosity, value)) {
+        if (!ReadBox(texts[box], mm && box != BoxIndex(ConditionBox::Viscosity), value)) {
             state.InputOk = false;
             return box;
         }
@@ -93,23 +91,23 @@ const TConditionLabels& StartLabels() {
     return labels;
 }
 
-const TConditionLabels& SwitchedLabels(TLengthUnit unit) {
+const TConditionLabels& SwitchedLabels(LengthUnit unit) {
     static const TConditionLabels cm{"Blade Width L (cm)", "Minimum Gap H0 (cm)", "Maximum Gap H1 (cm) ",
                                      "Base Film Speed Uf (cm/s) ", "Viscosity μ(Pa.s) "};
     static const TConditionLabels mm{"Blade Width L (mm)", "Minimum Gap H0 (mm)", "Maximum Gapn H1 (mm) ",
                                      "Base Film Speed Uf (mm/s) ", "Viscosity μ(Pa.s) "};
-    return unit == luCm ? cm : mm;
+    return unit == LengthUnit::Centimetre ? cm : mm;
 }
 
-std::string ConvertBoxText(const std::string& text, TLengthUnit newUnit) {
-    const long double factor = newUnit == luCm ? MmToCm : CmToMm;
+std::string ConvertBoxText(const std::string& text, LengthUnit newUnit) {
+    const long double factor = newUnit == LengthUnit::Centimetre ? CmPerMm : MmPerCm;
     return GeneralNotation(ParseDecimal(text) * factor);
 }
 
-void SwitchUnit(TAppState& state, IConditionPanel& panel, TLengthUnit newUnit) {
+void SwitchUnit(TAppState& state, IConditionPanel& panel, LengthUnit newUnit) {
     panel.SetUnitLabels(SwitchedLabels(newUnit));
     for (int box = 0; box < ConvertedBoxCount; ++box) {
-        const auto b = static_cast<TConditionBox>(box);
+        const auto b = static_cast<ConditionBox>(box);
         panel.SetBoxText(b, ConvertBoxText(panel.BoxText(b), newUnit));
     }
     state.Report.LengthUnit = newUnit;

@@ -8,8 +8,9 @@
 
 namespace velmora {
 
-// The five boxes in reading order.
-enum TConditionBox { cbWidth, cbMinGap, cbMaxGap, cbSpeed, cbViscosity };
+// The five boxes in reading order; their index (BoxIndex) counts from 0.
+enum class ConditionBox { Width, MinimumGap, MaximumGap, Speed, Viscosity };
+constexpr int BoxIndex(ConditionBox box) { return static_cast<int>(box); }
 inline constexpr int ConditionBoxCount = 5;
 // The boxes the unit switch converts: width, both gaps and speed.
 inline constexpr int ConvertedBoxCount = 4;
@@ -24,6 +25,8 @@ struct TConditionTexts {
 
     const std::string& operator[](int box) const;
     std::string& operator[](int box);
+    const std::string& operator[](ConditionBox box) const { return (*this)[BoxIndex(box)]; }
+    std::string& operator[](ConditionBox box) { return (*this)[BoxIndex(box)]; }
 };
 
 // The window's start values written with `separator` as the decimal
@@ -41,10 +44,10 @@ TConditionTexts StartTexts(char separator);
 int ReadConditions(TAppState& state, const TConditionTexts& texts);
 
 // The first box whose text ReadConditions would reject in `unit`, or -1.
-int RejectedBox(const TConditionTexts& texts, TLengthUnit unit);
+int RejectedBox(const TConditionTexts& texts, LengthUnit unit);
 
-// Labels of the panel: Label4 (width), Label5 (min gap), Label7 (max gap),
-// Label6 (speed), Label9 (viscosity).
+// Texts of the panel's labels: width, minimum gap, maximum gap, speed and
+// viscosity.
 struct TConditionLabels {
     std::string Width, MinGap, MaxGap, Speed, Viscosity;
     bool operator==(const TConditionLabels&) const = default;
@@ -52,27 +55,29 @@ struct TConditionLabels {
 
 // Texts the labels show when the window opens (UTF-8; the viscosity label holds μ).
 const TConditionLabels& StartLabels();
-// Texts the unit switch writes into Label4, Label5, Label7 and Label6 when
-// `unit` becomes selected. The viscosity label never changes.
-const TConditionLabels& SwitchedLabels(TLengthUnit unit);
+// Texts the unit switch writes into the width, minimum-gap, maximum-gap and
+// speed labels when `unit` becomes selected. The viscosity label never
+// changes.
+const TConditionLabels& SwitchedLabels(LengthUnit unit);
 
 // The widgets the unit switch touches.
 class IConditionPanel {
 public:
     virtual ~IConditionPanel() = default;
-    virtual std::string BoxText(TConditionBox box) const = 0;
-    virtual void SetBoxText(TConditionBox box, const std::string& text) = 0;
-    // Sets Label4, Label5, Label7 and Label6 to these texts in this order.
+    virtual std::string BoxText(ConditionBox box) const = 0;
+    virtual void SetBoxText(ConditionBox box, const std::string& text) = 0;
+    // Sets the width, minimum-gap, maximum-gap and speed labels to these
+    // texts in this order.
     virtual void SetUnitLabels(const TConditionLabels& labels) = 0;
 };
 
 // One box's text converted to the other unit: ParseDecimal, times 0.1 (to cm)
 // or 10 (to mm) in extended precision, GeneralNotation. Throws EConvertError.
-std::string ConvertBoxText(const std::string& text, TLengthUnit newUnit);
+std::string ConvertBoxText(const std::string& text, LengthUnit newUnit);
 
 // The unit switch after `newUnit` has become selected: labels first, then the
 // width, gap and speed boxes one by one, then LengthUnit. A box that is not a
 // number ends it with EConvertError; the boxes before it stay converted.
-void SwitchUnit(TAppState& state, IConditionPanel& panel, TLengthUnit newUnit);
+void SwitchUnit(TAppState& state, IConditionPanel& panel, LengthUnit newUnit);
 
 }  // namespace velmora

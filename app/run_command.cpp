@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, const TSearchOptions& search) {
     TRunOutcome outcome;
     state.Report.LengthUnit = unit;
@@ -55,7 +55,7 @@ TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionT
     return outcome;
 }
 
-TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, const TPassObserver& observer) {
     return RunCalculation(state, unit, texts, fileName,
                           TSearchOptions(ActiveKernel(), TPassSkipping::DecidedPasses, observer));
@@ -73,7 +73,7 @@ void ShowOutcome(const TRunOutcome& outcome, IScreen& screen) {
     }
 }
 
-TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, IScreen& screen, const TPassObserver& observer) {
     const TRunOutcome outcome = RunCalculation(state, unit, texts, fileName, observer);
     ShowOutcome(outcome, screen);

@@ -16,12 +16,12 @@ namespace velmora {
 // observer is called after each pass of the search; returning false ends
 // the run as Cancelled. Every way a run ends is returned; nothing leaves as
 // an exception but a failure to allocate.
-TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, const TPassObserver& observer = {});
 
 // The same with the search's sweep chosen (benchmarks and tests compare the
 // ways; the outcome is the same for every choice).
-TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, const TSearchOptions& search);
 
 // What the screen shows for an outcome: the message box for rejected input
@@ -31,7 +31,7 @@ TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionT
 void ShowOutcome(const TRunOutcome& outcome, IScreen& screen);
 
 // RunCalculation followed by ShowOutcome.
-TRunOutcome RunCalculation(TAppState& state, TLengthUnit unit, const TConditionTexts& texts,
+TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, IScreen& screen, const TPassObserver& observer = {});
 
 // The text of a failure as the error display shows it, with its full stop.

@@ -23,7 +23,7 @@ using CalculationErrorKind = SolverErrorKind;
 
 struct TRunOutcome {
     RunResult Result = RunResult::Accepted;
-    int RejectedBox = -1;                          // InputRejected: the first box not read (a TConditionBox)
+    int RejectedBox = -1;                          // InputRejected: the first box not read (a ConditionBox)
     FileOpenCause OpenCause = FileOpenCause::None;  // FileNotOpened
     int SystemError = 0;                           // FileNotOpened, InOutError: the errno behind it, or 0
     int IoCode = 0;                                // InOutError: the I/O failure code

@@ -11,15 +11,15 @@ namespace {
 
 struct TBoxOption {
     const char* Name;
-    TConditionBox Box;
+    ConditionBox Box;
 };
 
 constexpr std::array<TBoxOption, ConditionBoxCount> BoxOptions{{
-    {"--width", cbWidth},
-    {"--min-gap", cbMinGap},
-    {"--max-gap", cbMaxGap},
-    {"--speed", cbSpeed},
-    {"--viscosity", cbViscosity},
+    {"--width", ConditionBox::Width},
+    {"--min-gap", ConditionBox::MinimumGap},
+    {"--max-gap", ConditionBox::MaximumGap},
+    {"--speed", ConditionBox::Speed},
+    {"--viscosity", ConditionBox::Viscosity},
 }};
 
 bool IsValidSeparator(const std::string& value) {
@@ -54,9 +54,9 @@ void AddCalculatorOptions(CLI::App& app, TCliOptions& options) {
     app.add_flag("--version", options.Version);
     app.add_option("--unit")->each([&options](const std::string& unit) {
         if (unit == "mm") {
-            options.Unit = luMm;
+            options.Unit = LengthUnit::Millimetre;
         } else if (unit == "cm") {
-            options.Unit = luCm;
+            options.Unit = LengthUnit::Centimetre;
         } else {
             throw TUsageError{"--unit: '" + unit + "' is not a unit; use mm or cm"};
         }
@@ -64,7 +64,7 @@ void AddCalculatorOptions(CLI::App& app, TCliOptions& options) {
     for (const TBoxOption& o : BoxOptions) {
         app.add_option(o.Name)->each([&options, box = o.Box](const std::string& text) {
             options.Texts[box] = text;
-            options.BoxGiven[box] = true;
+            options.BoxGiven[BoxIndex(box)] = true;
         });
     }
     app.add_option("--output", options.Output);
@@ -94,7 +94,7 @@ void RefuseExtras(const CLI::App& app) {
 
 const char* OptionForBox(int box) {
     for (const TBoxOption& o : BoxOptions) {
-        if (o.Box == box) return o.Name;
+        if (BoxIndex(o.Box) == box) return o.Name;
     }
     return "?";
 }

@@ -21,7 +21,7 @@ inline constexpr int ExitFailure = 1;  // file cannot be opened or written, calc
 inline constexpr int ExitUsage = 2;    // usage error or rejected input
 
 struct TCliOptions {
-    TLengthUnit Unit = luMm;
+    LengthUnit Unit = LengthUnit::Millimetre;
     TConditionTexts Texts;  // defaults are the window's
     std::array<bool, ConditionBoxCount> BoxGiven{};  // the boxes set on the command line
     std::string Output = "result.txt";

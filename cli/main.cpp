@@ -14,6 +14,7 @@
 #include "cli/failure_meaning.h"
 #include "report/table_csv.h"
 #include "report/decimal_separator.h"
+#include "report/unit_factors.h"
 #include "report/write_target.h"
 #include "report/number_notation.h"
 
@@ -47,9 +48,8 @@ void Fail(const std::string& line) {
 
 void PrintSummary(const TAppState& state) {
     const TSolveResult& r = state.Solver.Result;
-    const bool mm = state.Report.LengthUnit == luMm;
-    const long double length = mm ? 10.0L : 1.0L;
-    const std::string lu = mm ? "mm" : "cm";
+    const long double length = LengthFactor(state.Report.LengthUnit);
+    const std::string lu = LengthUnitName(state.Report.LengthUnit);
     std::cout << "Flow rate Q        = " << GeneralNotation(r.Q * length * length) << " " << lu << "3/s." << lu << '\n'
               << "Coating thickness  = " << GeneralNotation(r.Hp * length) << " " << lu << '\n'
               << "Hp/H0              = " << GeneralNotation(r.HpRatio) << '\n'
@@ -71,23 +71,6 @@ void PrintSummary(const TAppState& state) {
                   << ExponentNotation(*a.HpDifference, 3, 2) << ")\n";
     } else {
         std::cout << "none\n";
-    }
-}
-
-// The message of a run that did not end with a report.
-std::string FailureLine(const TCliOptions& options, const TRunOutcome& outcome, const TSolverState& solver) {
-    switch (outcome.Result) {
-        case RunResult::FileNotOpened:
-            return options.Output + ": " + CannotOpenMessage + " (" +
-                   OpenFailureReason(outcome.OpenCause, outcome.SystemError) + ")";
-        case RunResult::InOutError:
-            return options.Output + ": the report file could not be written: " +
-                   InOutFailureReason(outcome.IoCode, outcome.SystemError, outcome.FileReplaced) + " (" +
-                   ErrorDisplayText(outcome) + ")";
-        default: {
-            const std::string meaning = FailureMeaning(outcome, solver);
-            return meaning.empty() ? ErrorDisplayText(outcome) : meaning + " (" + ErrorDisplayText(outcome) + ")";
-        }
     }
 }
 
@@ -116,7 +99,7 @@ int Run(const TCliOptions& options) {
         return ExitUsage;
     }
     if (!outcome.Accepted()) {
-        Fail(FailureLine(options, outcome, state.Solver));
+        Fail(FailureLine(options.Output, outcome, state.Solver));
         return ExitFailure;
     }
     if (options.Csv) {

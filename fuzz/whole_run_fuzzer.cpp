@@ -73,14 +73,14 @@ std::string ReadReport() {
 
 // True when the width text gives a grid small enough for a quick run, or one
 // that the run refuses before it searches.
-bool QuickWidth(const std::string& text, velmora::TLengthUnit unit) {
+bool QuickWidth(const std::string& text, velmora::LengthUnit unit) {
     long double width;
     try {
         width = velmora::ParseDecimal(text);
     } catch (const velmora::EConvertError&) {
         return true;
     }
-    if (unit == velmora::luMm) width *= 0.1L;
+    if (unit == velmora::LengthUnit::Millimetre) width *= 0.1L;
     // Widths beyond the solver's limit are refused before the search starts.
     const long double intervals = width / velmora::GridStep;
     return !(intervals > MaxFuzzIntervals && intervals < velmora::MaxGridIntervals + 1);
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    const velmora::TLengthUnit unit = (data[0] & 1) ? velmora::luCm : velmora::luMm;
+    const velmora::LengthUnit unit = (data[0] & 1) ? velmora::LengthUnit::Centimetre : velmora::LengthUnit::Millimetre;
     velmora::SetDecimalSeparator((data[0] & 2) ? ',' : '.');
 
     velmora::TConditionTexts texts;
@@ -131,17 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (exists) Fail("a report file after rejected input", texts);
         return 0;
     }
+    // A grid the tables refuse is found before the file is opened: no file at all.
+    if (failed && (outcome.Kind == velmora::SolverErrorKind::GridTooLarge ||
+                   outcome.Kind == velmora::SolverErrorKind::GridNegative)) {
+        if (exists) Fail("a report file after a refused grid", texts);
+        if (screen.dialogs != 0) Fail("the completion dialog after a failure", texts);
+        return 0;
+    }
     if (!state.Report.FileOk || !screen.messages.empty()) Fail("the report file could not be written", texts);
     const long lines = CountLines(ReadReport());
     if (failed) {
         if (screen.dialogs != 0) Fail("the completion dialog after a failure", texts);
-        // A width the grid cannot hold is refused before the file is opened.
-        const bool refusedWidth = outcome.Kind && (*outcome.Kind == velmora::SolverErrorKind::GridTooLarge ||
-                                                   *outcome.Kind == velmora::SolverErrorKind::GridNegative);
-        if (refusedWidth) {
-            if (exists) Fail("a report file after a refused width", texts);
-            return 0;
-        }
         if (lines != 11) Fail("a failed run left other than the condition block and heading", texts);
         return 0;
     }

@@ -3,10 +3,12 @@
 // printed, per length unit. The writer prints by it and the reader checks
 // files against it, so the two can never drift apart.
 #include <array>
+#include <cstddef>
 
 namespace velmora {
 
-enum TLengthUnit { luMm, luCm };
+// The unit in which lengths and the speed are typed and reported.
+enum class LengthUnit { Millimetre, Centimetre };
 
 // FixedNotation(value, Precision, Digits) or ExponentNotation(value, Precision, Digits).
 // For the fields that PadFixed writes, Precision is also the field width.
@@ -17,6 +19,13 @@ struct TNumberFormat {
 };
 
 inline constexpr TNumberFormat ExponentFormat{true, 3, 2};
+
+// The blanks PadFixed puts in front of a text of `length` characters in a
+// field of `width`: up to the width, for texts of at least 3 characters;
+// none for shorter texts, longer ones, or widths below 3.
+constexpr std::size_t PadFixedBlanks(std::size_t length, int width) {
+    return length >= 3 && length < static_cast<std::size_t>(width) ? static_cast<std::size_t>(width) - length : 0;
+}
 
 struct TConditionFormat {
     const char* Label;  // 35 bytes, ending in "= "
@@ -91,6 +100,8 @@ inline constexpr TReportLayout CmLayout{
     " cm)",
 };
 
-inline const TReportLayout& ReportLayout(TLengthUnit unit) { return unit == luMm ? MmLayout : CmLayout; }
+inline const TReportLayout& ReportLayout(LengthUnit unit) {
+    return unit == LengthUnit::Millimetre ? MmLayout : CmLayout;
+}
 
 }  // namespace velmora

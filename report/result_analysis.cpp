@@ -1,5 +1,7 @@
 #include "result_analysis.h"
 
+#include "report/unit_factors.h"
+
 #include <cmath>
 #include <limits>
 
@@ -10,7 +12,7 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Report lengths and speeds in mm and mm/s become cm and cm/s.
-double Centimetres(double value, TLengthUnit unit) { return unit == luMm ? value / 10.0 : value; }
+double Centimetres(double value, LengthUnit unit) { return value / static_cast<double>(LengthFactor(unit)); }
 
 bool HasCurve(const TOperatingCondition& c) {
     return std::isfinite(c.L) && std::isfinite(c.H0) && std::isfinite(c.H1) && std::isfinite(c.U) &&
@@ -36,7 +38,7 @@ std::optional<double> RelativeDifference(double value, double reference) {
 }  // namespace
 
 TPressureTable TableOf(const TResultReport& report) {
-    const TLengthUnit u = report.Unit;
+    const LengthUnit u = report.Unit;
     TPressureTable t;
     const TReportConditions& c = report.Conditions;
     t.Condition = {Centimetres(c.L.Value, u), Centimetres(c.H0.Value, u), Centimetres(c.H1.Value, u),

@@ -16,6 +16,7 @@
 #include "report/notation_append.h"
 #include "report/number_notation.h"
 #include "report/report_errors.h"
+#include "report/unit_factors.h"
 #include "report/write_target.h"
 #include "solver/fpu.h"
 
@@ -33,11 +34,6 @@ constexpr std::size_t MaxLineSize = 16 * (kMaxNotationSize + 2) + 2;
 
 // Below FlushSize after every line, so a line of MaxLineSize still fits.
 constexpr std::size_t BufferSize = FlushSize + MaxLineSize;
-
-// Unit factors for the millimetre report, applied in extended precision.
-constexpr long double MmPerCm = 10.0L;    // lengths and speeds
-constexpr long double Mm2PerCm2 = 100.0L;  // flow rate per unit width
-constexpr long double CmPerMm = 0.1L;      // gradients, Pa/cm to Pa/mm
 
 const char* const LineEnd = "\r\n";
 
@@ -221,8 +217,8 @@ char* PutBlanks(char* out, int n) {
 
 // Writes the row of grid index i at out, which has room for MaxLineSize
 // characters; returns the end of the row.
-char* PutTableRow(char* out, TLengthUnit unit, const TSolutionTables& t, std::size_t i, char separator) {
-    const bool mm = unit == luMm;
+char* PutTableRow(char* out, LengthUnit unit, const TSolutionTables& t, std::size_t i, char separator) {
+    const bool mm = unit == LengthUnit::Millimetre;
     const TReportLayout& layout = ReportLayout(unit);
     // Lengths and speeds in millimetres: the stored value times ten.
     auto length = [mm](double stored) { return mm ? TimesTen(stored) : stored; };
@@ -256,7 +252,7 @@ std::string Fixed(long double value, const TNumberFormat& format) {
 
 std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value) {
     std::string text = FixedNotation(value, width, digits);
-    if (text.size() >= 3 && text.size() < width) text.insert(0, width - text.size(), ' ');
+    text.insert(0, PadFixedBlanks(text.size(), width), ' ');
     return text;
 }
 
@@ -270,7 +266,7 @@ FileOpenCause WriteConditions(TReportState& report, TResultFile& file, const TOp
     const TReportLayout& layout = ReportLayout(report.LengthUnit);
     // Lengths and the speed are scaled to millimetres in extended precision;
     // the viscosity is in Pa.s in both units.
-    const long double factor = report.LengthUnit == luMm ? MmPerCm : 1.0L;
+    const long double factor = LengthFactor(report.LengthUnit);
     const std::array<long double, ConditionLineCount> values{Scaled(c.L, factor), Scaled(c.H0, factor),
                                                              Scaled(c.H1, factor), Scaled(c.U, factor), c.Mu};
     file.WriteLine("");
@@ -297,7 +293,7 @@ void WriteTableHeader(const TReportState& report, TResultFile& file) {
 void WriteResults(const TReportState& report, TResultFile& file, const TSolutionTables& tables,
                   const TSolveResult& result) {
     const fpu::TFloatingPointGuard fpGuard;
-    const TLengthUnit unit = report.LengthUnit;
+    const LengthUnit unit = report.LengthUnit;
     // One separator for the whole table, read once.
     const char separator = DecimalSeparator();
     for (std::int32_t i = 0; i <= tables.N; ++i) {
@@ -306,9 +302,8 @@ void WriteResults(const TReportState& report, TResultFile& file, const TSolution
     }
 
     const TReportLayout& layout = ReportLayout(unit);
-    const bool mm = unit == luMm;
-    const long double length = mm ? MmPerCm : 1.0L;
-    const long double area = mm ? Mm2PerCm2 : 1.0L;
+    const long double length = LengthFactor(unit);
+    const long double area = AreaFactor(unit);
     file.WriteLine("");
     file.WriteLine(layout.QLabel + Fixed(Scaled(result.Q, area), layout.Q));
     file.WriteLine(layout.HpLabel + Fixed(Scaled(result.Hp, length), layout.Hp));

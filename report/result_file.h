@@ -18,7 +18,7 @@ namespace velmora {
 // The run state the writer reads and sets.
 struct TReportState {
     std::string ResultFileName;  // as typed; relative names resolve against the current directory
-    TLengthUnit LengthUnit = luMm;
+    velmora::LengthUnit LengthUnit = velmora::LengthUnit::Millimetre;
     bool FileOk = false;  // true when the last WriteConditions created the file
 };
 

@@ -342,9 +342,7 @@ void TReportParser::ReadConditions(TResultReport& report, const TReportLayout& l
     }
 }
 
-std::size_t PadBlanks(std::size_t length, int width) {
-    return length >= 3 && length < static_cast<std::size_t>(width) ? width - length : 0;
-}
+std::size_t PadBlanks(std::size_t length, int width) { return PadFixedBlanks(length, width); }
 
 bool ReadsAsZero(std::string_view text) {
     if (IsInfOrNan(text)) return false;
@@ -443,7 +441,7 @@ void TReportParser::ReadSummary(TResultReport& report, const TReportLayout& layo
     const std::size_t xEnd = std::min(text.find(' ', pos), text.size());
     const std::string_view x = text.substr(pos, xEnd - pos);
     s.XPmax = Number(x, layout.XPmax, "the position of the maximum");
-    if (blanks != PadBlanks(x.size(), 7) || text.substr(xEnd) != layout.XPmaxUnit) Damaged(what, Quoted(text));
+    if (blanks != PadBlanks(x.size(), layout.XPmax.Precision) || text.substr(xEnd) != layout.XPmaxUnit) Damaged(what, Quoted(text));
     report.SummaryLines[3] = std::string(text);
 }
 
@@ -452,7 +450,7 @@ TResultReport TReportParser::Parse() {
     ExpectLine("", "an empty first line");
     ExpectLine(ConditionHeading, Literal(ConditionHeading));
     const TReportLayout& layout = ReadUnit();
-    report.Unit = &layout == &MmLayout ? luMm : luCm;
+    report.Unit = &layout == &MmLayout ? LengthUnit::Millimetre : LengthUnit::Centimetre;
     ReadConditions(report, layout);
     ExpectLine("", "the empty line after the operating conditions");
     ExpectLine(ResultsHeading, Literal(ResultsHeading));
@@ -487,10 +485,12 @@ void CheckIsReport(std::string_view bytes) {
 }  // namespace
 
 ENotVelmoraReport::ENotVelmoraReport(int line, const std::string& expected)
-    : EResultReadError("not a Velmora report: " + LineMessage(line, expected, ""), line, expected) {}
+    : EResultReadError("not a Velmora report: " + LineMessage(line, expected, ""), line, expected, "",
+                       LineMessage(line, expected, "")) {}
 
 EDamagedReport::EDamagedReport(int line, const std::string& expected, const std::string& found)
-    : EResultReadError("damaged Velmora report: " + LineMessage(line, expected, found), line, expected) {}
+    : EResultReadError("damaged Velmora report: " + LineMessage(line, expected, found), line, expected, found,
+                       LineMessage(line, expected, found)) {}
 
 TResultReport ParseResultReport(std::string bytes) {
     auto kept = std::make_shared<const std::string>(std::move(bytes));
@@ -545,6 +545,6 @@ TResultReport ReadResultReport(const std::filesystem::path& file) {
     return ParseResultReport(std::move(bytes));
 }
 
-const char* LengthUnitName(TLengthUnit unit) { return unit == luMm ? "mm" : "cm"; }
+const char* LengthUnitName(LengthUnit unit) { return unit == LengthUnit::Millimetre ? "mm" : "cm"; }
 
 }  // namespace velmora

@@ -111,7 +111,7 @@ struct TReportSummary {
 
 struct TResultReport {
     std::shared_ptr<const std::string> Bytes;  // the file; every view points into it
-    TLengthUnit Unit = luMm;
+    LengthUnit Unit = LengthUnit::Millimetre;
     char Separator = '.';  // '.' or ','; '.' when no number of the file shows one
     // Lines 3 to 7 and the four summary lines as the file has them, in UTF-8
     // (the viscosity line's Shift_JIS mu becomes U+03BC).
@@ -123,18 +123,29 @@ struct TResultReport {
 };
 
 // Why a file was refused. Line() is the 1-based number of the first line
-// that is not as expected, Expected() says what should have been there; the
-// message reads "line 12: expected ...".
+// that is not as expected, Expected() says what should have been there and
+// Found() what was (empty when that says nothing more); Detail() reads
+// "line 12: expected ... (found ...)", and what() adds what kind of refusal
+// it is in front.
 class EResultReadError : public Exception {
 public:
-    EResultReadError(const std::string& message, int line, std::string expected)
-        : Exception(message), line_(line), expected_(std::move(expected)) {}
+    EResultReadError(const std::string& message, int line, std::string expected, std::string found = "",
+                     std::string detail = "")
+        : Exception(message),
+          line_(line),
+          expected_(std::move(expected)),
+          found_(std::move(found)),
+          detail_(std::move(detail)) {}
     int Line() const { return line_; }  // 0 when the file could not be read at all
     const std::string& Expected() const { return expected_; }
+    const std::string& Found() const { return found_; }
+    const std::string& Detail() const { return detail_; }
 
 private:
     int line_;
     std::string expected_;
+    std::string found_;
+    std::string detail_;
 };
 
 // The bytes do not begin like a Velmora report (an empty line, then
@@ -160,6 +171,6 @@ TResultReport ParseResultReport(std::string bytes);
 TResultReport ReadResultReport(const std::filesystem::path& file);
 
 // "mm" or "cm".
-const char* LengthUnitName(TLengthUnit unit);
+const char* LengthUnitName(LengthUnit unit);
 
 }  // namespace velmora

@@ -7,8 +7,8 @@
 
 namespace velmora {
 
-// Longest name accepted: 259 bytes, so that a report name is also valid on
-// file systems and tools that count 260 bytes with a terminating zero.
+// Longest name accepted, in bytes: a longer one is refused like any name
+// that cannot be opened.
 inline constexpr std::size_t MaxFileNameLength = 259;
 
 // Whether the name may be written, and what it leads to.

@@ -2,12 +2,16 @@
 
 #include <QEvent>
 #include <QStyleFactory>
+#include <QFile>
 #include <clocale>
+#include <cstdio>
 
 #include "Artwork.h"
+#include "CalculationRun.h"
 #include "CompletionDialog.h"
 #include "MainWindow.h"
 #include "RegionalSettings.h"
+#include "ResultViewerSet.h"
 #include "StudyProgram.h"
 #include "app/app_state.h"
 #include "app/messages.h"
@@ -26,10 +30,23 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == qApp && event->type() == QEvent::LocaleChange) SetDecimalSeparator(LocaleDecimalSeparator());
+        if (watched == qApp && event->type() == QEvent::LocaleChange) {
+            CalculationRun::WhenIdle([] { SetDecimalSeparator(LocaleDecimalSeparator()); });
+        }
         return QObject::eventFilter(watched, event);
     }
 };
+
+// --help and --version on standard output, a usage error on standard error.
+int Answer(const DesktopCommand& command) {
+    if (command.What == DesktopCommand::Kind::UsageError) {
+        std::fprintf(stderr, "velmora: %s (see --help)\n", command.Error.c_str());
+        return ExitUsageError;
+    }
+    const std::string text = command.What == DesktopCommand::Kind::Help ? DesktopUsage() : DesktopVersion();
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
 
 }  // namespace
 
@@ -53,19 +70,47 @@ void InitializeApplication(QApplication& application) {
     new RegionalSettingsWatcher(&application);
 }
 
-int RunDesktopProgram(int& argc, char** argv) {
-    QApplication application(argc, argv);
-    InitializeApplication(application);
-    if (const StudyRequest study = StudyRequestOf(application.arguments()); study.wanted) {
-        return RunStudyProgram(application, study);
-    }
 
+int RunDesktopCommand(QApplication& application, const DesktopCommand& command) {
+    switch (command.What) {
+        case DesktopCommand::Kind::Help:
+        case DesktopCommand::Kind::Version:
+        case DesktopCommand::Kind::UsageError:
+            return Answer(command);
+        case DesktopCommand::Kind::Study:
+            return RunStudyProgram(application,
+                                   StudyRequest{true, QFile::decodeName(QByteArray::fromStdString(command.StudyCase))});
+        case DesktopCommand::Kind::Report: {
+            // The viewer alone; the program ends when it is closed.
+            ResultViewerSet viewers;
+            OpenResultFile(viewers, QByteArray::fromStdString(command.Report));
+            ResultViewer* viewer = viewers.Find(QByteArray::fromStdString(command.Report));
+            if (viewer == nullptr) return ExitReportNotShown;
+            viewer->setAttribute(Qt::WA_QuitOnClose, true);
+            return application.exec();
+        }
+        case DesktopCommand::Kind::MainWindow:
+            break;
+    }
     TAppState state;  // the run state of this process
     MainWindow mainWindow(state);
     auto* completionDialog = new CompletionDialog(&mainWindow);  // hidden until a run completes
     mainWindow.SetCompletionDialog(completionDialog);
     mainWindow.ShowCentred();
     return application.exec();
+}
+
+int RunDesktopProgram(int& argc, char** argv) {
+    // Toolkit options are left in for the toolkit, which removes them below.
+    DesktopCommand command = ParseDesktopCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (command.What == DesktopCommand::Kind::Help || command.What == DesktopCommand::Kind::Version ||
+        command.What == DesktopCommand::Kind::UsageError) {
+        return Answer(command);
+    }
+    QApplication application(argc, argv);
+    InitializeApplication(application);
+    command = ParseDesktopCommand(std::vector<std::string>(argv + 1, argv + argc));
+    return RunDesktopCommand(application, command);
 }
 
 }  // namespace velmora::desktop

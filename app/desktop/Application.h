@@ -2,6 +2,8 @@
 // Start-up of the desktop program.
 #include <QApplication>
 
+#include "DesktopCommand.h"
+
 namespace velmora::desktop {
 
 // Prepares the application object: the application title (from the program
@@ -10,9 +12,14 @@ namespace velmora::desktop {
 // whenever the locale changes.
 void InitializeApplication(QApplication& application);
 
-// The whole program: initialise, create the main window (SelectStartUnit runs)
-// and the hidden completion dialog, show the main window centred and run
-// the event loop until the main window is closed.
+// What the command line asks for, on an initialised application: the main
+// window (with its hidden completion dialog) until it is closed, a report
+// in the result viewer until the viewer is closed, or the study window
+// (StudyProgram.h) until it is closed.
+int RunDesktopCommand(QApplication& application, const DesktopCommand& command);
+
+// The whole program: --help and --version answered at once, otherwise the
+// application initialised and RunDesktopCommand.
 int RunDesktopProgram(int& argc, char** argv);
 
 }  // namespace velmora::desktop

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Artwork.h"
+#include "CalculationRun.h"
 #include "CompletionDialog.h"
 #include "Dialogs.h"
 #include "app/condition_start_texts.h"
@@ -192,7 +193,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // Closing never asks and saves nothing.
+    // Closing never asks and saves nothing; a run in progress is cancelled
+    // and the window closes once it has ended.
+    if (CalculationRun::Active()) {
+        closeAfterRun_ = true;
+        CalculationRun::RequestCancel();
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -204,45 +212,53 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::OnCloseClicked() { close(); }
 
 void MainWindow::OnRunClicked() {
+    if (CalculationRun::Active()) return;  // one run at a time
     RunHandler([this] {
-        const TLengthUnit unit = unitGroup->SelectedIndex() == 0 ? luMm : luCm;
+        const LengthUnit unit = unitGroup->SelectedIndex() == 0 ? LengthUnit::Millimetre : LengthUnit::Centimetre;
         TConditionTexts texts;
         texts.L = widthEdit->text().toStdString();
         texts.H0 = minimumGapEdit->text().toStdString();
         texts.H1 = maximumGapEdit->text().toStdString();
         texts.U = speedEdit->text().toStdString();
         texts.Mu = viscosityEdit->text().toStdString();
-        const TRunOutcome outcome = RunCalculation(state_, unit, texts, resultNameEdit->text().toStdString(), screen_);
+        const std::string fileName = resultNameEdit->text().toStdString();
+        const TRunOutcome outcome = CalculationRun::Run(
+            this, [&](const TPassObserver& observer) { return calculation_(state_, unit, texts, fileName, observer); });
+        if (closeAfterRun_) {
+            close();
+            return;
+        }
+        ShowOutcome(outcome, screen_);
         if (outcome.IsFailure()) ShowErrorDisplay(ErrorDisplayText(outcome));
     });
 }
 
 void MainWindow::SelectStartUnit() {
     unitGroup->SetSelectedIndex(0);
-    state_.Report.LengthUnit = luMm;
+    state_.Report.LengthUnit = LengthUnit::Millimetre;
 }
 
 void MainWindow::OnUnitChanged() {
-    RunHandler([this] { SwitchUnit(state_, *this, unitGroup->SelectedIndex() == 1 ? luCm : luMm); });
+    RunHandler([this] { SwitchUnit(state_, *this, unitGroup->SelectedIndex() == 1 ? LengthUnit::Centimetre : LengthUnit::Millimetre); });
 }
 
 void MainWindow::OnFileDoubleClicked(QListWidgetItem* item) {
     RunHandler([&] { OpenResultFile(viewers_, fileList->PathOf(item)); });
 }
 
-QLineEdit* MainWindow::Box(TConditionBox box) const {
+QLineEdit* MainWindow::Box(ConditionBox box) const {
     switch (box) {
-        case cbWidth: return widthEdit;
-        case cbMinGap: return minimumGapEdit;
-        case cbMaxGap: return maximumGapEdit;
-        case cbSpeed: return speedEdit;
+        case ConditionBox::Width: return widthEdit;
+        case ConditionBox::MinimumGap: return minimumGapEdit;
+        case ConditionBox::MaximumGap: return maximumGapEdit;
+        case ConditionBox::Speed: return speedEdit;
         default: return viscosityEdit;
     }
 }
 
-std::string MainWindow::BoxText(TConditionBox box) const { return Box(box)->text().toStdString(); }
+std::string MainWindow::BoxText(ConditionBox box) const { return Box(box)->text().toStdString(); }
 
-void MainWindow::SetBoxText(TConditionBox box, const std::string& text) { Box(box)->setText(QString::fromStdString(text)); }
+void MainWindow::SetBoxText(ConditionBox box, const std::string& text) { Box(box)->setText(QString::fromStdString(text)); }
 
 void MainWindow::SetUnitLabels(const TConditionLabels& labels) {
     widthLabel->SetText(QString::fromStdString(labels.Width));

@@ -4,6 +4,8 @@
 // and the OK and Close buttons, each at its fixed place.
 #include <QWidget>
 #include <exception>
+#include <functional>
+#include <string>
 
 #include <QLineEdit>
 
@@ -15,9 +17,10 @@
 #include "PictureBox.h"
 #include "WindowLook.h"
 #include "FolderBrowser.h"
-#include "ResultViewer.h"
+#include "ResultViewerSet.h"
 #include "app/app_state.h"
 #include "app/operating_conditions.h"
+#include "app/run_command.h"
 #include "app/screen.h"
 
 namespace velmora::desktop {
@@ -89,6 +92,12 @@ public:
 
     ResultViewerSet& ResultViewers() { return viewers_; }
 
+    // The calculation a run performs, on a thread of its own: the run
+    // command by default.
+    using Calculation = std::function<TRunOutcome(TAppState&, LengthUnit, const TConditionTexts&, const std::string&,
+                                                  const TPassObserver&)>;
+    void SetCalculation(Calculation calculation) { calculation_ = std::move(calculation); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -96,16 +105,21 @@ protected:
 
 private:
     // The widgets of the operating-condition panel as the unit switch sees them.
-    std::string BoxText(TConditionBox box) const override;
-    void SetBoxText(TConditionBox box, const std::string& text) override;
+    std::string BoxText(ConditionBox box) const override;
+    void SetBoxText(ConditionBox box, const std::string& text) override;
     void SetUnitLabels(const TConditionLabels& labels) override;
-    QLineEdit* Box(TConditionBox box) const;
+    QLineEdit* Box(ConditionBox box) const;
 
     void CreateControls();
     void ConnectEvents();
 
     TAppState& state_;
-    std::exception_ptr startFailure_;  // shown by ShowCentred once the window is up
+    std::exception_ptr startFailure_;
+    Calculation calculation_ = [](TAppState& state, LengthUnit unit, const TConditionTexts& texts,
+                                  const std::string& fileName, const TPassObserver& observer) {
+        return RunCalculation(state, unit, texts, fileName, observer);
+    };
+    bool closeAfterRun_ = false;  // the window was closed during a run  // shown by ShowCentred once the window is up
     DesktopScreen screen_;
     ResultViewerSet viewers_;  // closed with the main window
 };

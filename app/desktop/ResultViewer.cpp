@@ -1,18 +1,17 @@
 #include "ResultViewer.h"
 
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGridLayout>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QSettings>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSlider>
-#include <QSvgGenerator>
 #include <QVBoxLayout>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
@@ -22,25 +21,43 @@
 #include <QtCharts/QValueAxis>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <limits>
 
 #include "Dialogs.h"
+#include "ViewerCharts.h"
 #include "StudyProgram.h"
+#include "report/decimation.h"
+#include "report/unit_factors.h"
 
 namespace velmora::desktop {
 
 namespace {
+
+// The one thing the program keeps between its runs: the viewer's geometry,
+// in ~/.config/velmora/velmora.conf.
+const char* const SettingsOwner = "velmora";
+const char* const SettingsName = "velmora";
+const char* const GeometryKey = "viewer/geometry";
+// Room left around a new viewer on its screen, and the window manager's
+// title bar above it.
+constexpr int ScreenMargin = 40;
+constexpr int TitleBarAllowance = 30;
 
 const QColor PressureColour(0, 90, 200);
 const QColor ClosedFormColour(230, 120, 0);
 const QColor BackflowColour(220, 0, 0);
 const QColor GuideColour(140, 140, 140);
 
+// The least size of a chart: two stacked beside the texts fit a window of
+// 800 x 600.
+constexpr int ChartMinimumWidth = 300;
+constexpr int ChartMinimumHeight = 190;
+
+// Columns of the pressure chart's thinned series: one or more a pixel on
+// any screen up to 2048 pixels wide.
+constexpr int ChartColumns = 2048;
+
 // Samples of the closed-form curve along the blade.
 constexpr int ClosedFormIntervals = 400;
-
-double CentimetreFactor(TLengthUnit unit) { return unit == luMm ? 10.0 : 1.0; }
 
 QString Text(const TPrintedNumber& number) {
     return QString::fromUtf8(number.Text.data(), static_cast<qsizetype>(number.Text.size()));
@@ -50,50 +67,6 @@ QString Lines(const auto& lines) {
     QStringList out;
     for (const std::string& line : lines) out << QString::fromStdString(line);
     return out.join('\n');
-}
-
-// The legend shows the data series only, not the guide lines.
-void HideFromLegend(QChart* chart, QAbstractSeries* series) {
-    for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
-}
-
-QValueAxis* AddAxis(QChart* chart, Qt::Alignment side, const QString& title) {
-    auto* axis = new QValueAxis;
-    axis->setTitleText(title);
-    chart->addAxis(axis, side);
-    return axis;
-}
-
-void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y) {
-    chart->addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
-}
-
-// Sets a range that shows [low, high] with round tick values; an empty
-// range is widened so that the axis stays drawable.
-void SetNiceRange(QValueAxis* axis, double low, double high) {
-    if (!std::isfinite(low) || !std::isfinite(high)) low = 0.0, high = 1.0;
-    if (high <= low) {
-        const double pad = low == 0.0 ? 1.0 : std::abs(low) * 0.1;
-        low -= pad;
-        high += pad;
-    }
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
-}
-
-QChartView* NewChartView(QChart* chart, char separator) {
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    // Axis numbers with the report's decimal separator.
-    QLocale locale(separator == ',' ? QLocale::German : QLocale::C);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    chart->setLocale(locale);
-    chart->setLocalizeNumbers(true);
-    auto* view = new QChartView(chart);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(420, 320);
-    return view;
 }
 
 QLabel* NewText(const QString& text, bool fixedPitch) {
@@ -116,21 +89,7 @@ QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> contents)
     return box;
 }
 
-void Commit(QSaveFile& file) {
-    if (!file.commit()) {
-        throw EExportError(QString("%1 cannot be written (%2)").arg(file.fileName(), file.errorString()).toStdString());
-    }
-}
-
-void OpenForWriting(QSaveFile& file) {
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw EExportError(QString("%1 cannot be written (%2)").arg(file.fileName(), file.errorString()).toStdString());
-    }
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------- table and peak
 
 // ---------------------------------------------------------------- ResultViewer
 
@@ -147,22 +106,42 @@ ResultViewer::ResultViewer(const PathBytes& path, TResultReport report, QWidget*
     SetTaskbarName(this);
 
     CreateMenu();
+    // The texts in a column on the left, as wide as their longest line;
+    // the two charts stacked on the right take what is left.
     auto* centre = new QWidget;
-    auto* grid = new QGridLayout(centre);
-    grid->addWidget(CreateTextPanel(), 0, 0, 1, 2);
-    grid->addWidget(CreatePressureChart(), 1, 0);
-    grid->addWidget(CreateProfilePanel(), 1, 1);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    auto* columns = new QHBoxLayout(centre);
+    columns->addWidget(CreateTextPanel(), 0);
+    auto* charts = new QVBoxLayout;
+    charts->addWidget(CreatePressureChart(), 1);
+    charts->addWidget(CreateProfilePanel(), 1);
+    columns->addLayout(charts, 1);
     setCentralWidget(centre);
-    resize(1240, 860);
+    setMinimumSize(ViewerMinimumSize);
+    RestoreGeometry();
 
     RowSlider->setValue(std::max(0, PeakRowOf(report_, analysis_)));
     ShowProfile(RowSlider->value());
 }
 
-double ResultViewer::FromCm(double cm) const { return cm * CentimetreFactor(report_.Unit); }
+QSize DefaultViewerSize(const QRect& available) {
+    const QSize room = available.size() - QSize(ScreenMargin, ScreenMargin + TitleBarAllowance);
+    return PreferredViewerSize.boundedTo(room).expandedTo(ViewerMinimumSize);
+}
+
+void ResultViewer::RestoreGeometry() {
+    QSettings settings(SettingsOwner, SettingsName);
+    if (restoreGeometry(settings.value(GeometryKey).toByteArray())) return;
+    const QRect available = screen()->availableGeometry();
+    resize(DefaultViewerSize(available));
+    move(available.center() - QPoint(width() / 2, height() / 2));
+}
+
+void ResultViewer::closeEvent(QCloseEvent* event) {
+    QSettings(SettingsOwner, SettingsName).setValue(GeometryKey, saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+double ResultViewer::FromCm(double cm) const { return cm * static_cast<double>(LengthFactor(report_.Unit)); }
 
 QString ResultViewer::Number(double value, int digits) const {
     return QString::number(value, 'g', digits).replace('.', QChar(report_.Separator));
@@ -235,17 +214,22 @@ QWidget* ResultViewer::CreateTextPanel() {
     }
     ClosedFormText = NewText(closed, false);
 
+    QGroupBox* conditions = Group("Operating conditions", {ConditionText});
+    QGroupBox* summary = Group("Summary", {SummaryText});
+    QGroupBox* implied = Group("What the table implies", {LoadText, BackflowText, ClosedFormText});
     auto* panel = new QWidget;
-    auto* row = new QGridLayout(panel);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(Group("Operating conditions", {ConditionText}), 0, 0);
-    row->addWidget(Group("Summary", {SummaryText}), 0, 1);
-    row->addWidget(Group("What the table implies", {LoadText, BackflowText, ClosedFormText}), 0, 2);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(conditions);
+    column->addWidget(summary);
+    column->addWidget(implied);
     StudyButton = new QPushButton("Study these conditions");
     StudyButton->setToolTip("Opens the study window with this report's conditions");
     connect(StudyButton, &QPushButton::clicked, this, [this] { OpenStudyWindow(CaseOfReport(report_)); });
-    row->addWidget(StudyButton, 1, 0, 1, 3, Qt::AlignLeft);
-    row->setColumnStretch(2, 1);
+    column->addWidget(StudyButton, 0, Qt::AlignLeft);
+    column->addStretch(1);
+    // As wide as the printed lines need; the derived texts wrap to it.
+    panel->setFixedWidth(std::max(conditions->sizeHint().width(), summary->sizeHint().width()));
     return panel;
 }
 
@@ -266,13 +250,19 @@ QChartView* ResultViewer::CreatePressureChart() {
     PressureSeries = new QLineSeries;
     PressureSeries->setName("P(x) of the report");
     PressureSeries->setPen(QPen(PressureColour, 3));
-    QList<QPointF> points;
-    points.reserve(qsizetype(report_.Rows.size()));
+    // A wide blade has up to a million rows: the chart draws the lowest and
+    // the highest pressure of each of ChartColumns columns, the peak kept.
+    std::vector<double> xs, ps;
+    xs.reserve(report_.Rows.size());
+    ps.reserve(report_.Rows.size());
     for (const TReportRow& row : report_.Rows) {
-        const double px = row.X().Value, p = row.P().Value;
-        if (!std::isfinite(px) || !std::isfinite(p)) continue;
-        points.append({px, p});
-        widen(px, p);
+        xs.push_back(row.X().Value);
+        ps.push_back(row.P().Value);
+    }
+    QList<QPointF> points;
+    for (const TSeriesPoint& point : DecimateMinMax(xs, ps, ChartColumns)) {
+        points.append({point.X, point.Y});
+        widen(point.X, point.Y);
     }
     PressureSeries->replace(points);
     Attach(chart, PressureSeries, x, y);
@@ -322,16 +312,16 @@ QChartView* ResultViewer::CreatePressureChart() {
     Attach(chart, PositionLine, x, y);
     HideFromLegend(chart, PositionLine);
 
-    PressureView = NewChartView(chart, report_.Separator);
+    PressureView = NewChartView(chart, report_.Separator, ChartMinimumWidth, ChartMinimumHeight);
     return PressureView;
 }
 
 QWidget* ResultViewer::CreateProfilePanel() {
     auto* chart = new QChart;
-    chart->setTitle("Velocity profile across the gap");
+    chart->setTitle("Velocity profile across the gap (y from the film)");
     const QString unit = LengthUnit();
     QValueAxis* u = AddAxis(chart, Qt::AlignBottom, QString("u (%1/s)").arg(unit));
-    QValueAxis* y = AddAxis(chart, Qt::AlignLeft, QString("y (%1) from the film").arg(unit));
+    QValueAxis* y = AddAxis(chart, Qt::AlignLeft, QString("y (%1)").arg(unit));
 
     // Fixed axes over all grid points, so that moving the slider compares profiles.
     double uLow = 0.0, uHigh = 0.0, yHigh = 0.0;
@@ -365,7 +355,7 @@ QWidget* ResultViewer::CreateProfilePanel() {
     BackflowSeries->setMarkerSize(10);
     Attach(chart, BackflowSeries, u, y);
 
-    ProfileView = NewChartView(chart, report_.Separator);
+    ProfileView = NewChartView(chart, report_.Separator, ChartMinimumWidth, ChartMinimumHeight);
 
     RowSlider = new QSlider(Qt::Horizontal);
     RowSlider->setRange(0, std::max(0, int(report_.Rows.size()) - 1));
@@ -410,124 +400,6 @@ void ResultViewer::ShowProfile(int row) {
         RowText->setStyleSheet(QString("color: %1").arg(BackflowColour.name()));
     }
     RowText->setText(text);
-}
-
-// ---------------------------------------------------------------- exports
-
-void ResultViewer::ExportChartPng(Chart chart, const QString& file) const {
-    const QPixmap picture = View(chart)->grab();
-    QSaveFile out(file);
-    OpenForWriting(out);
-    if (!picture.save(&out, "PNG")) {
-        out.cancelWriting();
-        throw EExportError(QString("%1 cannot be written (the PNG encoder failed)").arg(file).toStdString());
-    }
-    Commit(out);
-}
-
-void ResultViewer::ExportChartSvg(Chart chart, const QString& file) const {
-    QChartView* view = View(chart);
-    QSaveFile out(file);
-    OpenForWriting(out);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&out);
-    svg.setSize(view->size());
-    svg.setViewBox(QRect(QPoint(0, 0), view->size()));
-    svg.setTitle(view->chart()->title());
-    svg.setDescription("Velmora result viewer: " + QFileInfo(path_).fileName());
-    QPainter painter;
-    if (!painter.begin(&svg)) {
-        out.cancelWriting();
-        throw EExportError(QString("%1 cannot be written (the SVG generator failed)").arg(file).toStdString());
-    }
-    view->render(&painter);
-    painter.end();
-    Commit(out);
-}
-
-void ResultViewer::ExportTableCsv(const QString& file) const {
-    const std::string csv = ReportTableCsv(report_);
-    QSaveFile out(file);
-    OpenForWriting(out);
-    out.write(csv.data(), qint64(csv.size()));
-    Commit(out);
-}
-
-QString ResultViewer::DefaultExportName(const QString& part, const QString& suffix) const {
-    const QFileInfo report(path_);
-    return report.dir().filePath(report.completeBaseName() + part + "." + suffix);
-}
-
-void ResultViewer::ExportChartAs(Chart chart, const QString& suffix) {
-    const QString part = chart == Chart::Pressure ? "-pressure" : "-velocity";
-    const QString filter = suffix == "png" ? "PNG image (*.png)" : "SVG drawing (*.svg)";
-    const QString file = QFileDialog::getSaveFileName(this, "Export chart", DefaultExportName(part, suffix), filter);
-    if (file.isEmpty()) return;
-    RunHandler([&] { suffix == "png" ? ExportChartPng(chart, file) : ExportChartSvg(chart, file); });
-}
-
-void ResultViewer::ExportTableAs() {
-    const QString file =
-        QFileDialog::getSaveFileName(this, "Export table", DefaultExportName("", "csv"), "CSV table (*.csv)");
-    if (file.isEmpty()) return;
-    RunHandler([&] { ExportTableCsv(file); });
-}
-
-// ---------------------------------------------------------------- ResultViewerSet
-
-namespace {
-
-PathBytes AbsolutePath(const PathBytes& path) {
-    return path.startsWith('/') ? path : JoinPath(CurrentDirectory(), path);
-}
-
-void BringToFront(QWidget* window) {
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
-}  // namespace
-
-ResultViewerSet::~ResultViewerSet() {
-    for (auto& [path, viewer] : open_) delete viewer.data();
-}
-
-ResultViewer* ResultViewerSet::Find(const PathBytes& path) const {
-    const auto found = open_.find(AbsolutePath(path));
-    return found == open_.end() ? nullptr : found->second.data();
-}
-
-ResultViewer* ResultViewerSet::Open(const PathBytes& path) {
-    const PathBytes key = AbsolutePath(path);
-    if (ResultViewer* open = Find(key)) {
-        BringToFront(open);
-        return open;
-    }
-    std::erase_if(open_, [](const auto& entry) { return entry.second.isNull(); });
-    TResultReport report = ReadResultReport(std::filesystem::path(key.toStdString()));
-    auto* viewer = new ResultViewer(key, std::move(report));
-    open_[key] = viewer;
-    BringToFront(viewer);
-    return viewer;
-}
-
-void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path) {
-    const QString name = DisplayName(path.mid(path.lastIndexOf('/') + 1));
-    try {
-        viewers.Open(path);
-    } catch (const ENotVelmoraReport&) {
-        ShowSimpleMessage(name + " is not a Velmora report.");
-    } catch (const EDamagedReport& damaged) {
-        // The reader's message is "damaged Velmora report: line N: expected ...".
-        QString detail = QString::fromStdString(damaged.what());
-        const QString prefix = "damaged Velmora report: ";
-        if (detail.startsWith(prefix)) detail.remove(0, prefix.size());
-        ShowSimpleMessage(name + " is a damaged Velmora report and cannot be shown.\nThe first bad line is " + detail);
-    } catch (const EResultReadError& unreadable) {
-        ShowSimpleMessage(QString::fromStdString(unreadable.what()));
-    }
 }
 
 }  // namespace velmora::desktop

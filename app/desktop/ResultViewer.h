@@ -1,10 +1,10 @@
 #pragma once
 // The result viewer: one report file shown as charts with what its table
-// implies, and the set of open viewers, one per file.
+// implies.
 #include <QMainWindow>
-#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
-#include <map>
 #include <string>
 
 #include "FolderAccess.h"
@@ -30,6 +30,14 @@ public:
     using Exception::Exception;
 };
 
+// A viewer opens at its last size and place (kept between runs of the
+// program), or else at PreferredViewerSize within the screen's free area;
+// it lays out at any size from ViewerMinimumSize up without cutting a text.
+inline constexpr QSize ViewerMinimumSize{800, 600};
+inline constexpr QSize PreferredViewerSize{1240, 860};
+// The size of a new viewer on a screen whose free area is `available`.
+QSize DefaultViewerSize(const QRect& available);
+
 class ResultViewer : public QMainWindow {
     Q_OBJECT
 public:
@@ -54,7 +62,9 @@ public:
 
     QChartView* View(Chart chart) const { return chart == Chart::Pressure ? PressureView : ProfileView; }
 
-    // Pressure chart: P(x) of every row, the peak, the closed form of the
+    // Pressure chart: P(x) of every row (of a table longer than two points
+    // for each of 2048 columns, the lowest and highest of each column and
+    // the peak), the peak, the closed form of the
     // linear gap (nullptr when there is no curve) and a vertical line at the
     // slider's grid point.
     QChartView* PressureView;
@@ -79,7 +89,11 @@ public:
     QLabel* ClosedFormText;  // closed form and the relative differences
     QPushButton* StudyButton;  // opens the study window with the report's conditions
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void RestoreGeometry();
     void CreateMenu();
     QWidget* CreateTextPanel();
     QChartView* CreatePressureChart();
@@ -101,31 +115,5 @@ private:
     TTableAnalysis analysis_;
     double pressureLow_ = 0.0, pressureHigh_ = 1.0;  // the pressure axis range
 };
-
-// The open viewers, at most one per file (by absolute path). Viewers that
-// are still open when the set is destroyed are closed with it.
-class ResultViewerSet {
-public:
-    ResultViewerSet() = default;
-    ResultViewerSet(const ResultViewerSet&) = delete;
-    ResultViewerSet& operator=(const ResultViewerSet&) = delete;
-    ~ResultViewerSet();
-
-    // Brings the viewer of `path` to the front, or reads the file and opens
-    // a viewer for it. Throws what ReadResultReport throws.
-    ResultViewer* Open(const PathBytes& path);
-    // The open viewer of `path`, or nullptr.
-    ResultViewer* Find(const PathBytes& path) const;
-
-private:
-    std::map<PathBytes, QPointer<ResultViewer>> open_;
-};
-
-// What a double-click on a file does: opens or raises its viewer. A file of
-// another program gets the simple message saying it is not a Velmora
-// report; a damaged report or one that cannot be read gets the simple
-// message naming the reason (for a damaged file the first bad line). Other
-// failures leave as exceptions.
-void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path);
 
 }  // namespace velmora::desktop

@@ -33,7 +33,7 @@ int RunStudyProgram(QApplication& application, const StudyRequest& request) {
 
 study::Case CaseOfReport(const TResultReport& report) {
     // Lengths in the report's unit, speeds in that unit per second, Pa s.
-    const double metre = report.Unit == luMm ? 1e-3 : 1e-2;
+    const double metre = report.Unit == LengthUnit::Millimetre ? 1e-3 : 1e-2;
     study::Case c;
     c.blade.shape = study::GapShape::Plane;
     c.blade.length = report.Conditions.L.Value * metre;

@@ -1,12 +1,11 @@
 // The reader on the widest blade's report (10 m, 1,000,001 rows, 112 MB):
-// under 2 s and at most twice the file's size in memory, measured on a
-// process that does nothing else.
+// under 2 s of processor time and at most twice the file's size in memory,
+// measured on a process that does nothing else.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -38,7 +37,7 @@ TEST(ReaderMemory, WidestReportReadsFastInLittleMoreThanItsSize) {
         TAppState state;
         TConditionTexts texts;
         texts.L = "10000";
-        ::_exit(RunCalculation(state, luMm, texts, "wide.txt").Result == RunResult::Accepted ? 0 : 1);
+        ::_exit(RunCalculation(state, LengthUnit::Millimetre, texts, "wide.txt").Result == RunResult::Accepted ? 0 : 1);
     }
     int written = 0;
     ASSERT_EQ(::waitpid(writer, &written, 0), writer);
@@ -46,7 +45,6 @@ TEST(ReaderMemory, WidestReportReadsFastInLittleMoreThanItsSize) {
     const auto size = std::filesystem::file_size("wide.txt");
     ASSERT_GT(size, 100u * 1000 * 1000);
 
-    const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
         std::freopen("probe.out", "w", stdout);
@@ -56,7 +54,10 @@ TEST(ReaderMemory, WidestReportReadsFastInLittleMoreThanItsSize) {
     int status = 0;
     struct rusage usage {};
     ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Processor time, not the wall clock, so that a loaded machine running
+    // other tests beside it does not count.
+    const auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const double seconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(testing::ReadBytes("probe.out"), "1000001\n");
     const double peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;

@@ -126,7 +126,7 @@ struct ReportFixture : ::testing::Test {
     testing::TempDir dir;
     TAppState state;
 
-    TResultReport Run(TLengthUnit unit, const TConditionTexts& texts) {
+    TResultReport Run(LengthUnit unit, const TConditionTexts& texts) {
         testing::RecordingScreen screen;
         RunCalculation(state, unit, texts, "result.txt", screen);
         EXPECT_EQ(screen.dialogs, 1);
@@ -141,8 +141,8 @@ struct ReportFixture : ::testing::Test {
 constexpr double PrintedPressure = 0.005;
 
 TEST_F(ReportFixture, LoadAndCentreOfTheDefaultGapAgreeWithTheClosedForm) {
-    for (const TLengthUnit unit : {luMm, luCm}) {
-        const TConditionTexts texts = unit == luMm ? TConditionTexts{} : TConditionTexts{"4", "0.1", "0.5", "4", "50"};
+    for (const LengthUnit unit : {LengthUnit::Millimetre, LengthUnit::Centimetre}) {
+        const TConditionTexts texts = unit == LengthUnit::Millimetre ? TConditionTexts{} : TConditionTexts{"4", "0.1", "0.5", "4", "50"};
         const TTableAnalysis a = AnalyseReport(Run(unit, texts));
         const TClosedForm& f = a.ClosedForm;
         ASSERT_TRUE(f.Peak.has_value());
@@ -164,7 +164,7 @@ TEST_F(ReportFixture, LoadAndCentreOfTheDefaultGapAgreeWithTheClosedForm) {
 // gap wins over the film's drag: by lubrication theory where h > 2·Hp/0.63,
 // h > 0.26471 cm, x < 2.3529 cm in the default gap, from the inlet edge on.
 TEST_F(ReportFixture, BackflowNearTheInletOfTheDefaultGap) {
-    const TTableAnalysis fromFile = AnalyseReport(Run(luMm, {}));
+    const TTableAnalysis fromFile = AnalyseReport(Run(LengthUnit::Millimetre, {}));
     ASSERT_TRUE(fromFile.Backflow.has_value());
     EXPECT_EQ(fromFile.Backflow->FirstRow, 0);
     EXPECT_EQ(fromFile.Backflow->XFrom, 0.0);
@@ -182,7 +182,7 @@ TEST_F(ReportFixture, BackflowNearTheInletOfTheDefaultGap) {
 TEST_F(ReportFixture, NoBackflowInAMildlyConvergingGap) {
     TConditionTexts texts;
     texts.H1 = "1.8";
-    const TTableAnalysis a = AnalyseReport(Run(luMm, texts));
+    const TTableAnalysis a = AnalyseReport(Run(LengthUnit::Millimetre, texts));
     EXPECT_FALSE(a.Backflow.has_value());
     EXPECT_FALSE(AnalyseTable(TableOf(state.Solver)).Backflow.has_value());
     ASSERT_TRUE(a.ClosedForm.Peak.has_value());

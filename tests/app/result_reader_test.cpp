@@ -36,8 +36,8 @@ std::string Trimmed(const std::string& text) { return text.substr(text.find_firs
 
 // The texts of the 16 fields of row i as the notations print the run's values
 // (with the process-wide separator at the time of the call).
-std::vector<std::string> PrintedFields(const TSolutionTables& t, std::size_t i, TLengthUnit unit) {
-    const bool mm = unit == luMm;
+std::vector<std::string> PrintedFields(const TSolutionTables& t, std::size_t i, LengthUnit unit) {
+    const bool mm = unit == LengthUnit::Millimetre;
     const auto len = [&](double v) { return static_cast<double>(v * (mm ? 10.0L : 1.0L)); };
     std::vector<std::string> f;
     f.push_back(Trimmed(PadFixed(6, mm ? 2 : 3, len(t.X[i]))));
@@ -74,7 +74,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 struct RoundTripCase {
     const char* name;
-    TLengthUnit unit;
+    LengthUnit unit;
     char separator;
     TConditionTexts texts;
     std::vector<double> conditions;  // L, H0, H1, U, Mu as printed
@@ -144,23 +144,23 @@ TEST_P(ReportRoundTrip, EveryNumberReadsAsPrinted) {
 
 INSTANTIATE_TEST_SUITE_P(
     UnitsAndSeparators, ReportRoundTrip,
-    ::testing::Values(RoundTripCase{"MmFullStop", luMm, '.', {}, {40, 1, 5, 40, 50}},
-                      RoundTripCase{"MmComma", luMm, ',', {"40,0", "1,0", "5,0", "40,0", "50,0"}, {40, 1, 5, 40, 50}},
-                      RoundTripCase{"CmFullStop", luCm, '.', {"4", "0.1", "0.5", "4", "50"}, {4, 0.1, 0.5, 4, 50}},
-                      RoundTripCase{"CmComma", luCm, ',', {"2,5", "0,05", "0,2", "10", "1,5"}, {2.5, 0.05, 0.2, 10, 1.5}}),
+    ::testing::Values(RoundTripCase{"MmFullStop", LengthUnit::Millimetre, '.', {}, {40, 1, 5, 40, 50}},
+                      RoundTripCase{"MmComma", LengthUnit::Millimetre, ',', {"40,0", "1,0", "5,0", "40,0", "50,0"}, {40, 1, 5, 40, 50}},
+                      RoundTripCase{"CmFullStop", LengthUnit::Centimetre, '.', {"4", "0.1", "0.5", "4", "50"}, {4, 0.1, 0.5, 4, 50}},
+                      RoundTripCase{"CmComma", LengthUnit::Centimetre, ',', {"2,5", "0,05", "0,2", "10", "1,5"}, {2.5, 0.05, 0.2, 10, 1.5}}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 // A two-row report written from hand-made tables: fields wider than their
 // columns, negative values, a negative ratio that prints as zero, infinities,
 // NaN, and numbers in the exponent forms beyond the range of a double.
-class UnusualFields : public ::testing::TestWithParam<TLengthUnit> {
+class UnusualFields : public ::testing::TestWithParam<LengthUnit> {
 protected:
     testing::TempDir dir;
 };
 
 TEST_P(UnusualFields, ReadAsPrinted) {
-    const TLengthUnit unit = GetParam();
-    const bool mm = unit == luMm;
+    const LengthUnit unit = GetParam();
+    const bool mm = unit == LengthUnit::Millimetre;
     TReportState report{"odd.txt", unit};
     TSolutionTables t;
     t.N = 1;
@@ -203,7 +203,7 @@ TEST_P(UnusualFields, ReadAsPrinted) {
     EXPECT_EQ(parsed.Summary.XPmax.Value, mm ? 33.0 : 3.3);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothUnits, UnusualFields, ::testing::Values(luMm, luCm));
+INSTANTIATE_TEST_SUITE_P(BothUnits, UnusualFields, ::testing::Values(LengthUnit::Millimetre, LengthUnit::Centimetre));
 
 TEST(ReadResultReport, MissingFileIsNoParseFailure) {
     testing::TempDir dir;
@@ -244,7 +244,7 @@ protected:
         testing::TempDir dir;
         TAppState state;
         testing::RecordingScreen screen;
-        RunCalculation(state, luMm, {}, "result.txt", screen);
+        RunCalculation(state, LengthUnit::Millimetre, {}, "result.txt", screen);
         base_ = ReadBytes("result.txt");
     }
     static std::string base_;
@@ -268,6 +268,12 @@ TEST_P(RefusedFile, NamesTheFirstBadLine) {
         const std::string message = e.what();
         EXPECT_EQ(message.find("line " + std::to_string(c.line) + ": expected"), message.find("line ")) << message;
         EXPECT_NE(message.find(c.messagePart), std::string::npos) << message;
+        // The detail is the message without its kind, for a window to word its own.
+        EXPECT_EQ("damaged Velmora report: " + e.Detail(), message);
+        EXPECT_EQ(e.Detail().rfind("line " + std::to_string(c.line) + ": expected " + e.Expected(), 0), 0u);
+        if (!e.Found().empty()) {
+            EXPECT_NE(e.Detail().find("(found " + e.Found() + ")"), std::string::npos);
+        }
     }
 }
 

@@ -24,7 +24,7 @@ struct RunFixture : ::testing::Test {
     testing::RecordingScreen screen;
 
     TRunOutcome Run(const TConditionTexts& texts = {}, const std::string& file = "result.txt",
-                    TLengthUnit unit = luMm) {
+                    LengthUnit unit = LengthUnit::Millimetre) {
         return RunCalculation(state, unit, texts, file, screen);
     }
 };
@@ -49,7 +49,7 @@ TEST_F(RunFixture, MalformedBoxLeavesFileAndNameUntouched) {
     bad.U = "abc";
     const TRunOutcome outcome = Run(bad, "other.txt");
     EXPECT_EQ(outcome.Result, RunResult::InputRejected);
-    EXPECT_EQ(outcome.RejectedBox, cbSpeed);
+    EXPECT_EQ(outcome.RejectedBox, BoxIndex(ConditionBox::Speed));
     EXPECT_FALSE(outcome.IsFailure());
     EXPECT_FALSE(state.InputOk);
     EXPECT_EQ(screen.events, (std::vector<std::string>{"message:Input data is not proper, try again!"}));
@@ -59,9 +59,9 @@ TEST_F(RunFixture, MalformedBoxLeavesFileAndNameUntouched) {
 }
 
 TEST_F(RunFixture, MissingFolderShowsOneMessageAndNeverSolves) {
-    state.Report.LengthUnit = luCm;
+    state.Report.LengthUnit = LengthUnit::Centimetre;
     EXPECT_EQ(Run({}, "no-such-folder/result.txt").Result, RunResult::FileNotOpened);
-    EXPECT_EQ(state.Report.LengthUnit, luMm) << "the unit is set first, whatever follows";
+    EXPECT_EQ(state.Report.LengthUnit, LengthUnit::Millimetre) << "the unit is set first, whatever follows";
     EXPECT_TRUE(state.InputOk);
     EXPECT_FALSE(state.Report.FileOk);
     EXPECT_EQ(state.Report.ResultFileName, "no-such-folder/result.txt");
@@ -71,7 +71,7 @@ TEST_F(RunFixture, MissingFolderShowsOneMessageAndNeverSolves) {
 }
 
 TEST_F(RunFixture, ZeroSpeedLeavesConditionBlockAndHeadingsOnly) {
-    for (const TLengthUnit unit : {luMm, luCm}) {
+    for (const LengthUnit unit : {LengthUnit::Millimetre, LengthUnit::Centimetre}) {
         screen = {};
         TConditionTexts texts;
         texts.U = "0";
@@ -99,7 +99,7 @@ TEST_F(RunFixture, SoundRunAfterAnErrorOverwritesTheFile) {
 }
 
 TEST_F(RunFixture, CentimetresTakeTheTextsAsTyped) {
-    Run({}, "cm.txt", luCm);
+    Run({}, "cm.txt", LengthUnit::Centimetre);
     const TOperatingCondition& c = state.Solver.Condition;
     EXPECT_EQ(c.L, 40.0);
     EXPECT_EQ(c.H0, 1.0);
@@ -117,7 +117,7 @@ TEST_F(RunFixture, CentimetresTakeTheTextsAsTyped) {
 // as Cancelled, with the conditions and headings in the file.
 TEST_F(RunFixture, ObserverCancelsTheRun) {
     std::vector<int> passes;
-    const TRunOutcome outcome = RunCalculation(state, luMm, {}, "result.txt", screen, [&](int pass) {
+    const TRunOutcome outcome = RunCalculation(state, LengthUnit::Millimetre, {}, "result.txt", screen, [&](int pass) {
         passes.push_back(pass);
         return pass < 3;
     });
@@ -128,16 +128,16 @@ TEST_F(RunFixture, ObserverCancelsTheRun) {
     EXPECT_EQ(screen.dialogs, 0);
     EXPECT_EQ(LineCount(ReadBytes(dir.Path() / "result.txt")), 11);
 
-    const TRunOutcome full = RunCalculation(state, luMm, {}, "result.txt", screen, [](int) { return true; });
+    const TRunOutcome full = RunCalculation(state, LengthUnit::Millimetre, {}, "result.txt", screen, [](int) { return true; });
     EXPECT_EQ(full.Result, RunResult::Accepted);
     EXPECT_EQ(LineCount(ReadBytes(dir.Path() / "result.txt")), 4017);
 }
 
 // The general search and the fast one write the same report.
 TEST_F(RunFixture, EverySweepWritesTheSameReport) {
-    ASSERT_EQ(RunCalculation(state, luMm, {}, "fast.txt", TSearchOptions(ActiveKernel())).Result,
+    ASSERT_EQ(RunCalculation(state, LengthUnit::Millimetre, {}, "fast.txt", TSearchOptions(ActiveKernel())).Result,
               RunResult::Accepted);
-    ASSERT_EQ(RunCalculation(state, luMm, {}, "general.txt", TSearchOptions(TKernel::General)).Result,
+    ASSERT_EQ(RunCalculation(state, LengthUnit::Millimetre, {}, "general.txt", TSearchOptions(TKernel::General)).Result,
               RunResult::Accepted);
     EXPECT_TRUE(ReadBytes(dir.Path() / "fast.txt") == ReadBytes(dir.Path() / "general.txt"));
 }

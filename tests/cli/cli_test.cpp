@@ -52,7 +52,7 @@ CliResult RunCli(const std::vector<std::string>& args) {
 }
 
 // The report the run command writes in-process for the same texts.
-std::string InProcessReport(TLengthUnit unit, const TConditionTexts& texts, char separator) {
+std::string InProcessReport(LengthUnit unit, const TConditionTexts& texts, char separator) {
     SetDecimalSeparator(separator);
     TAppState state;
     testing::RecordingScreen screen;
@@ -62,7 +62,7 @@ std::string InProcessReport(TLengthUnit unit, const TConditionTexts& texts, char
 }
 
 // The state of an in-process run of the same texts.
-TAppState InProcessRun(TLengthUnit unit, const TConditionTexts& texts, char separator) {
+TAppState InProcessRun(LengthUnit unit, const TConditionTexts& texts, char separator) {
     SetDecimalSeparator(separator);
     TAppState state;
     testing::RecordingScreen screen;
@@ -89,7 +89,7 @@ TEST_F(CliFixture, DefaultReportMatchesTheRunCommand) {
     const CliResult r = RunCli({});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(ReadBytes("result.txt"), InProcessReport(luMm, {}, '.'));
+    EXPECT_EQ(ReadBytes("result.txt"), InProcessReport(LengthUnit::Millimetre, {}, '.'));
     EXPECT_NE(r.out.find("Hp/H0"), std::string::npos);
     EXPECT_NE(r.out.find("0.832972334331243"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("33.34 mm"), std::string::npos) << r.out;
@@ -99,7 +99,7 @@ TEST_F(CliFixture, EveryBoxUnitAndSeparatorCanBeSet) {
     const CliResult r = RunCli({"--unit", "cm", "--width=2,5", "--min-gap", "0,05", "--max-gap", "0,2", "--speed",
                                 "10", "--viscosity", "1,5", "--decimal-separator", ",", "--output", "cm.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadBytes("cm.txt"), InProcessReport(luCm, {"2,5", "0,05", "0,2", "10", "1,5"}, ','));
+    EXPECT_EQ(ReadBytes("cm.txt"), InProcessReport(LengthUnit::Centimetre, {"2,5", "0,05", "0,2", "10", "1,5"}, ','));
     EXPECT_NE(ReadBytes("cm.txt").find("  Blade Width L (cm)             = 2,500\r\n"), std::string::npos);
     EXPECT_NE(r.out.find(" cm"), std::string::npos);
 }
@@ -108,15 +108,15 @@ TEST_F(CliFixture, EveryBoxUnitAndSeparatorCanBeSet) {
 TEST_F(CliFixture, CsvReadsBackBitExactly) {
     struct Variant {
         std::vector<std::string> args;
-        TLengthUnit unit;
+        LengthUnit unit;
         TConditionTexts texts;
         char separator;
     };
     for (const Variant& v :
-         {Variant{{"--csv", "table.csv"}, luMm, {}, '.'},
+         {Variant{{"--csv", "table.csv"}, LengthUnit::Millimetre, {}, '.'},
           Variant{{"--unit", "cm", "--decimal-separator", ",", "--width", "2,5", "--min-gap", "0,05", "--max-gap", "0,2",
                    "--speed", "10", "--viscosity", "1,5", "--csv=table.csv"},
-                  luCm,
+                  LengthUnit::Centimetre,
                   {"2,5", "0,05", "0,2", "10", "1,5"},
                   ','}}) {
         const CliResult r = RunCli(v.args);
@@ -151,7 +151,7 @@ TEST_F(CliFixture, CsvReadsBackBitExactly) {
 TEST_F(CliFixture, SummaryAddsLoadCentreAndClosedFormHp) {
     const CliResult r = RunCli({});
     ASSERT_EQ(r.status, 0) << r.err;
-    const TTableAnalysis a = AnalyseTable(TableOf(InProcessRun(luMm, {}, '.').Solver));
+    const TTableAnalysis a = AnalyseTable(TableOf(InProcessRun(LengthUnit::Millimetre, {}, '.').Solver));
     ASSERT_TRUE(a.CentreOfPressure.has_value());
     EXPECT_NE(r.out.find("Blade load W       = " + GeneralNotation(a.LoadNPerM) + " N/m\n"), std::string::npos)
         << r.out;

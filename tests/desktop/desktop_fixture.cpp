@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QWindow>
 #include <algorithm>
@@ -214,7 +215,7 @@ QWidget* MainWindowFixture::FocusTarget(const QString& name) const {
     return Control("main", name);
 }
 
-int MainWindowFixture::WriteReport(const QString& name, TLengthUnit unit, char separator, const QStringList& texts) {
+int MainWindowFixture::WriteReport(const QString& name, LengthUnit unit, char separator, const QStringList& texts) {
     TConditionTexts conditions;
     for (int box = 0; box < ConditionBoxCount; ++box) conditions[box] = texts[box].toStdString();
     const char previous = DecimalSeparator();
@@ -240,6 +241,10 @@ void MainWindowFixture::OpenSubfolder(const QString& name) {
 }
 
 void MainWindowFixture::initTestCase() {
+    // What the program keeps between runs (the viewer's geometry) goes to a
+    // folder of this test program's own, never to the user's.
+    settings_ = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_->path());
     qApp->setQuitOnLastWindowClosed(false);
     InitializeApplication(*qApp);
 }

@@ -17,7 +17,7 @@
 #include "CompletionDialog.h"
 #include "MainWindow.h"
 #include "FolderAccess.h"
-#include "ResultViewer.h"
+#include "ResultViewerSet.h"
 #include "app/app_state.h"
 #include "app/screen.h"
 
@@ -114,6 +114,7 @@ protected:
     std::unique_ptr<MainWindow> window_;
     CompletionDialog* dialog_ = nullptr;
     std::unique_ptr<ModalWatcher> watcher_;
+    std::unique_ptr<QTemporaryDir> settings_;  // the settings of this program's tests
 
     // A control by object name in the main window ("main") or the completion dialog ("dialog").
     QWidget* Control(const QString& window, const QString& name) const;
@@ -122,7 +123,7 @@ protected:
 
     // Writes a report into the temporary folder by a run of its own and
     // lists it; returns the run's N, or -1 when the input was refused.
-    int WriteReport(const QString& name, TLengthUnit unit = luMm, char separator = '.',
+    int WriteReport(const QString& name, LengthUnit unit = LengthUnit::Millimetre, char separator = '.',
                     const QStringList& texts = {"40.0", "1.0", "5.0", "40.0", "50.0"});
     ResultViewer* OpenByDoubleClick(const QString& name);
     // Opens a subfolder of the temporary folder (made when missing) through the folder list.

@@ -1,8 +1,11 @@
-// Shows the calculator's windows on a real X server for
-// scripts/desktop_wm_check.sh: the main window, the completion dialog of a
-// run and a message box, one after another. For each it waits until the
-// window manager has framed it, saves a screenshot of the whole screen and
-// the window's X properties (xprop) into the folder given as argument.
+// Shows the calculator's windows on a real X server.
+//   desktop_wm_probe FOLDER: for scripts/desktop_wm_check.sh, the main
+//     window, the completion dialog of a run and a message box, one after
+//     another; for each, once the window manager has framed it, a
+//     screenshot of the whole screen and the window's X properties (xprop).
+//   desktop_wm_probe --screenshots FOLDER: for scripts/desktop_screenshots.sh,
+//     the main window (calculator.png) and the result viewer of the default
+//     run (viewer.png), each cut to its frame.
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -17,6 +20,7 @@
 #include "CompletionDialog.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
+#include "ResultViewerSet.h"
 #include "app/app_state.h"
 
 using namespace velmora;
@@ -70,11 +74,44 @@ void WhenModal(const QString& stage, QWidget* mainWindow) {
 
 }  // namespace
 
+void SaveFramed(QWidget* window, const QString& file) {
+    QTest::qWait(800);
+    const QRect frame = window->frameGeometry();
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+        .save(outputFolder + "/" + file);
+}
+
+int Screenshots(QApplication& application) {
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    TAppState state;
+    MainWindow window(state);
+    window.SetCompletionDialog(new CompletionDialog(&window));
+    window.ShowCentred();
+    QTimer::singleShot(0, [&] {
+        SaveFramed(&window, "calculator.png");
+        QTimer::singleShot(1500, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) QTest::keyClick(modal, Qt::Key_Return);
+        });
+        window.runButton->click();
+        window.fileList->setCurrentRow(0);
+        OpenResultFile(window.ResultViewers(), "result.txt");
+        ResultViewer* viewer = window.ResultViewers().Find("result.txt");
+        if (viewer != nullptr) SaveFramed(viewer, "viewer.png");
+        application.quit();
+    });
+    return application.exec();
+}
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (argc < 2) return 2;
-    outputFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const bool screenshots = QByteArray(argv[1]) == "--screenshots";
+    if (screenshots && argc < 3) return 2;
+    outputFolder = QDir(QString::fromLocal8Bit(argv[screenshots ? 2 : 1])).absolutePath();
     InitializeApplication(application);
+    if (screenshots) return Screenshots(application);
     QTemporaryDir work;
     QDir::setCurrent(work.path());
 

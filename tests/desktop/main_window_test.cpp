@@ -151,12 +151,12 @@ private slots:
         QTest::mouseClick(window_->unitGroup->Item(1), Qt::LeftButton);
         check({"Blade Width L (cm)", "Minimum Gap H0 (cm)", "Maximum Gap H1 (cm) ", "Base Film Speed Uf (cm/s) "},
               {"4", "0.1", "0.5", "4", "50.0"});
-        QCOMPARE(state_->Report.LengthUnit, luCm);
+        QCOMPARE(state_->Report.LengthUnit, LengthUnit::Centimetre);
 
         QTest::mouseClick(window_->unitGroup->Item(0), Qt::LeftButton);
         check({"Blade Width L (mm)", "Minimum Gap H0 (mm)", "Maximum Gapn H1 (mm) ", "Base Film Speed Uf (mm/s) "},
               {"40", "1", "5", "40", "50.0"});
-        QCOMPARE(state_->Report.LengthUnit, luMm);
+        QCOMPARE(state_->Report.LengthUnit, LengthUnit::Millimetre);
         QVERIFY(watcher_->Seen.empty());
     }
 
@@ -217,10 +217,10 @@ private slots:
 
     void runReadsTheUnitSelectorAfresh() {
         QTest::mouseClick(window_->unitGroup->Item(1), Qt::LeftButton);  // boxes now 4, 0.1, 0.5, 4 in cm
-        state_->Report.LengthUnit = luMm;                                    // not what the selector shows
+        state_->Report.LengthUnit = LengthUnit::Millimetre;                                    // not what the selector shows
         QTest::mouseClick(window_->runButton, Qt::LeftButton);
         QCOMPARE(watcher_->Count("Finsh"), 1);
-        QCOMPARE(state_->Report.LengthUnit, luCm);
+        QCOMPARE(state_->Report.LengthUnit, LengthUnit::Centimetre);
         QCOMPARE(state_->Solver.Condition.L, 4.0);
     }
 

@@ -31,8 +31,8 @@ void AddReportVariants() {
     QTest::addColumn<int>("unit");
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QStringList>("texts");  // L, H0, H1, U, Mu
-    QTest::newRow("mm, point") << int(luMm) << "." << QStringList{"40.0", "1.0", "5.0", "40.0", "50.0"};
-    QTest::newRow("cm, comma") << int(luCm) << "," << QStringList{"4", "0,1", "0,5", "4", "50,0"};
+    QTest::newRow("mm, point") << int(LengthUnit::Millimetre) << "." << QStringList{"40.0", "1.0", "5.0", "40.0", "50.0"};
+    QTest::newRow("cm, comma") << int(LengthUnit::Centimetre) << "," << QStringList{"4", "0,1", "0,5", "4", "50,0"};
 }
 
 class ResultViewerTest : public MainWindowFixture {
@@ -41,7 +41,7 @@ class ResultViewerTest : public MainWindowFixture {
     // The report of one row of AddReportVariants, written to report.txt and
     // opened by a double-click in the file list.
     struct Variant {
-        TLengthUnit Unit = luMm;
+        LengthUnit Unit = LengthUnit::Millimetre;
         QString Separator;
         int N = -1;
         ResultViewer* Viewer = nullptr;
@@ -51,7 +51,7 @@ class ResultViewerTest : public MainWindowFixture {
         QFETCH(int, unit);
         QFETCH(QString, separator);
         QFETCH(QStringList, texts);
-        Variant variant{TLengthUnit(unit), separator};
+        Variant variant{LengthUnit(unit), separator};
         variant.N = WriteReport("report.txt", variant.Unit, separator[0].toLatin1(), texts);
         if (variant.N > 0) variant.Viewer = OpenByDoubleClick("report.txt");
         return variant;
@@ -208,10 +208,10 @@ private slots:
         const Variant variant = OpenVariant();
         QVERIFY(variant.N > 0 && variant.Viewer != nullptr);
         const int n = variant.N;
-        const TLengthUnit unit = variant.Unit;
+        const LengthUnit unit = variant.Unit;
         const QString separator = variant.Separator;
         ResultViewer* viewer = variant.Viewer;
-        const double perCm = unit == luMm ? 10.0 : 1.0;
+        const double perCm = unit == LengthUnit::Millimetre ? 10.0 : 1.0;
 
         const QList<QPointF> pressure = viewer->PressureSeries->points();
         QCOMPARE(pressure.size(), n + 1);
@@ -237,8 +237,33 @@ private slots:
             QVERIFY2(std::abs(near->y() - p.y()) < 0.01 * 16000.0, qPrintable(QString("row %1").arg(row)));
         }
 
-        const QString hp = QString("Hp = %1 %2").arg(unit == luMm ? "0.83333" : "0,083333", unit == luMm ? "mm" : "cm");
+        const QString hp = QString("Hp = %1 %2").arg(unit == LengthUnit::Millimetre ? "0.83333" : "0,083333", unit == LengthUnit::Millimetre ? "mm" : "cm");
         QVERIFY2(viewer->ClosedFormText->text().contains(hp), qPrintable(viewer->ClosedFormText->text()));
+    }
+
+    // A 1 m blade: 100001 rows, drawn as the lowest and highest pressure of
+    // each of 2048 columns, with the printed peak among them.
+    void wideBladeIsDrawnThinnedWithItsPeak() {
+        const int n = WriteReport("wide.txt", LengthUnit::Millimetre, '.', {"1000.0", "1.0", "5.0", "40.0", "50.0"});
+        QCOMPARE(n, 100000);
+        ResultViewer* viewer = OpenByDoubleClick("wide.txt");
+        QVERIFY(viewer != nullptr);
+        const QList<QPointF> points = viewer->PressureSeries->points();
+        QVERIFY2(points.size() >= 2048 && points.size() <= 2 * 2048 + 1, qPrintable(QString::number(points.size())));
+        QCOMPARE(points.front().x(), 0.0);
+        QCOMPARE(points.back().x(), 1000.0);
+        for (int i = 1; i < points.size(); ++i) QVERIFY(points[i - 1].x() < points[i].x());
+
+        const QList<QByteArray> lines = FileLines("wide.txt");
+        QPointF top(0, -1);
+        for (int row = 0; row <= n; ++row) {
+            const QStringList tokens = RowTokens(lines, row);
+            if (Value(tokens[1]) > top.y()) top = QPointF(Value(tokens[0]), Value(tokens[1]));
+        }
+        QVERIFY(points.contains(top));
+        const auto highest = std::max_element(points.begin(), points.end(),
+                                              [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        QCOMPARE(highest->y(), top.y());
     }
 
     void uniformGapHasNoClosedFormCurve() {
@@ -316,7 +341,7 @@ private slots:
     void backflowZone() {
         QFETCH(QString, maxGap);
         QFETCH(bool, backflow);
-        const int n = WriteReport("result.txt", luMm, '.', {"40.0", "1.0", maxGap, "40.0", "50.0"});
+        const int n = WriteReport("result.txt", LengthUnit::Millimetre, '.', {"40.0", "1.0", maxGap, "40.0", "50.0"});
         QVERIFY(n > 0);
         ResultViewer* viewer = OpenByDoubleClick("result.txt");
         QVERIFY(viewer != nullptr);
@@ -352,7 +377,7 @@ private slots:
         const Variant variant = OpenVariant();
         QVERIFY(variant.N > 0 && variant.Viewer != nullptr);
         const int n = variant.N;
-        const TLengthUnit unit = variant.Unit;
+        const LengthUnit unit = variant.Unit;
         const QString separator = variant.Separator;
         ResultViewer* viewer = variant.Viewer;
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
@@ -379,7 +404,7 @@ private slots:
         const QList<QByteArray> csv = FileLines("table.csv");
         QCOMPARE(csv.size(), n + 2);
         const QChar field = separator == "," ? ';' : ',';
-        const QString length = unit == luMm ? "mm" : "cm";
+        const QString length = unit == LengthUnit::Millimetre ? "mm" : "cm";
         const QStringList header = QString::fromUtf8(csv[0]).split(field);
         QCOMPARE(header.size(), 16);
         QCOMPARE(header.front(), "X (" + length + ")");

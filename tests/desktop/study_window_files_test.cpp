@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QTimer>
 
 #include "ResultViewer.h"
@@ -168,6 +169,12 @@ private slots:
         QTest::keySequence(&window, QKeySequence::Save);
         QVERIFY(!window.isWindowModified());
         QCOMPARE(study_io::ReadCaseFile(file.toStdString()).base.process.speed, 7.5 / 60);
+        // The sweep is part of the case too.
+        QTest::mouseClick(window.sweepSetup->axisRows[0].logCheck, Qt::LeftButton);
+        QVERIFY(window.isWindowModified());
+        QTest::keySequence(&window, QKeySequence::Save);
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(study_io::ReadCaseFile(file.toStdString()).axes.size() == 1);
     }
 
 
@@ -175,8 +182,8 @@ private slots:
         QTest::addColumn<int>("unit");
         QTest::addColumn<QStringList>("texts");
         // The same conditions written in either of the report's units.
-        QTest::newRow("mm") << int(luMm) << QStringList{"30.0", "0.5", "2.0", "25.0", "12.5"};
-        QTest::newRow("cm") << int(luCm) << QStringList{"3.0", "0.05", "0.2", "2.5", "12.5"};
+        QTest::newRow("mm") << int(LengthUnit::Millimetre) << QStringList{"30.0", "0.5", "2.0", "25.0", "12.5"};
+        QTest::newRow("cm") << int(LengthUnit::Centimetre) << QStringList{"3.0", "0.05", "0.2", "2.5", "12.5"};
     }
     void theViewersButtonCarriesTheConditions() {
         QFETCH(int, unit);
@@ -185,7 +192,7 @@ private slots:
         TConditionTexts conditions;
         for (int i = 0; i < 5; ++i) conditions[std::size_t(i)] = texts[i].toStdString();
         TAppState state;
-        RunCalculation(state, TLengthUnit(unit), conditions, report.toStdString());
+        RunCalculation(state, LengthUnit(unit), conditions, report.toStdString());
         QVERIFY(state.InputOk);
         auto* viewer = new ResultViewer(report.toLocal8Bit(), ReadResultReport(report.toStdString()));
         viewer->show();

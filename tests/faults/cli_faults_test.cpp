@@ -1,7 +1,8 @@
-// velmora-cli as a process, given report names that are odd or cannot be
-// opened, a report that another process holds, and a disk too small for the
-// report: the exit status, the one line on standard error, the report, and
-// no other file touched.
+// velmora-cli as a process, given typed texts and names with control
+// characters, and a disk or a file size limit too small for the report: the
+// exit status, the one line on standard error, the report, and no other
+// file touched. Odd and overlong names and a locked report are scenarios of
+// report_name_scenarios_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -38,45 +39,6 @@ struct CliFaults : ::testing::Test {
     }
 };
 
-TEST_F(CliFaults, ReportNamesOddOrTooLong) {
-    const std::string report = DefaultReport();
-    ASSERT_FALSE(report.empty());
-    const std::string folder(200, 'd');
-    struct Case {
-        const char* name;
-        std::string output;
-        bool written;  // exit 0 and the report under that name; otherwise "File can not open!"
-    };
-    const Case cases[] = {
-        {"bytes that are not UTF-8 (Shift_JIS mu, 0xFF 0xFE)", "r\x83\xCA\xFF\xFE.txt", true},
-        {"259 characters", folder + "/" + std::string(58, 'f'), true},
-        {"260 characters", folder + "/" + std::string(59, 'f'), false},
-        {"259 characters in one name, longer than a file name may be", std::string(259, 'n'), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::create_directories(folder);
-        WriteBytes("neighbour.txt", "another report\r\n");
-        const testing::TTreeSnapshot before = Snapshot(dir.Path());
-
-        const TCliResult r = RunCli({"--output", c.output});
-        if (c.written) {
-            EXPECT_EQ(r.status, 0) << r.err;
-            EXPECT_EQ(r.err, "");
-            EXPECT_EQ(ReadBytes(c.output), report);
-        } else {
-            EXPECT_EQ(r.status, 1);
-            EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "velmora-cli: " + c.output + ": File can not open! (the name is too long: File name too long)\n");
-            std::error_code ec;  // a name too long for the file system is an error of its own
-            EXPECT_FALSE(fs::exists(c.output, ec));
-        }
-        ExpectOthersUnchanged(before, Snapshot(dir.Path()), {c.output});
-        std::error_code ec;
-        fs::remove(c.output, ec);
-    }
-}
-
 // A typed text or name with a line break still gives exactly one line, with
 // the control characters shown escaped.
 TEST_F(CliFaults, ControlCharactersStayOnOneLine) {
@@ -98,25 +60,6 @@ TEST_F(CliFaults, ControlCharactersStayOnOneLine) {
         EXPECT_EQ(r.err, c.err);
     }
     EXPECT_TRUE(fs::is_empty(dir.Path()));
-}
-
-TEST_F(CliFaults, SecondRunWhileAnotherProcessLocksTheReport) {
-    ASSERT_EQ(RunCli({}).status, 0);
-    const std::string first = ReadBytes("result.txt");
-    WriteBytes("neighbour.txt", "another report\r\n");
-    const testing::TTreeSnapshot before = Snapshot(dir.Path());
-    {
-        ChildProcessLock lock(dir.Path() / "result.txt");
-        ASSERT_TRUE(lock.Held());
-        const TCliResult r = RunCli({"--width", "10"});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "velmora-cli: result.txt: File can not open! (locked by another program: Resource temporarily unavailable)\n");
-    }
-    ExpectOthersUnchanged(before, Snapshot(dir.Path()), {});
-    EXPECT_EQ(ReadBytes("result.txt"), first);
-    EXPECT_EQ(RunCli({"--width", "10"}).status, 0);
-    EXPECT_NE(ReadBytes("result.txt"), first);
 }
 
 TEST_F(CliFaults, DiskTooSmallForTheReport) {

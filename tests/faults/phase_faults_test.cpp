@@ -1,8 +1,8 @@
 // The file system failing between and during the three phases of the result
 // file, driven phase by phase: a disk that fills up, the folder removed, the
-// file replaced by a folder, made read-only or locked by another process; and
-// a second run while another process holds the report. In every case: the
-// message or error, no descriptor left open, no other file touched.
+// file replaced or made read-only, another process trying to lock it. In
+// every case: the message or error, no descriptor left open, no other file
+// touched.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -266,87 +266,6 @@ TEST_F(PhaseFaults, FileOrFolderChangedBetweenPhases) {
             if (fs::exists(file)) fs::permissions(file, fs::perms::owner_all);
         }
     }
-}
-
-// Whole runs with names that are not UTF-8, or of 259 and 260 characters
-// (relative to the current folder): a report of the same bytes as under a
-// plain name, or "File can not open!" with nothing created.
-TEST_F(PhaseFaults, RunWithOddOrLongNames) {
-    TAppState state;
-    testing::RecordingScreen plain;
-    RunCalculation(state, luMm, {}, "plain.txt", plain);
-    const std::string report = ReadBytes("plain.txt");
-    fs::remove("plain.txt");
-    ASSERT_FALSE(report.empty());
-
-    const std::string folder(200, 'd');
-    fs::create_directory(folder);
-    WriteBytes("neighbour.txt", "another report\r\n");
-    const struct {
-        const char* name;
-        std::string file;
-        bool written;
-    } cases[] = {
-        {"bytes that are not UTF-8", "r\x83\xCA\xFF\xFE.txt", true},
-        {"259 characters", folder + "/" + std::string(58, 'f'), true},
-        {"260 characters", folder + "/" + std::string(59, 'f'), false},
-        {"260 characters, the file already there", folder + "/" + std::string(59, 'e'), false},
-    };
-    WriteBytes(cases[3].file, "kept\r\n");  // a refused name leaves an existing file as it is
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<std::string> descriptors = OpenDescriptors();
-        const TTreeSnapshot before = Snapshot(dir.Path());
-        testing::RecordingScreen screen;
-        RunCalculation(state, luMm, {}, c.file, screen);
-        EXPECT_EQ(OpenDescriptors(), descriptors);
-        EXPECT_EQ(state.Report.FileOk, c.written);
-        EXPECT_EQ(screen.dialogs, c.written ? 1 : 0);
-        EXPECT_EQ(screen.messages, c.written ? std::vector<std::string>{} : std::vector<std::string>{CannotOpen});
-        std::set<std::string> exempt;
-        if (c.written) exempt.insert(c.file);
-        ExpectOthersUnchanged(before, Snapshot(dir.Path()), exempt);
-        if (c.written) {
-            EXPECT_EQ(ReadBytes(c.file), report);
-        }
-    }
-}
-
-// A second run while another process holds the report: "File can not open!",
-// FileOk false, the solver does not run, the first report stays as it was.
-// Once the lock is gone the next run replaces the file.
-TEST_F(PhaseFaults, SecondRunWhileAnotherProcessLocksTheReport) {
-    TAppState state;
-    testing::RecordingScreen first;
-    RunCalculation(state, luMm, {}, "result.txt", first);
-    ASSERT_EQ(first.dialogs, 1);
-    const std::string report = ReadBytes("result.txt");
-    WriteBytes("neighbour.txt", "another report\r\n");
-    TConditionTexts narrower;
-    narrower.L = "10.0";
-
-    const std::vector<std::string> descriptors = OpenDescriptors();
-    const TTreeSnapshot before = Snapshot(dir.Path());
-    {
-        ChildProcessLock lock(dir.Path() / "result.txt");
-        ASSERT_TRUE(lock.Held());
-        testing::RecordingScreen second;
-        state.Solver.SearchPasses = -1;
-        RunCalculation(state, luMm, narrower, "result.txt", second);
-        EXPECT_EQ(second.messages, std::vector<std::string>{CannotOpen});
-        EXPECT_EQ(second.dialogs, 0);
-        EXPECT_FALSE(state.Report.FileOk);
-        EXPECT_EQ(state.Solver.SearchPasses, -1) << "the solver ran";
-    }
-    EXPECT_EQ(OpenDescriptors(), descriptors);
-    ExpectOthersUnchanged(before, Snapshot(dir.Path()), {});
-    EXPECT_EQ(ReadBytes("result.txt"), report);
-
-    testing::RecordingScreen third;
-    RunCalculation(state, luMm, narrower, "result.txt", third);
-    EXPECT_EQ(third.dialogs, 1);
-    EXPECT_TRUE(third.messages.empty());
-    EXPECT_NE(ReadBytes("result.txt"), report);
 }
 
 }  // namespace

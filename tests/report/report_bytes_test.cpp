@@ -19,7 +19,7 @@
 namespace velmora {
 namespace {
 
-std::string Report(const TOperatingCondition& c, TLengthUnit unit, TKernel kernel) {
+std::string Report(const TOperatingCondition& c, LengthUnit unit, TKernel kernel) {
     const TKernelOverride use(kernel);
     testing::TempDir dir;
     TReportState report;
@@ -42,12 +42,12 @@ TEST(ReportBytes, FastAndPlainRunsWriteTheSameReport) {
                                         TOperatingCondition{6.0, 0.1, 0.5, 4.0, 50.0},
                                         TOperatingCondition{1.0, 0.01, 0.03, 100.0, 0.1},
                                         TOperatingCondition{3.3, 0.013, 0.77, 0.3, 1234.0}}) {
-        for (const TLengthUnit unit : {luMm, luCm}) {
+        for (const LengthUnit unit : {LengthUnit::Millimetre, LengthUnit::Centimetre}) {
             const std::string plain = Report(c, unit, TKernel::General);
             ASSERT_GT(plain.size(), 1000u);
             for (const TKernel k : RunnableKernels()) {
                 EXPECT_TRUE(plain == Report(c, unit, k))
-                    << KernelName(k) << ": L " << c.L << " H0 " << c.H0 << (unit == luMm ? " mm" : " cm");
+                    << KernelName(k) << ": L " << c.L << " H0 " << c.H0 << (unit == LengthUnit::Millimetre ? " mm" : " cm");
             }
         }
     }
@@ -74,7 +74,7 @@ TEST(ReportBytes, AHostsFloatingPointControlsChangeNoByte) {
         const unsigned int savedSse = _mm_getcsr();
         SetX87Control(hostX87);
         _mm_setcsr(hostSse);
-        const std::string written = Report({4.0, 0.1, 0.5, 4.0, 50.0}, luMm, k);
+        const std::string written = Report({4.0, 0.1, 0.5, 4.0, 50.0}, LengthUnit::Millimetre, k);
         const unsigned short afterX87 = X87Control();
         const unsigned int afterSse = _mm_getcsr();
         SetX87Control(savedX87);

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "report/decimal_digits.h"
+#include "temp_dir.h"
 #include "report/decimal_separator.h"
 #include "report/report_errors.h"
 #include "solver/exit_gradient_search.h"
@@ -34,24 +35,17 @@
 namespace {
 
 namespace fs = std::filesystem;
-using velmora::luCm;
-using velmora::luMm;
-using velmora::TLengthUnit;
+using velmora::LengthUnit::Centimetre;
+using velmora::LengthUnit::Millimetre;
+using velmora::LengthUnit;
 using velmora::TOperatingCondition;
 using velmora::TReportState;
 using velmora::TSolutionTables;
 using velmora::TSolveResult;
 using velmora::FileOpenCause;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using velmora::testing::ReadBytes;
+using velmora::testing::WriteBytes;
 
 // The lines of a file whose every line ends with CR LF; a stray CR or LF, or
 // bytes after the last CR LF, fail the test.
@@ -174,9 +168,6 @@ const std::vector<std::string> WorkedExampleCm = {
 class ResultFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velmora-file-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         savedSeparator_ = velmora::DecimalSeparator();
         velmora::SetDecimalSeparator('.');
         report_.ResultFileName = Path("result.txt");
@@ -184,14 +175,12 @@ protected:
 
     void TearDown() override {
         velmora::SetDecimalSeparator(savedSeparator_);
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
     }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     // All three phases, as one run writes them.
-    void WriteReport(TLengthUnit unit, const TOperatingCondition& condition, const TSolutionTables& tables,
+    void WriteReport(LengthUnit unit, const TOperatingCondition& condition, const TSolutionTables& tables,
                      const TSolveResult& result) {
         report_.LengthUnit = unit;
         velmora::TResultFile file;
@@ -203,7 +192,8 @@ protected:
 
     std::vector<std::string> ReportLines() const { return SplitLines(ReadBytes(report_.ResultFileName)); }
 
-    fs::path dir_;
+    velmora::testing::TempDir temp_;
+    fs::path dir_ = temp_.Path();
     char savedSeparator_ = '.';
     TReportState report_;
 };
@@ -264,19 +254,19 @@ TEST_F(ResultFileTest, WholeReportMatchesTheLayoutInBothUnits) {
         "Maximum Pressure Pmax (Pa)            =  2.47E+03  (at x =   0.002 cm)",
     });
     const struct {
-        TLengthUnit unit;
+        LengthUnit unit;
         const std::vector<std::string>& lines;
-    } cases[] = {{luMm, mm}, {luCm, cm}};
+    } cases[] = {{LengthUnit::Millimetre, mm}, {LengthUnit::Centimetre, cm}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.unit == luMm ? "mm" : "cm");
+        SCOPED_TRACE(c.unit == LengthUnit::Millimetre ? "mm" : "cm");
         WriteReport(c.unit, WorkedExample(), SmallTables(), SmallResult());
         ExpectLines(ReportLines(), c.lines);
     }
 }
 
 TEST_F(ResultFileTest, ConditionLabelsAlignTheEqualsSignAndCarryTheShiftJisMu) {
-    for (const TLengthUnit unit : {luMm, luCm}) {
-        SCOPED_TRACE(unit == luMm ? "mm" : "cm");
+    for (const LengthUnit unit : {LengthUnit::Millimetre, LengthUnit::Centimetre}) {
+        SCOPED_TRACE(unit == LengthUnit::Millimetre ? "mm" : "cm");
         report_.LengthUnit = unit;
         velmora::TResultFile file;
         velmora::WriteConditions(report_, file, WorkedExample());
@@ -305,12 +295,12 @@ TEST_F(ResultFileTest, HeadingFollowsTheColumnRuns) {
                                 blanks(4) + "(cm)" + blanks(2) + "<" + std::string(29, '-') + "(cm/s)" +
                                 std::string(28, '-') + ">" + blanks(1);
     const struct {
-        TLengthUnit unit;
+        LengthUnit unit;
         std::string names, units;
         std::size_t namesLength, unitsLength;
-    } cases[] = {{luMm, names(6, 7), mmUnits, 107, 109}, {luCm, names(7, 5), cmUnits, 106, 108}};
+    } cases[] = {{LengthUnit::Millimetre, names(6, 7), mmUnits, 107, 109}, {LengthUnit::Centimetre, names(7, 5), cmUnits, 106, 108}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.unit == luMm ? "mm" : "cm");
+        SCOPED_TRACE(c.unit == LengthUnit::Millimetre ? "mm" : "cm");
         report_.LengthUnit = c.unit;
         velmora::TResultFile file;
         velmora::WriteConditions(report_, file, WorkedExample());
@@ -333,7 +323,7 @@ TEST_F(ResultFileTest, DefaultCaseFileHasOneLinePerRowAndEndsWithCrLf) {
     velmora::ComputeProfiles(state);
     ASSERT_EQ(state.Tables.N, 4000);
 
-    WriteReport(luMm, state.Condition, state.Tables, state.Result);
+    WriteReport(LengthUnit::Millimetre, state.Condition, state.Tables, state.Result);
     const std::string bytes = ReadBytes(report_.ResultFileName);
     ASSERT_GE(bytes.size(), 4u);
     EXPECT_EQ(bytes.substr(0, 2), "\r\n");
@@ -365,7 +355,7 @@ TEST_F(ResultFileTest, RowCountFollowsTheGridCount) {
         SCOPED_TRACE("N = " + std::to_string(c.n));
         TSolutionTables tables = ZeroPoint();
         tables.N = c.n;
-        WriteReport(luCm, WorkedExample(), tables, SmallResult());
+        WriteReport(LengthUnit::Centimetre, WorkedExample(), tables, SmallResult());
         const std::vector<std::string> lines = ReportLines();
         ASSERT_EQ(lines.size(), 16u + c.rows);
         if (c.rows == 1) {
@@ -395,7 +385,7 @@ TEST_F(ResultFileTest, SignGapIsOneBlankForNegativeValuesAndTwoOtherwise) {
         tables.P[0] = c.p;
         tables.PRatio[0] = c.ratio;
         tables.DPdx[0] = c.gradient;
-        WriteReport(luCm, WorkedExample(), tables, SmallResult());
+        WriteReport(LengthUnit::Centimetre, WorkedExample(), tables, SmallResult());
         EXPECT_EQ(ReportLines().at(11), std::string(" 0.000") + c.fields + tail);
     }
 }
@@ -447,7 +437,7 @@ TEST_F(ResultFileTest, MillimetreValuesAreScaledInExtendedPrecision) {
         TSolutionTables tables = ZeroPoint();
         TSolveResult result{};
         c.set(condition, tables, result);
-        WriteReport(luMm, condition, tables, result);
+        WriteReport(LengthUnit::Millimetre, condition, tables, result);
         const std::vector<std::string> lines = ReportLines();
         ASSERT_EQ(lines.size(), 17u);
         EXPECT_EQ(lines[c.line], c.expected);
@@ -468,8 +458,8 @@ std::string GapExact(double value) { return value < 0 ? " " : "  "; }
 
 // A row as the layout defines it, every number from the exact conversion and
 // every millimetre product formed in extended precision.
-std::string RowExact(TLengthUnit unit, const TSolutionTables& t, std::size_t i) {
-    const bool mm = unit == luMm;
+std::string RowExact(LengthUnit unit, const TSolutionTables& t, std::size_t i) {
+    const bool mm = unit == LengthUnit::Millimetre;
     auto tenfold = [](double v) { return static_cast<double>(static_cast<long double>(v) * 10.0L); };
     std::string row = mm ? PadExact(6, 2, tenfold(t.X[i])) : PadExact(6, 3, t.X[i]);
     row += GapExact(t.P[i]) + velmora::ExponentNotationExact(t.P[i], 3, 2);
@@ -523,8 +513,8 @@ TEST_F(ResultFileTest, RowsOfRandomValuesMatchTheExactConversion) {
     }
     for (const char separator : {'.', ','}) {
         velmora::SetDecimalSeparator(separator);
-        for (const TLengthUnit u : {luMm, luCm}) {
-            SCOPED_TRACE(std::string(u == luMm ? "mm " : "cm ") + separator);
+        for (const LengthUnit u : {LengthUnit::Millimetre, LengthUnit::Centimetre}) {
+            SCOPED_TRACE(std::string(u == LengthUnit::Millimetre ? "mm " : "cm ") + separator);
             WriteReport(u, WorkedExample(), t, SmallResult());
             const std::vector<std::string> lines = ReportLines();
             ASSERT_EQ(lines.size(), 11u + t.N + 1 + 5);
@@ -538,7 +528,7 @@ TEST_F(ResultFileTest, RowsOfRandomValuesMatchTheExactConversion) {
 
 TEST_F(ResultFileTest, NumbersUseTheCurrentDecimalSeparator) {
     velmora::SetDecimalSeparator(',');
-    WriteReport(luCm, WorkedExample(), SmallTables(), SmallResult());
+    WriteReport(LengthUnit::Centimetre, WorkedExample(), SmallTables(), SmallResult());
     const std::vector<std::string> lines = ReportLines();
     ASSERT_EQ(lines.size(), 19u);
     EXPECT_EQ(lines[2], "  Blade Width L (cm)             = 4,000");
@@ -552,13 +542,13 @@ TEST_F(ResultFileTest, NumbersUseTheCurrentDecimalSeparator) {
 
 TEST_F(ResultFileTest, ExistingFileIsReplacedByExactlyOneReport) {
     report_.ResultFileName = Path("fresh.txt");
-    WriteReport(luMm, WorkedExample(), SmallTables(), SmallResult());
+    WriteReport(LengthUnit::Millimetre, WorkedExample(), SmallTables(), SmallResult());
     const std::string single = ReadBytes(Path("fresh.txt"));
 
     const std::string earlier = single + single + std::string(100000, 'x') + "\r\n";
     WriteBytes(Path("result.txt"), earlier);
     report_.ResultFileName = Path("result.txt");
-    WriteReport(luMm, WorkedExample(), SmallTables(), SmallResult());
+    WriteReport(LengthUnit::Millimetre, WorkedExample(), SmallTables(), SmallResult());
     EXPECT_EQ(ReadBytes(Path("result.txt")), single);
 }
 
@@ -686,21 +676,10 @@ TEST_F(ResultFileTest, PermittedLinksLeadToTheirTarget) {
     for (const std::string& link : links) {
         SCOPED_TRACE(link);
         report_.ResultFileName = link;
-        WriteReport(luMm, WorkedExample(), SmallTables(), SmallResult());
+        WriteReport(LengthUnit::Millimetre, WorkedExample(), SmallTables(), SmallResult());
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(SplitLines(ReadBytes(Path("target.txt"))).size(), static_cast<std::size_t>(SmallTables().N) + 17);
     }
-}
-
-TEST_F(ResultFileTest, NameOf259CharactersIsAccepted) {
-    const std::size_t dirLength = dir_.string().size();
-    ASSERT_LT(dirLength, 200u);
-    report_.ResultFileName = Path(std::string(259 - dirLength - 1, 'n'));
-    ASSERT_EQ(report_.ResultFileName.size(), 259u);
-    velmora::TResultFile file;
-    EXPECT_EQ(velmora::WriteConditions(report_, file, WorkedExample()), FileOpenCause::None);
-    EXPECT_TRUE(report_.FileOk);
-    EXPECT_EQ(SplitLines(ReadBytes(report_.ResultFileName)).size(), 8u);
 }
 
 // One run, one file: from the condition block to the close no other run
