@@ -1,0 +1,54 @@
+#pragma once
+// The flow curve's integrals of a shear-thinning Carreau-Yasuda liquid as
+// functions of the shear stress, tabulated once per liquid:
+//   f(tau)  the shear rate,
+//   F1(tau) = integral from 0 to tau of f(s) ds,
+//   F2(tau) = integral from 0 to tau of s f(s) ds.
+// Across a gap the stress is linear, so the velocity moments of a local flow
+// state are differences of F1 and F2 at the two walls (see LocalFlowLaw).
+//
+// The table holds Chebyshev series in u = asinh(|tau|/sigma), sigma = eta0/lambda,
+// on pieces of width kWidth, of the smooth even functions f/tau, F1/tau^2 and
+// F2/tau^3. Pieces are built in order as stresses reach them. Each piece's
+// nodal values come from Gauss-Kronrod integrals over the shear rate (whose
+// stress is explicit) between consecutive nodes, summed from tau = 0; a
+// piece whose series' last coefficients are not below kTailTolerance of its
+// size (a Yasuda exponent that is not an integer makes the curve non-smooth
+// at tau = 0) is marked unusable and At() refuses stresses on it, so that
+// the caller falls back to integrating across the gap.
+// Validated against that direct integration by tests/study/flow_curve_table_test.cpp
+// (the table's values and the local flow law's states, to 1e-12 relative)
+// and by whole cases solved both ways; removing it means removing its use in
+// LocalFlowLaw::Integrals, which then integrates across the gap every time.
+#include <vector>
+
+#include "study/rheology.h"
+
+namespace velmora::study {
+
+class FlowCurveTable {
+public:
+    explicit FlowCurveTable(const Rheology& rheology);
+    // f, F1 and F2 at tau. False where the table is not accurate enough.
+    bool At(double tau, double& rate, double& f1, double& f2) const;
+
+    static constexpr int kDegree = 24;
+    static constexpr double kWidth = 0.5;
+    static constexpr double kTailTolerance = 1e-13;
+    static constexpr int kMaxPieces = 120;  // u up to 60: any finite stress of a real case
+
+private:
+    struct Piece {
+        bool usable = false;
+        double c[3][kDegree + 1];  // series of f/tau, F1/tau^2, F2/tau^3
+    };
+    void Extend(int count) const;
+    const Rheology& rh_;
+    double sigma_;
+    // Pieces are built on demand; the state at the end of the last built one
+    // (its stress's rate and the cumulative integrals) starts the next.
+    mutable std::vector<Piece> pieces_;
+    mutable double end_rate_ = 0, end_f1_ = 0, end_f2_ = 0;
+};
+
+}  // namespace velmora::study
