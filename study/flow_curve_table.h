@@ -40,9 +40,13 @@ public:
 private:
     struct Piece {
         bool usable = false;
+        int degree = 1;            // the last term kept
         double c[3][kDegree + 1];  // series of f/tau, F1/tau^2, F2/tau^3
     };
     void Extend(int count) const;
+    // The rate of stress tau > 0 by Newton from `guess`; sets the flow curve's
+    // log-log slope there.
+    double RateFrom(double tau, double guess, double& log_slope) const;
     const Rheology& rh_;
     double sigma_;
     // Pieces are built on demand; the state at the end of the last built one
