@@ -206,10 +206,11 @@ LocalFlow LocalFlowLaw::Invert(double q, double h) const {
         const double dd = (-e2 * j11 + e1 * j21) / det;
         const double size = std::abs(t0) + std::abs(d);
         if (std::abs(dt) + std::abs(dd) <= 1e-12 * size || norm < 1e-28) {
-            // Close enough for Newton to converge quadratically: one last full step.
+            // Close enough for Newton to converge quadratically: one last full
+            // step. The moments' derivatives at the previous state serve the
+            // sensitivities below (needed only loosely).
             t0 += dt;
             d += dd;
-            m = Integrals(t0, d);
             converged = true;
             break;
         }
