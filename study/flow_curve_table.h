@@ -33,9 +33,9 @@ public:
     bool At(double tau, double& rate, double& f1, double& f2) const;
 
     static constexpr int kDegree = 24;
-    static constexpr double kWidth = 0.5;
+    static constexpr double kWidth = 0.25;
     static constexpr double kTailTolerance = 1e-13;
-    static constexpr int kMaxPieces = 120;  // u up to 60: any finite stress of a real case
+    static constexpr int kMaxPieces = 240;  // u up to 60: any finite stress of a real case
 
 private:
     struct Piece {
