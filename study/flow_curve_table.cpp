@@ -64,8 +64,7 @@ double FlowCurveTable::RateFrom(double tau, double guess, double& log_slope) con
     }
     double slope;
     rh_.Rate(tau, g, slope);
-    log_slope = tau * slope / g;
-    log_slope = 1.0 / log_slope;
+    log_slope = g / (tau * slope);
     return g;
 }
 
@@ -175,8 +174,8 @@ void FlowCurveTable::Extend(int count) const {
 bool FlowCurveTable::At(double tau, double& rate, double& f1, double& f2) const {
     const double t = std::abs(tau);
     const double u = std::asinh(t / sigma_);
+    if (!(u < kWidth * kMaxPieces)) return false;  // also NaN
     const int k = static_cast<int>(u / kWidth);
-    if (!(k >= 0 && k < kMaxPieces)) return false;
     if (k >= static_cast<int>(pieces_.size())) Extend(k + 1);
     const Piece& p = pieces_[static_cast<std::size_t>(k)];
     if (!p.usable) return false;
