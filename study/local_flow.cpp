@@ -248,7 +248,13 @@ double LocalFlowLaw::FlowRate(double gradient, double h) const {
         return 0.5 * u_ * h - gradient * h * h * h / (12.0 * mu);
     }
     // Solve h m0(t0, d) + U = 0 for the web stress; m0 increases with t0.
-    const double mu = rh_.Viscosity(std::fmax(u_ / h, std::abs(d) / (rh_.Viscosity(1.0) + 1e-300)));
+    // Start from the Newtonian web stress of the apparent viscosity at the
+    // larger of the drag's shear rate and the one half the stress difference gives.
+    double pressure_rate, unused;
+    rh_.Rate(0.5 * d, pressure_rate, unused);
+    const double rate = std::fmax(u_ / h, std::abs(pressure_rate));
+    if (rate == 0.0) return 0.0;  // no drag, no gradient
+    const double mu = rh_.Viscosity(rate);
     double t0 = -mu * u_ / h - 0.5 * d;
     double lo = -HUGE_VAL, hi = HUGE_VAL;
     Moments m = Integrals(t0, d);

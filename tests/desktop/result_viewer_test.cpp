@@ -40,13 +40,6 @@ void AddReportVariants() {
 class ResultViewerTest : public MainWindowFixture {
     Q_OBJECT
 
-public:
-    // The viewer's geometry is kept in a settings folder of this test's own.
-    ResultViewerTest() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path()); }
-
-private:
-    QTemporaryDir settings_;
-
     // Every text of the viewer is shown whole at the viewer's present size:
     // a one-line text as wide and high as it needs, a wrapped one as high as
     // its width needs, each inside the window; each chart has room to draw.
