@@ -26,8 +26,7 @@ void WholeRun(benchmark::State& state, const char* widthMm, TKernel kernel) {
     TAppState app;
     TConditionTexts texts;
     texts.L = widthMm;
-    // The plain way is RunCalculation with the general search in place of the
-    // fast one; the kernel override also makes every number's digits exact.
+    // RunCalculation itself, its search and digits on the chosen kernel.
     const TSearchOptions search(kernel);
     for (auto _ : state) {
         RunCalculation(app, LengthUnit::Millimetre, texts, file, search);

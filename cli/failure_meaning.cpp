@@ -1,5 +1,8 @@
 #include "failure_meaning.h"
 
+#include "app/messages.h"
+#include "app/run_command.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -29,6 +32,22 @@ std::string FailureMeaning(const TRunOutcome& outcome, const TSolverState& solve
         case CalculationErrorKind::ZeroDivide:
         case CalculationErrorKind::InvalidOp: return ArithmeticMeaning(solver);
         default: return "";
+    }
+}
+
+std::string FailureLine(const std::string& output, const TRunOutcome& outcome, const TSolverState& solver) {
+    switch (outcome.Result) {
+        case RunResult::FileNotOpened:
+            return output + ": " + CannotOpenMessage + " (" +
+                   OpenFailureReason(outcome.OpenCause, outcome.SystemError) + ")";
+        case RunResult::InOutError:
+            return output + ": the report file could not be written: " +
+                   InOutFailureReason(outcome.IoCode, outcome.SystemError, outcome.FileReplaced) + " (" +
+                   ErrorDisplayText(outcome) + ")";
+        default: {
+            const std::string meaning = FailureMeaning(outcome, solver);
+            return meaning.empty() ? ErrorDisplayText(outcome) : meaning + " (" + ErrorDisplayText(outcome) + ")";
+        }
     }
 }
 

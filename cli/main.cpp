@@ -74,23 +74,6 @@ void PrintSummary(const TAppState& state) {
     }
 }
 
-// The message of a run that did not end with a report.
-std::string FailureLine(const TCliOptions& options, const TRunOutcome& outcome, const TSolverState& solver) {
-    switch (outcome.Result) {
-        case RunResult::FileNotOpened:
-            return options.Output + ": " + CannotOpenMessage + " (" +
-                   OpenFailureReason(outcome.OpenCause, outcome.SystemError) + ")";
-        case RunResult::InOutError:
-            return options.Output + ": the report file could not be written: " +
-                   InOutFailureReason(outcome.IoCode, outcome.SystemError, outcome.FileReplaced) + " (" +
-                   ErrorDisplayText(outcome) + ")";
-        default: {
-            const std::string meaning = FailureMeaning(outcome, solver);
-            return meaning.empty() ? ErrorDisplayText(outcome) : meaning + " (" + ErrorDisplayText(outcome) + ")";
-        }
-    }
-}
-
 // True when both names lead to the same file, or would once created.
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
@@ -116,7 +99,7 @@ int Run(const TCliOptions& options) {
         return ExitUsage;
     }
     if (!outcome.Accepted()) {
-        Fail(FailureLine(options, outcome, state.Solver));
+        Fail(FailureLine(options.Output, outcome, state.Solver));
         return ExitFailure;
     }
     if (options.Csv) {

@@ -102,6 +102,8 @@ void CheckEnds(const CaseFile& file) {
             f.get();
         } catch (const study::StudyError& e) {
             if (e.kind() == study::StudyError::Kind::InvalidInput) throw Refusal(file, e);
+        } catch (const std::exception&) {
+            // Not a mistake in the case: the sweep reports the case it cannot solve.
         }
     }
 }
@@ -153,7 +155,7 @@ int RunSingle(const CaseFile& file, const StudyOptions& o) {
     Outputs out;
     if (!out.Open(o)) return ExitFailure;
     const Json j = ResultJson(result);
-    if (out.json) out.json->stream() << j.dump(2) << '\n';
+    if (out.json) out.json->stream() << j.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
     if (out.csv) {
         const Row row = FlatRow(j, {});
         out.csv->stream() << CsvHeader(row.names) << CsvLine(row);

@@ -10,8 +10,9 @@
 #include "app/messages.h"
 #include "report/result_analysis.h"
 #include "app/run_command.h"
+#include "cli/failure_meaning.h"
 #include "python/bindings.h"
-#include "python/x87_state.h"
+#include "solver/fpu.h"
 #include "report/decimal_separator.h"
 
 namespace py = pybind11;
@@ -20,15 +21,6 @@ namespace velmora::python {
 
 namespace {
 
-class CollectingScreen : public IScreen {
-public:
-    std::string First;
-    void ShowMessage(const std::string& text) override {
-        if (First.empty()) First = text;
-    }
-    void ShowCompletionDialog() override {}
-    void RefreshFileList() override {}
-};
 
 // A box's text: a str as typed, a number as Python writes it (40.0 -> "40.0").
 std::string BoxText(const py::handle& value) {
@@ -38,6 +30,11 @@ std::string BoxText(const py::handle& value) {
 
 py::array_t<double> Column(const std::vector<double>& v, std::size_t n) {
     return py::array_t<double>(static_cast<py::ssize_t>(n), v.data());
+}
+
+[[noreturn]] void Raise(const py::object& type, const std::string& message) {
+    PyErr_SetString(type.ptr(), message.c_str());
+    throw py::error_already_set();
 }
 
 constexpr const char* ParameterNames[] = {"width", "min_gap", "max_gap", "speed", "viscosity"};
@@ -76,24 +73,26 @@ py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::
     }
 
     TAppState state;
-    CollectingScreen screen;
-    std::string failure;
+    TRunOutcome outcome;
     {
         py::gil_scoped_release unlocked;
-        X87State x87;
+        const fpu::TFloatingPointGuard calculator;
         SetDecimalSeparator(LocaleDecimalSeparator());
-        const TRunOutcome outcome = RunCalculation(state, lengthUnit, texts, fileName, screen);
-        if (outcome.IsFailure()) failure = ErrorDisplayText(outcome);
+        outcome = RunCalculation(state, lengthUnit, texts, fileName);
     }
-    if (!failure.empty()) throw py::reinterpret_borrow<py::object>(CalculationError)(failure);
-    if (!state.InputOk) {
-        const int box = RejectedBox(texts, lengthUnit);
-        throw py::value_error(std::string(ParameterNames[box < 0 ? 0 : box]) + ": '" + texts[box < 0 ? 0 : box] +
-                              "': " + InputNotProperMessage);
+    switch (outcome.Result) {
+    case RunResult::Accepted:
+        break;
+    case RunResult::InputRejected: {
+        const int box = outcome.RejectedBox;
+        throw py::value_error(std::string(ParameterNames[box]) + ": '" + texts[box] + "': " + InputNotProperMessage);
     }
-    if (!screen.First.empty()) {
-        PyErr_SetString(PyExc_OSError, (fileName + ": " + screen.First).c_str());
+    case RunResult::FileNotOpened:
+    case RunResult::InOutError:
+        PyErr_SetString(PyExc_OSError, cli::FailureLine(fileName, outcome, state.Solver).c_str());
         throw py::error_already_set();
+    default:
+        Raise(CalculationError, cli::FailureLine(fileName, outcome, state.Solver));
     }
 
     const TSolutionTables& t = state.Solver.Tables;

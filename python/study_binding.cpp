@@ -14,6 +14,7 @@
 #include "app/study_io/result_json.h"
 #include "app/study_io/result_table.h"
 #include "python/bindings.h"
+#include "solver/fpu.h"
 
 namespace py = pybind11;
 
@@ -102,6 +103,7 @@ py::object PythonOf(const Json& j) {
 study::Result Solved(const CaseFile& file) {
     try {
         py::gil_scoped_release unlocked;
+        const fpu::TFloatingPointGuard controls;
         return study::Solve(file.base);
     } catch (const study::StudyError& e) {
         if (e.kind() == study::StudyError::Kind::InvalidInput) Raise(python::CaseError, Refusal(file, e).what());
@@ -138,6 +140,7 @@ py::dict Sweep(const py::object& spec, const py::object& vary, const py::object&
     std::vector<study::SweepItem> items(total);
     {
         py::gil_scoped_release unlocked;
+        const fpu::TFloatingPointGuard controls;  // the worker threads start from it
         study::Sweep(sweep, [&](const study::SweepItem& item) { items[item.index] = item; });
     }
     std::vector<std::string> keys;

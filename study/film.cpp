@@ -17,7 +17,7 @@ namespace {
 // much smoother one.
 template <std::size_t N, class F>
 std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, const F& f,
-                                              double rel_tol, bool smooth) {
+                                              double rel_tol, bool smooth, bool one_rule = false) {
     std::vector<QuadratureResult<N>> pieces;
     for (std::size_t k = 0; k + 1 < br.size(); ++k) {
         const double a = br[k], w = br[k + 1] - br[k];
@@ -27,7 +27,7 @@ std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, con
         }
         // A sliver (a break next to an end) holds a share of the integral
         // below the tolerance: one rule is enough there.
-        const bool sliver = w < 1e-6 * (br.back() - br.front());
+        const bool sliver = one_rule || w < 1e-6 * (br.back() - br.front());
         const std::size_t max_intervals = sliver ? 1 : 4000;
         if (!smooth) {
             pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, 2e-14, max_intervals));
@@ -62,8 +62,8 @@ QuadratureResult<N> Sum(const std::vector<QuadratureResult<N>>& pieces, std::siz
 
 template <std::size_t N, class F>
 QuadratureResult<N> OverPieces(const std::vector<double>& br, const F& f, double rel_tol,
-                               bool smooth = false) {
-    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth);
+                               bool smooth = false, bool one_rule = false) {
+    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth, one_rule);
     return Sum(pieces, pieces.size());
 }
 
@@ -147,6 +147,7 @@ double Film::LooseFlowRate() {
     double q = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap()), ignored);
     double lo = -HUGE_VAL, hi = HUGE_VAL;
     double pass_tol = 1e-5;
+    bool coarse = true;  // one 15-point rule per piece while the steps are large
     for (int it = 0; it < 100; ++it) {
         q_ = q;
         auto f = [&](double x, double* out) {
@@ -154,11 +155,12 @@ double Film::LooseFlowRate() {
             out[0] = s.gradient;
             out[1] = s.dgradient_dq;
         };
-        const auto r = OverPieces<2>(Breaks(0.0, gap_.Length()), f, pass_tol, smooth());
+        const auto r = OverPieces<2>(Breaks(0.0, gap_.Length()), f, pass_tol, smooth(), coarse);
         const double p = p_in_ + r.value[0];
         const double step = -p / r.value[1];
         const double rel = std::abs(step) / std::abs(q);
-        if (rel <= kLooseStep && pass_tol <= 0.1 * kLooseStep) return q + step;
+        if (coarse && rel < 1e-3) coarse = false;
+        if (rel <= kLooseStep && pass_tol <= 0.1 * kLooseStep && !coarse) return q + step;
         pass_tol = std::clamp(1e-2 * rel, 0.1 * kLooseStep, pass_tol);
         if (p > 0.0) lo = q; else hi = q;
         double next = q + step;
@@ -172,22 +174,9 @@ double Film::LooseFlowRate() {
     NotConverged("The flow rate could not be found for this case.");
 }
 
-double Film::Pressure(double x) const { return PressureEstimate(x, 0.0).value; }
-
 double Film::Rise(double a, double b) const {
     auto f = [&](double s, double* out) { out[0] = law_.Invert(q_, gap_(s)).gradient; };
     return OverPieces<1>(Breaks(a, b), f, rel_tol(), smooth()).value[0];
-}
-
-Estimate Film::PressureEstimate(double x, double q_error) const {
-    if (x <= 0.0) return {p_in_, 0.0};
-    auto f = [&](double s, double* out) {
-        const LocalFlow st = law_.Invert(q_, gap_(s));
-        out[0] = st.gradient;
-        out[1] = st.dgradient_dq;
-    };
-    const auto r = OverPieces<2>(Breaks(0.0, x), f, rel_tol(), smooth());
-    return {p_in_ + r.value[0], r.error[0] + std::abs(r.value[1]) * q_error};
 }
 
 std::vector<std::pair<double, double>> Film::Backflow() const {

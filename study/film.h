@@ -32,13 +32,11 @@ public:
     void SetFlowRate(double q) { q_ = q; }
     double FlowRate() const { return q_; }
     LocalFlow At(double x) const { return law_.Invert(q_, gap_(x)); }
-    double Pressure(double x) const;
     // The pressure rise from a to b: the integral of G.
     double Rise(double a, double b) const;
     const LocalFlowLaw& Law() const { return law_; }
 
 private:
-    Estimate PressureEstimate(double x, double q_error) const;
     double NewtonianFlowRate(double mu, double& error) const;
     // The flow rate to a relative kLooseStep, non-Newtonian liquids.
     double LooseFlowRate();

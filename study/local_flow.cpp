@@ -90,32 +90,40 @@ LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
         }
         return m;
     }
-    // Carreau-Yasuda with a wide stress range: adaptive, split where the stress
-    // changes sign (the flow curve's plateau is narrow there).
-    auto integrand = [&](double s, double* out) {
-        double f, fp;
-        rh_.Rate(t0 + d * s, f, fp);
-        out[0] = f;
-        out[1] = s * f;
-        out[2] = fp;
-        out[3] = s * fp;
-        out[4] = s * s * fp;
+    // Carreau-Yasuda with a wide stress range: integrate over the shear rate,
+    // whose stress is explicit (no inversion at the nodes), from the web's
+    // rate g0 to the blade's g1, split at zero rate. With ds = tau' dg / d:
+    //   m0 = A0/d, m1 = A1/d^2, d0 = (g1 - g0)/d, d1 = A2/d^2, d2 = A3/d^3,
+    // A0..A3 the integrals of g tau', (tau - t0) g tau', tau - t0, (tau - t0)^2.
+    double g0, g1, unused;
+    rh_.Rate(t0, g0, unused);
+    rh_.Rate(t0 + d, g1, unused);
+    // In v = asinh(lambda g) the plateau (lambda g < 1) and the thinning
+    // range (lambda g >> 1) take their fair share of the nodes.
+    // (Any positive scale maps correctly; without a time constant the rates set it.)
+    const double lambda = rh_.Lambda() > 0.0 ? rh_.Lambda() : 1.0 / std::fmax(std::abs(g0), std::abs(g1));
+    auto integrand = [&](double v, double* out) {
+        const double g = std::sinh(v) / lambda, jac = std::cosh(v) / lambda;
+        double tau, slope;
+        rh_.Stress(g, tau, slope);
+        const double ds = tau - t0;
+        out[0] = jac * g * slope;
+        out[1] = jac * ds * g * slope;
+        out[2] = jac * ds;
+        out[3] = jac * ds * ds;
     };
-    Moments m{0, 0, 0, 0, 0};
-    const double zero = -t0 / d;
-    const double cuts[3] = {0.0, zero > 0.0 && zero < 1.0 ? zero : 0.0, 1.0};
+    const double lo = std::asinh(lambda * std::fmin(g0, g1)), hi = std::asinh(lambda * std::fmax(g0, g1));
+    const double cuts[3] = {lo, lo < 0.0 && hi > 0.0 ? 0.0 : lo, hi};
+    std::array<double, 4> a{};
     for (int k = 0; k < 2; ++k) {
         if (!(cuts[k + 1] > cuts[k])) continue;
         // The flow moments to the last digits; the Jacobian's loosely.
-        const auto r = IntegrateAdaptive<5>(integrand, cuts[k], cuts[k + 1],
-                                            {1e-13, 1e-13, 1e-6, 1e-6, 1e-6}, 5e-14);
-        m.m0 += r.value[0];
-        m.m1 += r.value[1];
-        m.d0 += r.value[2];
-        m.d1 += r.value[3];
-        m.d2 += r.value[4];
+        const auto r = IntegrateAdaptive<4>(integrand, cuts[k], cuts[k + 1], {1e-13, 1e-13, 1e-6, 1e-6}, 5e-14);
+        for (int i = 0; i < 4; ++i) a[i] += r.value[i];
     }
-    return m;
+    if (g1 < g0)
+        for (double& v : a) v = -v;
+    return {a[0] / d, a[1] / (d * d), (g1 - g0) / d, a[2] / (d * d), a[3] / (d * d * d)};
 }
 
 LocalFlow LocalFlowLaw::Invert(double q, double h) const {
@@ -240,7 +248,13 @@ double LocalFlowLaw::FlowRate(double gradient, double h) const {
         return 0.5 * u_ * h - gradient * h * h * h / (12.0 * mu);
     }
     // Solve h m0(t0, d) + U = 0 for the web stress; m0 increases with t0.
-    const double mu = rh_.Viscosity(std::fmax(u_ / h, std::abs(d) / (rh_.Viscosity(1.0) + 1e-300)));
+    // Start from the Newtonian web stress of the apparent viscosity at the
+    // larger of the drag's shear rate and the one half the stress difference gives.
+    double pressure_rate, unused;
+    rh_.Rate(0.5 * d, pressure_rate, unused);
+    const double rate = std::fmax(u_ / h, std::abs(pressure_rate));
+    if (rate == 0.0) return 0.0;  // no drag, no gradient
+    const double mu = rh_.Viscosity(rate);
     double t0 = -mu * u_ / h - 0.5 * d;
     double lo = -HUGE_VAL, hi = HUGE_VAL;
     Moments m = Integrals(t0, d);

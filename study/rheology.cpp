@@ -28,11 +28,17 @@ double Rheology::Viscosity(double rate) const {
 }
 
 void Rheology::CarreauStress(double rate, double& tau, double& slope) const {
-    const double la = std::pow(lambda_ * rate, a_);
+    const double lr = lambda_ * rate;
+    const double la = a_ == 2.0 ? lr * lr : std::pow(lr, a_);  // a = 2, the Carreau fit, is common
     const double base = std::pow(1.0 + la, (n_ - 1.0) / a_);
     tau = rate * (etainf_ + (eta0_ - etainf_) * base);
     // d(rate eta)/d rate = eta + rate eta'
     slope = etainf_ + (eta0_ - etainf_) * base * (1.0 + (n_ - 1.0) * la / (1.0 + la));
+}
+
+void Rheology::Stress(double rate, double& tau, double& slope) const {
+    CarreauStress(std::abs(rate), tau, slope);
+    if (rate < 0) tau = -tau;
 }
 
 void Rheology::Rate(double tau, double& rate, double& slope) const {

@@ -13,9 +13,12 @@ public:
     double Viscosity(double rate) const;
     // Shear rate f(tau) and df/dtau.
     void Rate(double tau, double& rate, double& slope) const;
+    // Carreau-Yasuda: stress tau(rate) and d(tau)/d(rate), odd in the rate.
+    void Stress(double rate, double& tau, double& slope) const;
     double Mu() const { return mu_; }          // Newtonian viscosity
     double K() const { return k_; }
     double M() const { return m_; }            // 1/n for the power law
+    double Lambda() const { return lambda_; }  // Carreau-Yasuda time constant
 
 private:
     // Carreau-Yasuda stress and d(stress)/d(rate) at rate >= 0.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Artwork.h"
+#include "CalculationRun.h"
 #include "CompletionDialog.h"
 #include "MainWindow.h"
 #include "RegionalSettings.h"
@@ -29,7 +30,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == qApp && event->type() == QEvent::LocaleChange) SetDecimalSeparator(LocaleDecimalSeparator());
+        if (watched == qApp && event->type() == QEvent::LocaleChange) {
+            CalculationRun::WhenIdle([] { SetDecimalSeparator(LocaleDecimalSeparator()); });
+        }
         return QObject::eventFilter(watched, event);
     }
 };

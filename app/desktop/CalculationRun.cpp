@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <exception>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Dialogs.h"
 
@@ -19,6 +21,7 @@ namespace {
 
 std::atomic<bool> cancelRequested{false};
 std::atomic<bool> running{false};
+std::vector<std::function<void()>> deferred;  // WhenIdle changes waiting for the run's end (window's thread only)
 
 // Drops input meant for one window (and its controls) while a run goes on.
 class InputBlocker : public QObject {
@@ -99,6 +102,14 @@ void ProgressDialog::closeEvent(QCloseEvent* event) {
 
 bool CalculationRun::Active() { return running.load(); }
 
+void CalculationRun::WhenIdle(std::function<void()> change) {
+    if (Active()) {
+        deferred.push_back(std::move(change));
+    } else {
+        change();
+    }
+}
+
 void CalculationRun::RequestCancel() { cancelRequested.store(true); }
 
 TRunOutcome CalculationRun::Run(QWidget* window, const CalculationWork& work, std::chrono::milliseconds delay) {
@@ -143,6 +154,7 @@ TRunOutcome CalculationRun::Run(QWidget* window, const CalculationWork& work, st
     worker.join();
     delete progress;
     running.store(false);
+    for (const std::function<void()>& change : std::exchange(deferred, {})) change();
     if (failure) std::rethrow_exception(failure);
     return outcome;
 }

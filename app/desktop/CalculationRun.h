@@ -53,6 +53,11 @@ public:
     // The run in progress, if any (one at a time), and asking it to stop.
     static bool Active();
     static void RequestCancel();
+
+    // Does `change` now, or once the run in progress has ended: for what a
+    // run reads throughout, such as the decimal separator, so that one
+    // report is written with one separator.
+    static void WhenIdle(std::function<void()> change);
 };
 
 }  // namespace velmora::desktop

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 
+#include "CalculationRun.h"
 #include "report/decimal_separator.h"
 
 namespace velmora::desktop {
@@ -30,7 +31,7 @@ void RegionalSettingsWatcher::OnSettingChanged(const QDBusMessage& message) {
     if (!locale) return;
     // A locale the system does not have leaves the separator as it is.
     if (const std::optional<char> separator = DecimalSeparatorOfLocale(locale->toUtf8().constData())) {
-        SetDecimalSeparator(*separator);
+        CalculationRun::WhenIdle([value = *separator] { SetDecimalSeparator(value); });
     }
 }
 

@@ -5,7 +5,8 @@
 // for GNOME's region (org.gnome.system.locale, region) and for KDE
 // Plasma's number format (org.kde.kdeglobals.Formats, LC_NUMERIC or LANG).
 // Each announced locale that the system has sets the separator of every
-// later conversion; an empty region means the environment's locale again.
+// later conversion (a run in progress finishes with the one it began with);
+// an empty region means the environment's locale again.
 // Where nothing announces a change (no session bus, no portal, another
 // desktop), the separator stays as read from the environment at start.
 #include <QDBusMessage>

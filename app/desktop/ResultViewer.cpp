@@ -23,7 +23,9 @@
 #include <cmath>
 
 #include "Dialogs.h"
+#include "ViewerCharts.h"
 #include "StudyProgram.h"
+#include "report/decimation.h"
 
 namespace velmora::desktop {
 
@@ -49,6 +51,10 @@ const QColor GuideColour(140, 140, 140);
 constexpr int ChartMinimumWidth = 300;
 constexpr int ChartMinimumHeight = 190;
 
+// Columns of the pressure chart's thinned series: one or more a pixel on
+// any screen up to 2048 pixels wide.
+constexpr int ChartColumns = 2048;
+
 // Samples of the closed-form curve along the blade.
 constexpr int ClosedFormIntervals = 400;
 
@@ -62,50 +68,6 @@ QString Lines(const auto& lines) {
     QStringList out;
     for (const std::string& line : lines) out << QString::fromStdString(line);
     return out.join('\n');
-}
-
-// The legend shows the data series only, not the guide lines.
-void HideFromLegend(QChart* chart, QAbstractSeries* series) {
-    for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
-}
-
-QValueAxis* AddAxis(QChart* chart, Qt::Alignment side, const QString& title) {
-    auto* axis = new QValueAxis;
-    axis->setTitleText(title);
-    chart->addAxis(axis, side);
-    return axis;
-}
-
-void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y) {
-    chart->addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
-}
-
-// Sets a range that shows [low, high] with round tick values; an empty
-// range is widened so that the axis stays drawable.
-void SetNiceRange(QValueAxis* axis, double low, double high) {
-    if (!std::isfinite(low) || !std::isfinite(high)) low = 0.0, high = 1.0;
-    if (high <= low) {
-        const double pad = low == 0.0 ? 1.0 : std::abs(low) * 0.1;
-        low -= pad;
-        high += pad;
-    }
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
-}
-
-QChartView* NewChartView(QChart* chart, char separator) {
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    // Axis numbers with the report's decimal separator.
-    QLocale locale(separator == ',' ? QLocale::German : QLocale::C);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    chart->setLocale(locale);
-    chart->setLocalizeNumbers(true);
-    auto* view = new QChartView(chart);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(ChartMinimumWidth, ChartMinimumHeight);
-    return view;
 }
 
 QLabel* NewText(const QString& text, bool fixedPitch) {
@@ -289,13 +251,19 @@ QChartView* ResultViewer::CreatePressureChart() {
     PressureSeries = new QLineSeries;
     PressureSeries->setName("P(x) of the report");
     PressureSeries->setPen(QPen(PressureColour, 3));
-    QList<QPointF> points;
-    points.reserve(qsizetype(report_.Rows.size()));
+    // A wide blade has up to a million rows: the chart draws the lowest and
+    // the highest pressure of each of ChartColumns columns, the peak kept.
+    std::vector<double> xs, ps;
+    xs.reserve(report_.Rows.size());
+    ps.reserve(report_.Rows.size());
     for (const TReportRow& row : report_.Rows) {
-        const double px = row.X().Value, p = row.P().Value;
-        if (!std::isfinite(px) || !std::isfinite(p)) continue;
-        points.append({px, p});
-        widen(px, p);
+        xs.push_back(row.X().Value);
+        ps.push_back(row.P().Value);
+    }
+    QList<QPointF> points;
+    for (const TSeriesPoint& point : DecimateMinMax(xs, ps, ChartColumns)) {
+        points.append({point.X, point.Y});
+        widen(point.X, point.Y);
     }
     PressureSeries->replace(points);
     Attach(chart, PressureSeries, x, y);
@@ -345,7 +313,7 @@ QChartView* ResultViewer::CreatePressureChart() {
     Attach(chart, PositionLine, x, y);
     HideFromLegend(chart, PositionLine);
 
-    PressureView = NewChartView(chart, report_.Separator);
+    PressureView = NewChartView(chart, report_.Separator, ChartMinimumWidth, ChartMinimumHeight);
     return PressureView;
 }
 
@@ -388,7 +356,7 @@ QWidget* ResultViewer::CreateProfilePanel() {
     BackflowSeries->setMarkerSize(10);
     Attach(chart, BackflowSeries, u, y);
 
-    ProfileView = NewChartView(chart, report_.Separator);
+    ProfileView = NewChartView(chart, report_.Separator, ChartMinimumWidth, ChartMinimumHeight);
 
     RowSlider = new QSlider(Qt::Horizontal);
     RowSlider->setRange(0, std::max(0, int(report_.Rows.size()) - 1));

@@ -62,7 +62,9 @@ public:
 
     QChartView* View(Chart chart) const { return chart == Chart::Pressure ? PressureView : ProfileView; }
 
-    // Pressure chart: P(x) of every row, the peak, the closed form of the
+    // Pressure chart: P(x) of every row (of a table longer than two points
+    // for each of 2048 columns, the lowest and highest of each column and
+    // the peak), the peak, the closed form of the
     // linear gap (nullptr when there is no curve) and a vertical line at the
     // slider's grid point.
     QChartView* PressureView;

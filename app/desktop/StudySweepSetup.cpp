@@ -54,7 +54,14 @@ StudySweepSetup::StudySweepSetup(const StudyInputPanel& inputs, QWidget* parent)
         grid->addWidget(row.unitLabel, r + 1, 4);
         grid->addWidget(row.countSpin, r + 1, 5);
         grid->addWidget(row.logCheck, r, 5);
-        connect(row.parameterChooser, &QComboBox::currentIndexChanged, this, [this, a] { ParameterChosen(a); });
+        connect(row.parameterChooser, &QComboBox::activated, this, [this, a] {
+            ParameterChosen(a);
+            emit changed();
+        });
+        connect(row.fromEdit, &QLineEdit::textEdited, this, &StudySweepSetup::changed);
+        connect(row.toEdit, &QLineEdit::textEdited, this, &StudySweepSetup::changed);
+        connect(row.countSpin, &QSpinBox::valueChanged, this, &StudySweepSetup::changed);
+        connect(row.logCheck, &QCheckBox::clicked, this, &StudySweepSetup::changed);
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);

@@ -51,6 +51,10 @@ public:
     QProgressBar* progressBar;
     QLabel* reasonLabel;
 
+signals:
+    // The user changed what the sweep varies (saved with the case).
+    void changed();
+
 private:
     void ShowUnits();
     void ParameterChosen(int axis);

@@ -92,6 +92,7 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
 
     connect(inputs, &StudyInputPanel::changed, this, &StudyWindow::InputsChanged);
     connect(inputs, &StudyInputPanel::unitsChanged, this, &StudyWindow::Redraw);
+    connect(sweepSetup, &StudySweepSetup::changed, this, [this] { setWindowModified(true); });
     connect(runner_, &StudySolveRunner::solved, this, &StudyWindow::Solved);
     connect(runner_, &StudySolveRunner::busyChanged, results, &StudyResultPanel::ShowBusy);
     connect(sweepSetup->runButton, &QPushButton::clicked, this, &StudyWindow::RunSweep);

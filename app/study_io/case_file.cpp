@@ -9,106 +9,16 @@
 #include <sstream>
 
 #include "app/operating_conditions.h"
+#include "app/study_io/case_fields.h"
 #include "app/study_io/case_table.h"
 #include "app/study_io/gap_table.h"
 #include "app/study_io/units.h"
 
 namespace velmora::study_io {
 
+using namespace fields;
+
 namespace {
-
-enum class Kind { Quantity, Number, Choice, TablePath };
-
-struct Field {
-    std::string_view key;
-    Kind kind;
-    Dimension dimension = Dimension::Length;  // Quantity only
-};
-
-constexpr std::array Fields{
-    Field{"blade.shape", Kind::Choice},
-    Field{"blade.length", Kind::Quantity, Dimension::Length},
-    Field{"blade.exit_gap", Kind::Quantity, Dimension::Length},
-    Field{"blade.inlet_gap", Kind::Quantity, Dimension::Length},
-    Field{"blade.angle", Kind::Quantity, Dimension::Angle},
-    Field{"blade.table", Kind::TablePath},
-    Field{"liquid.model", Kind::Choice},
-    Field{"liquid.viscosity", Kind::Quantity, Dimension::Viscosity},
-    Field{"liquid.consistency", Kind::Quantity, Dimension::Consistency},
-    Field{"liquid.index", Kind::Number},
-    Field{"liquid.zero_shear_viscosity", Kind::Quantity, Dimension::Viscosity},
-    Field{"liquid.infinite_shear_viscosity", Kind::Quantity, Dimension::Viscosity},
-    Field{"liquid.time_constant", Kind::Quantity, Dimension::Time},
-    Field{"liquid.a", Kind::Number},
-    Field{"liquid.density", Kind::Quantity, Dimension::Density},
-    Field{"liquid.solids", Kind::Number},
-    Field{"process.speed", Kind::Quantity, Dimension::Speed},
-    Field{"process.inlet_pressure", Kind::Quantity, Dimension::Pressure},
-    Field{"process.mode", Kind::Choice},
-    Field{"process.load", Kind::Quantity, Dimension::LoadPerWidth},
-    Field{"process.target_coat_weight", Kind::Quantity, Dimension::CoatWeight},
-    Field{"process.solve_for", Kind::Choice},
-};
-
-struct Choice {
-    std::string_view key;
-    std::array<std::string_view, 3> names;  // in the order of the enum
-};
-
-constexpr std::array Choices{
-    Choice{"blade.shape", {"plane", "exponential", "table"}},
-    Choice{"liquid.model", {"newtonian", "power-law", "carreau-yasuda"}},
-    Choice{"process.mode", {"gap", "load", "target"}},
-    Choice{"process.solve_for", {"speed", "load", ""}},
-};
-
-const Field* FindField(std::string_view key) {
-    for (const Field& f : Fields) {
-        if (f.key == key) return &f;
-    }
-    return nullptr;
-}
-
-const Choice& ChoiceOf(std::string_view key) {
-    for (const Choice& c : Choices) {
-        if (c.key == key) return c;
-    }
-    throw std::logic_error("no choice list for " + std::string(key));
-}
-
-std::string ChoiceList(const Choice& c) {
-    std::string list;
-    for (std::string_view n : c.names) {
-        if (n.empty()) continue;
-        if (!list.empty()) list += ", ";
-        list += n;
-    }
-    return list;
-}
-
-void SetChoice(study::Case& c, std::string_view key, int index) {
-    if (key == "blade.shape") c.blade.shape = static_cast<study::GapShape>(index);
-    if (key == "liquid.model") c.liquid.model = static_cast<study::LiquidModel>(index);
-    if (key == "process.mode") c.process.mode = static_cast<study::Mode>(index);
-    if (key == "process.solve_for") c.process.target_unknown = static_cast<study::TargetUnknown>(index);
-}
-
-int ChoiceIndex(const study::Case& c, std::string_view key) {
-    if (key == "blade.shape") return static_cast<int>(c.blade.shape);
-    if (key == "liquid.model") return static_cast<int>(c.liquid.model);
-    if (key == "process.mode") return static_cast<int>(c.process.mode);
-    return static_cast<int>(c.process.target_unknown);
-}
-
-std::string KnownKeys(std::string_view section) {
-    std::string list;
-    for (const Field& f : Fields) {
-        if (f.key.substr(0, f.key.find('.')) != section) continue;
-        if (!list.empty()) list += ", ";
-        list += f.key.substr(f.key.find('.') + 1);
-    }
-    return list;
-}
 
 // A value as given: TOML text or number, or command-line text.
 struct Given {
@@ -271,30 +181,6 @@ void ReadSweep(CaseFile& file, const toml::table& section) {
     }
 }
 
-std::string Quoted(const std::string& text) {
-    std::string q = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') q += '\\';
-        q += c;
-    }
-    return q + "\"";
-}
-
-void WriteField(std::ostringstream& out, const study::Case& c, std::string_view key) {
-    const Field& field = *FindField(key);
-    out << key.substr(key.find('.') + 1) << " = ";
-    if (field.kind == Kind::Choice) {
-        out << Quoted(std::string(ChoiceOf(key).names[ChoiceIndex(c, key)])) << '\n';
-        return;
-    }
-    const double v = study::GetQuantity(c, std::string(key));
-    if (field.kind == Kind::Number) {
-        out << ShortestText(v) << '\n';
-    } else {
-        out << Quoted(FormatQuantity(v, field.dimension)) << '\n';
-    }
-}
-
 }  // namespace
 
 CaseError::CaseError(Origin origin, std::string key, const std::string& message)
@@ -317,11 +203,6 @@ Origin CaseFile::OriginOf(const std::string& key) const {
     if (const auto it = origins.find(key); it != origins.end()) return it->second;
     if (const auto it = origins.find(key.substr(0, key.find('.'))); it != origins.end()) return it->second;
     return {source, 0};
-}
-
-bool IsSweepableKey(const std::string& key) {
-    const Field* f = FindField(key);
-    return f != nullptr && (f->kind == Kind::Quantity || f->kind == Kind::Number);
 }
 
 CaseFile DefaultCase() {
@@ -468,82 +349,6 @@ CaseError Refusal(const CaseFile& file, const study::StudyError& error) {
         if (a.key == key) return CaseError(file.OriginOf("sweep." + key), key, error.what());
     }
     return CaseError(file.OriginOf(key), key, error.what());
-}
-
-std::vector<std::string> CaseKeys(const study::Case& c) {
-    std::vector<std::string> keys{"blade.shape", "blade.length"};
-    if (c.blade.shape != study::GapShape::Table) {
-        keys.push_back("blade.exit_gap");
-        keys.push_back(c.blade.angle ? "blade.angle" : "blade.inlet_gap");
-    }
-    keys.push_back("liquid.model");
-    switch (c.liquid.model) {
-    case study::LiquidModel::Newtonian:
-        keys.push_back("liquid.viscosity");
-        break;
-    case study::LiquidModel::PowerLaw:
-        keys.insert(keys.end(), {"liquid.consistency", "liquid.index"});
-        break;
-    case study::LiquidModel::CarreauYasuda:
-        keys.insert(keys.end(), {"liquid.zero_shear_viscosity", "liquid.infinite_shear_viscosity",
-                                 "liquid.time_constant", "liquid.a", "liquid.index"});
-        break;
-    }
-    if (c.liquid.density) keys.push_back("liquid.density");
-    if (c.liquid.solids) keys.push_back("liquid.solids");
-    keys.push_back("process.mode");
-    const bool target = c.process.mode == study::Mode::Target;
-    keys.insert(keys.end(), {"process.speed", "process.inlet_pressure"});
-    if (c.process.mode == study::Mode::Load || target) keys.push_back("process.load");
-    if (target) keys.insert(keys.end(), {"process.target_coat_weight", "process.solve_for"});
-    return keys;
-}
-
-std::string ChoiceText(const study::Case& c, const std::string& key) {
-    const Field* f = FindField(key);
-    if (f == nullptr || f->kind != Kind::Choice) return "";
-    return std::string(ChoiceOf(key).names[ChoiceIndex(c, key)]);
-}
-
-std::string CaseToml(const study::Case& c, const std::vector<study::SweepAxis>& axes, const std::string& table_file) {
-    std::ostringstream out;
-    std::string section;
-    for (const std::string& key : CaseKeys(c)) {
-        const std::string s = key.substr(0, key.find('.'));
-        if (s != section) {
-            out << (section.empty() ? "" : "\n") << "[" << s << "]\n";
-            section = s;
-        }
-        if (key == "blade.length" && c.blade.shape == study::GapShape::Table) {
-            out << "table = " << Quoted(table_file) << '\n';
-            continue;
-        }
-        // In target mode the solved unknown is not part of the case.
-        const bool target = c.process.mode == study::Mode::Target;
-        const bool speedSolved = c.process.target_unknown == study::TargetUnknown::Speed;
-        if (target && key == (speedSolved ? "process.speed" : "process.load")) continue;
-        WriteField(out, c, key);
-    }
-    if (!axes.empty()) {
-        out << "\n[sweep]\nvary = [\n";
-        for (const study::SweepAxis& a : axes) {
-            const Field& field = *FindField(a.key);
-            out << "  { key = " << Quoted(a.key) << ", values = [";
-            for (std::size_t i = 0; i < a.values.size(); ++i) {
-                out << (i ? ", " : "")
-                    << (field.kind == Kind::Number ? ShortestText(a.values[i])
-                                                   : Quoted(FormatQuantity(a.values[i], field.dimension)));
-            }
-            out << "] },\n";
-        }
-        out << "]\n";
-    }
-    return out.str();
-}
-
-std::string TableCsv(const study::Case& c) {
-    GapTable table{c.blade.table_x, c.blade.table_h};
-    return GapTableCsv(table);
 }
 
 }  // namespace velmora::study_io

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 
 #include "CalculationRun.h"
 #include "desktop_fixture.h"
+#include "report/decimal_separator.h"
 
 using namespace velmora;
 using namespace velmora::desktop;
@@ -130,6 +133,31 @@ private slots:
         QTest::mouseClick(window_->runButton, Qt::LeftButton);
         QCOMPARE(watcher_->Seen.size(), std::size_t(1));
         QCOMPARE(watcher_->Seen[0].Caption, QString("Finsh"));
+    }
+
+    // A change of the regional settings during a run waits for its end, so
+    // that the report is written with one separator throughout.
+    void separatorChangeWaitsForTheRunsEnd() {
+        SetDecimalSeparator(',');
+        const auto restore = qScopeGuard([] { SetDecimalSeparator('.'); });
+        for (QLineEdit* box : {window_->widthEdit, window_->minimumGapEdit, window_->maximumGapEdit, window_->speedEdit,
+                               window_->viscosityEdit}) {
+            box->setText(box->text().replace('.', ','));
+        }
+        SlowDown(10ms);
+        char duringRun = 0;
+        QTimer::singleShot(200, [&] {
+            QEvent change(QEvent::LocaleChange);  // the environment's locale: "."
+            QCoreApplication::sendEvent(qApp, &change);
+            duringRun = DecimalSeparator();
+        });
+        QTest::mouseClick(window_->runButton, Qt::LeftButton);
+        QCOMPARE(duringRun, ',');
+        QCOMPARE(DecimalSeparator(), LocaleDecimalSeparator());
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        const QList<QByteArray> lines = FileLines("result.txt");
+        QVERIFY(lines.size() > 4000);
+        for (const QByteArray& line : lines.mid(11, lines.size() - 16)) QVERIFY2(!line.contains('.'), line.constData());
     }
 
     void closingDuringARunCancelsItAndCloses() {

@@ -91,7 +91,9 @@ int Screenshots(QApplication& application) {
     window.ShowCentred();
     QTimer::singleShot(0, [&] {
         SaveFramed(&window, "calculator.png");
-        WhenModal("completion-shot", &window);
+        QTimer::singleShot(1500, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) QTest::keyClick(modal, Qt::Key_Return);
+        });
         window.runButton->click();
         window.fileList->setCurrentRow(0);
         OpenResultFile(window.ResultViewers(), "result.txt");

@@ -40,13 +40,6 @@ void AddReportVariants() {
 class ResultViewerTest : public MainWindowFixture {
     Q_OBJECT
 
-public:
-    // The viewer's geometry is kept in a settings folder of this test's own.
-    ResultViewerTest() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path()); }
-
-private:
-    QTemporaryDir settings_;
-
     // Every text of the viewer is shown whole at the viewer's present size:
     // a one-line text as wide and high as it needs, a wrapped one as high as
     // its width needs, each inside the window; each chart has room to draw.
@@ -271,6 +264,31 @@ private slots:
 
         const QString hp = QString("Hp = %1 %2").arg(unit == LengthUnit::Millimetre ? "0.83333" : "0,083333", unit == LengthUnit::Millimetre ? "mm" : "cm");
         QVERIFY2(viewer->ClosedFormText->text().contains(hp), qPrintable(viewer->ClosedFormText->text()));
+    }
+
+    // A 1 m blade: 100001 rows, drawn as the lowest and highest pressure of
+    // each of 2048 columns, with the printed peak among them.
+    void wideBladeIsDrawnThinnedWithItsPeak() {
+        const int n = WriteReport("wide.txt", LengthUnit::Millimetre, '.', {"1000.0", "1.0", "5.0", "40.0", "50.0"});
+        QCOMPARE(n, 100000);
+        ResultViewer* viewer = OpenByDoubleClick("wide.txt");
+        QVERIFY(viewer != nullptr);
+        const QList<QPointF> points = viewer->PressureSeries->points();
+        QVERIFY2(points.size() >= 2048 && points.size() <= 2 * 2048 + 1, qPrintable(QString::number(points.size())));
+        QCOMPARE(points.front().x(), 0.0);
+        QCOMPARE(points.back().x(), 1000.0);
+        for (int i = 1; i < points.size(); ++i) QVERIFY(points[i - 1].x() < points[i].x());
+
+        const QList<QByteArray> lines = FileLines("wide.txt");
+        QPointF top(0, -1);
+        for (int row = 0; row <= n; ++row) {
+            const QStringList tokens = RowTokens(lines, row);
+            if (Value(tokens[1]) > top.y()) top = QPointF(Value(tokens[0]), Value(tokens[1]));
+        }
+        QVERIFY(points.contains(top));
+        const auto highest = std::max_element(points.begin(), points.end(),
+                                              [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        QCOMPARE(highest->y(), top.y());
     }
 
     void uniformGapHasNoClosedFormCurve() {

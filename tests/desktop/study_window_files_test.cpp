@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QTimer>
 
 #include "ResultViewer.h"
@@ -168,6 +169,12 @@ private slots:
         QTest::keySequence(&window, QKeySequence::Save);
         QVERIFY(!window.isWindowModified());
         QCOMPARE(study_io::ReadCaseFile(file.toStdString()).base.process.speed, 7.5 / 60);
+        // The sweep is part of the case too.
+        QTest::mouseClick(window.sweepSetup->axisRows[0].logCheck, Qt::LeftButton);
+        QVERIFY(window.isWindowModified());
+        QTest::keySequence(&window, QKeySequence::Save);
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(study_io::ReadCaseFile(file.toStdString()).axes.size() == 1);
     }
 
 

@@ -1,5 +1,7 @@
 """The velmora module against velmora-cli: the calculator's bytes, a study,
 a sweep and the errors."""
+import ctypes
+import ctypes.util
 import json
 import math
 import os
@@ -47,6 +49,24 @@ def test_calculate_writes_the_cli_report_byte_for_byte(tmp_path, conditions, uni
     assert tables["p"].max() == result["summary"]["max_pressure"]
 
 
+def test_each_call_sets_and_restores_the_rounding(tmp_path):
+    libm = ctypes.CDLL(ctypes.util.find_library("m"))
+    upward, nearest = 0x800, 0  # FE_UPWARD and FE_TONEAREST on x86-64
+    cli("--output", str(tmp_path / "cli.txt"))
+    assert libm.fesetround(upward) == 0
+    try:
+        velmora.calculate("40.0", "1.0", "5.0", "40.0", "50.0", report=tmp_path / "py.txt")
+        solved = velmora.solve(DEFAULT_CASE)
+        swept = velmora.sweep(DEFAULT_CASE, vary=[{"key": "process.speed", "values": ["40 mm/s"]}])
+        after = libm.fegetround()
+    finally:
+        libm.fesetround(nearest)
+    assert after == upward
+    assert (tmp_path / "py.txt").read_bytes() == (tmp_path / "cli.txt").read_bytes()
+    assert solved == velmora.solve(DEFAULT_CASE)
+    assert swept["load"][0] == solved["load"]
+
+
 def test_calculate_numbers_are_read_as_python_writes_them(tmp_path):
     result = velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, report=tmp_path / "numbers.txt")
     cli("--output", str(tmp_path / "texts.txt"))
@@ -55,11 +75,27 @@ def test_calculate_numbers_are_read_as_python_writes_them(tmp_path):
     # The calculator's grid gives Hp 4.33e-4 below H0 H1/(H0 + H1) = 5/60 cm.
     assert summary["closed_form_coating_thickness"] == pytest.approx(5 / 60, rel=1e-15)
     assert summary["coating_thickness"] / (5 / 60) - 1 == pytest.approx(-4.33e-4, abs=5e-6)
-    assert not list(Path("/tmp").glob("velmora-report-*")) or True
     with pytest.raises(ValueError, match=r"^speed: '4x0': Input data is not proper, try again!$"):
         velmora.calculate(40.0, 1.0, 5.0, "4x0", 50.0)
     with pytest.raises(ValueError, match="unit: 'in'"):
         velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, unit="in")
+
+
+@pytest.mark.parametrize("speed, report, error", [
+    ("0", "result.txt", velmora.CalculationError),
+    ("40.0", "no-such-folder/result.txt", OSError),
+])
+def test_calculator_failures_carry_the_cli_messages(tmp_path, speed, report, error):
+    run = cli("--speed", speed, "--output", report, cwd=tmp_path)
+    assert run.returncode == 1
+    here = os.getcwd()
+    os.chdir(tmp_path)
+    try:
+        with pytest.raises(error) as caught:
+            velmora.calculate("40.0", "1.0", "5.0", speed, "50.0", report=report)
+    finally:
+        os.chdir(here)
+    assert run.stderr == "velmora-cli: " + str(caught.value) + "\n"
 
 
 def test_solve_gives_the_cli_json():

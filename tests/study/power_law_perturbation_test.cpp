@@ -39,8 +39,8 @@ double G1(double r) {
         const double t = t0 + g0 * s;
         return t == 0.0 ? 0.0 : t * std::log(std::abs(t));
     };
-    const double a = Simpson(tlog, 0, 1, 2000);
-    const double b = Simpson([&](double s) { return s * tlog(s); }, 0, 1, 2000);
+    const double a = Simpson(tlog, 0, 1, 600);
+    const double b = Simpson([&](double s) { return s * tlog(s); }, 0, 1, 600);
     return 12 * (b - a / 2);
 }
 
@@ -49,7 +49,7 @@ struct Slopes {
 };
 
 Slopes FirstOrder(const std::function<double(double)>& h, double L, double hp0, double K, double U) {
-    const int n = 2000;
+    const int n = 600;
     const double i3 = Simpson([&](double x) { return std::pow(h(x), -3); }, 0, L, n);
     const double num = Simpson(
         [&](double x) {

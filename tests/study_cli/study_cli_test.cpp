@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -225,6 +226,19 @@ TEST(StudyCli, CsvAndProfilesFiles) {
     // At the web (y = 0) the liquid moves with it.
     EXPECT_EQ(profile[1].substr(profile[1].rfind(',', profile[1].rfind(',') - 1)), ",0.04,0");
     EXPECT_TRUE(nlohmann::json::parse(ReadBytes("case.json")).contains("wet_thickness"));
+}
+
+TEST(StudyCli, ProgressBarOnlyOnATerminal) {
+    const TempDir dir;
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is not installed";
+    // script(1) runs the command with a terminal as standard error.
+    const std::string command = "velmora-cli study --sweep 'process.speed=0.1 m/s:2 m/s:20' --json sweep.jsonl";
+    const std::string line = "script -qec " + Quote(Quote(VELMORA_CLI_PATH) + command.substr(11)) + " /dev/null > tty.txt";
+    ASSERT_EQ(std::system(line.c_str()), 0);
+    const std::string tty = ReadBytes("tty.txt");
+    EXPECT_NE(tty.find("\r[########################################] 20/20"), std::string::npos) << tty;
+    EXPECT_EQ(Lines(ReadBytes("sweep.jsonl")).size(), 20u);
+    EXPECT_EQ(ReadBytes("sweep.jsonl").find('\r'), std::string::npos);
 }
 
 TEST(StudyCli, HelpListsTheSubcommand) {
