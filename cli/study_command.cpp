@@ -240,6 +240,7 @@ int RunStudy(StudyOptions o) {
         CheckComplete(file);
         if (!o.shard.empty()) ParseShard(o.shard);
         if (!o.profiles.empty() && !file.axes.empty()) throw UsageError{"--profiles: only for a single case, not a sweep"};
+        if (!o.shard.empty() && file.axes.empty()) throw UsageError{"--shard: only for a sweep"};
         if (!file.axes.empty()) CheckEnds(file);
     } catch (const CaseError& e) {
         Fail(e.what());

@@ -7,7 +7,8 @@
 // A run must end in one of three ways: the input rejected with its message
 // and no file; a complete report of N + 17 CR LF lines with the completion
 // dialog; or a velmora::Exception from the solver, leaving the condition
-// block and the heading (11 lines) and no dialog. Anything else that leaves
+// block and the heading (11 lines) and no dialog, or for a width the grid
+// cannot hold no file at all. Anything else that leaves
 // the call, a sanitizer report or a hang is a failure. Widths whose grid
 // would exceed MaxFuzzIntervals (but not the solver's own limit, which it
 // refuses at once) are skipped: the search makes up to 1000 passes over the

@@ -41,7 +41,7 @@ sleep 1
 
 # Named velmora, so that the titles are the program's.
 cp "$probe" "$work/velmora"
-QT_QPA_PLATFORM=xcb "$work/velmora" --screenshots "$out" >"$work/probe.log" 2>&1 || { cat "$work/probe.log" >&2; exit 1; }
+HOME=$work XDG_CONFIG_HOME=$work/.config QT_QPA_PLATFORM=xcb "$work/velmora" --screenshots "$out" >"$work/probe.log" 2>&1 || { cat "$work/probe.log" >&2; exit 1; }
 for image in calculator viewer; do
     [ -s "$out/$image.png" ] || { echo "desktop_screenshots: $out/$image.png was not made" >&2; exit 1; }
     echo "$out/$image.png"

@@ -53,7 +53,7 @@ for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -
 
 # The program's title comes from its file name: run the probe as "velmora".
 cp "$probe" "$work/velmora"
-QT_QPA_PLATFORM=xcb "$work/velmora" "$out" >"$work/probe.log" 2>&1 || { cat "$work/probe.log" >&2; exit 1; }
+HOME=$work XDG_CONFIG_HOME=$work/.config QT_QPA_PLATFORM=xcb "$work/velmora" "$out" >"$work/probe.log" 2>&1 || { cat "$work/probe.log" >&2; exit 1; }
 
 status=0
 check() {  # check DESCRIPTION COMMAND...

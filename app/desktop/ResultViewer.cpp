@@ -23,8 +23,10 @@
 #include <cmath>
 
 #include "Dialogs.h"
+#include "ViewerCharts.h"
 #include "StudyProgram.h"
 #include "report/decimation.h"
+#include "report/unit_factors.h"
 
 namespace velmora::desktop {
 
@@ -57,8 +59,6 @@ constexpr int ChartColumns = 2048;
 // Samples of the closed-form curve along the blade.
 constexpr int ClosedFormIntervals = 400;
 
-double CentimetreFactor(LengthUnit unit) { return unit == LengthUnit::Millimetre ? 10.0 : 1.0; }
-
 QString Text(const TPrintedNumber& number) {
     return QString::fromUtf8(number.Text.data(), static_cast<qsizetype>(number.Text.size()));
 }
@@ -67,50 +67,6 @@ QString Lines(const auto& lines) {
     QStringList out;
     for (const std::string& line : lines) out << QString::fromStdString(line);
     return out.join('\n');
-}
-
-// The legend shows the data series only, not the guide lines.
-void HideFromLegend(QChart* chart, QAbstractSeries* series) {
-    for (QLegendMarker* marker : chart->legend()->markers(series)) marker->setVisible(false);
-}
-
-QValueAxis* AddAxis(QChart* chart, Qt::Alignment side, const QString& title) {
-    auto* axis = new QValueAxis;
-    axis->setTitleText(title);
-    chart->addAxis(axis, side);
-    return axis;
-}
-
-void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y) {
-    chart->addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
-}
-
-// Sets a range that shows [low, high] with round tick values; an empty
-// range is widened so that the axis stays drawable.
-void SetNiceRange(QValueAxis* axis, double low, double high) {
-    if (!std::isfinite(low) || !std::isfinite(high)) low = 0.0, high = 1.0;
-    if (high <= low) {
-        const double pad = low == 0.0 ? 1.0 : std::abs(low) * 0.1;
-        low -= pad;
-        high += pad;
-    }
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
-}
-
-QChartView* NewChartView(QChart* chart, char separator) {
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    // Axis numbers with the report's decimal separator.
-    QLocale locale(separator == ',' ? QLocale::German : QLocale::C);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    chart->setLocale(locale);
-    chart->setLocalizeNumbers(true);
-    auto* view = new QChartView(chart);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(ChartMinimumWidth, ChartMinimumHeight);
-    return view;
 }
 
 QLabel* NewText(const QString& text, bool fixedPitch) {
@@ -185,7 +141,7 @@ void ResultViewer::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-double ResultViewer::FromCm(double cm) const { return cm * CentimetreFactor(report_.Unit); }
+double ResultViewer::FromCm(double cm) const { return cm * static_cast<double>(LengthFactor(report_.Unit)); }
 
 QString ResultViewer::Number(double value, int digits) const {
     return QString::number(value, 'g', digits).replace('.', QChar(report_.Separator));
@@ -356,7 +312,7 @@ QChartView* ResultViewer::CreatePressureChart() {
     Attach(chart, PositionLine, x, y);
     HideFromLegend(chart, PositionLine);
 
-    PressureView = NewChartView(chart, report_.Separator);
+    PressureView = NewChartView(chart, report_.Separator, ChartMinimumWidth, ChartMinimumHeight);
     return PressureView;
 }
 
@@ -399,7 +355,7 @@ QWidget* ResultViewer::CreateProfilePanel() {
     BackflowSeries->setMarkerSize(10);
     Attach(chart, BackflowSeries, u, y);
 
-    ProfileView = NewChartView(chart, report_.Separator);
+    ProfileView = NewChartView(chart, report_.Separator, ChartMinimumWidth, ChartMinimumHeight);
 
     RowSlider = new QSlider(Qt::Horizontal);
     RowSlider->setRange(0, std::max(0, int(report_.Rows.size()) - 1));

@@ -17,17 +17,6 @@ QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment side, const QString& title
     return axis;
 }
 
-void SetNiceRange(QValueAxis* axis, double low, double high) {
-    if (!std::isfinite(low) || !std::isfinite(high)) low = 0.0, high = 1.0;
-    if (high <= low) {
-        const double pad = low == 0.0 ? 1.0 : std::abs(low) * 0.1;
-        low -= pad;
-        high += pad;
-    }
-    axis->setRange(low, high);
-    axis->applyNiceNumbers();
-}
-
 QChartView* NewStudyChartView(QChart* chart) {
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));

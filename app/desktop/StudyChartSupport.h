@@ -2,6 +2,8 @@
 // Small helpers the study window's charts share.
 #include <QString>
 
+#include "ViewerCharts.h"  // SetNiceRange
+
 class QChart;
 class QChartView;
 class QValueAxis;
@@ -10,8 +12,6 @@ namespace velmora::desktop {
 
 // A value axis titled `title` at `side` of `chart`.
 QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment side, const QString& title);
-// Shows [low, high] with round ticks; an empty or unusable range is widened.
-void SetNiceRange(QValueAxis* axis, double low, double high);
 // A chart view with antialiasing and a legend at the bottom.
 QChartView* NewStudyChartView(QChart* chart);
 // "x (mm)" or "x" when the unit has no name.

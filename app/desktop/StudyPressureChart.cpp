@@ -72,7 +72,8 @@ void StudyPressureChart::Show(const std::vector<StudyShown>& shown, const StudyD
         add(peakSeries);
     }
     SetNiceRange(xAxis_, 0, xHigh);
-    SetNiceRange(pAxis_, low, high);
+    // Headroom above the peak, so that its marker is not cut by the plot's edge.
+    SetNiceRange(pAxis_, low, high + 0.05 * (high - low));
 }
 
 }  // namespace velmora::desktop

@@ -1,6 +1,6 @@
 // The reader on the widest blade's report (10 m, 1,000,001 rows, 112 MB):
-// under 2 s and at most twice the file's size in memory, measured on a
-// process that does nothing else.
+// under 2 s of processor time and at most twice the file's size in memory,
+// measured on a process that does nothing else.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -54,9 +54,10 @@ TEST(ReaderMemory, WidestReportReadsFastInLittleMoreThanItsSize) {
     int status = 0;
     struct rusage usage {};
     ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
-    // The reader's own processor time: other programs on a busy machine do not count.
-    const double seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                           1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    // Processor time, not the wall clock, so that a loaded machine running
+    // other tests beside it does not count.
+    const auto secondsOf = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const double seconds = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(testing::ReadBytes("probe.out"), "1000001\n");
     const double peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;

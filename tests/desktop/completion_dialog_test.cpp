@@ -48,7 +48,8 @@ private slots:
         bool okHadFocus = false;
         bool openAfterwards = false;
         watcher_->SetAction([&](QWidget* modal) {
-            okHadFocus = QApplication::focusWidget() == dialog_->okButton;
+            // The focus arrives with the dialog's activation.
+            okHadFocus = QTest::qWaitFor([&] { return QApplication::focusWidget() == dialog_->okButton; }, 2000);
             if (way == "Enter") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             if (way == "keypad Enter") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
             if (way == "OK click") QTest::mouseClick(dialog_->okButton, Qt::LeftButton);

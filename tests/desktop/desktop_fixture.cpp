@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QWindow>
 #include <algorithm>
@@ -240,6 +241,10 @@ void MainWindowFixture::OpenSubfolder(const QString& name) {
 }
 
 void MainWindowFixture::initTestCase() {
+    // What the program keeps between runs (the viewer's geometry) goes to a
+    // folder of this test program's own, never to the user's.
+    settings_ = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_->path());
     qApp->setQuitOnLastWindowClosed(false);
     InitializeApplication(*qApp);
 }

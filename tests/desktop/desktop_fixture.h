@@ -114,6 +114,7 @@ protected:
     std::unique_ptr<MainWindow> window_;
     CompletionDialog* dialog_ = nullptr;
     std::unique_ptr<ModalWatcher> watcher_;
+    std::unique_ptr<QTemporaryDir> settings_;  // the settings of this program's tests
 
     // A control by object name in the main window ("main") or the completion dialog ("dialog").
     QWidget* Control(const QString& window, const QString& name) const;

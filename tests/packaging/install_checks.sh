@@ -42,6 +42,10 @@ layout() {
     local said
     said="$("$prefix/bin/velmora-cli" --version)"
     [[ "$said" == "Velmora Version $version" ]] || fail "velmora-cli --version says '$said', not Velmora Version $version"
+    if [[ "$desktop" == ON ]]; then
+        said="$(QT_QPA_PLATFORM=offscreen timeout 10 "$prefix/bin/velmora" --version 2>/dev/null)" || said="(no answer)"
+        [[ "$said" == "velmora $version" ]] || fail "velmora --version says '$said', not velmora $version"
+    fi
 
     # The examples of the source tree, every file of them.
     if [[ -d "$source/examples" ]]; then

@@ -133,6 +133,7 @@ TEST(StudyCli, UsageErrorsExitTwo) {
         {{"study", "--sweep", "liquid.model=1:2:3"}, "velmora-cli: --sweep: liquid.model: 'liquid.model' is not a quantity"},
         {{"study", "--sweep", "process.speed=1 m/s:2 m/s:3", "--shard", "3/3"}, "velmora-cli: study: --shard: '3/3'"},
         {{"study", "--sweep", "process.speed=1 m/s:2 m/s:3", "--profiles", "p.csv"}, "velmora-cli: study: --profiles: "},
+        {{"study", "--shard", "0/2"}, "velmora-cli: study: --shard: only for a sweep"},
         {{"study", "--sweep", "blade.exit_gap=-1 mm:1 mm:3"}, "velmora-cli: --sweep: blade.exit_gap: "},
         {{"study", "missing.toml"}, "velmora-cli: missing.toml: cannot be read"},
         {{"study", "--frobnicate"}, "velmora-cli: unknown argument '--frobnicate'"},
