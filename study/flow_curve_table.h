@@ -9,17 +9,23 @@
 //
 // The table holds Chebyshev series in u = asinh(|tau|/sigma), sigma = eta0/lambda,
 // on pieces of width kWidth, of the smooth even functions f/tau, F1/tau^2 and
-// F2/tau^3. Pieces are built in order as stresses reach them. Each piece's
-// nodal values come from Gauss-Kronrod integrals over the shear rate (whose
-// stress is explicit) between consecutive nodes, summed from tau = 0; a
-// piece whose series' last coefficients are not below kTailTolerance of its
-// size (a Yasuda exponent that is not an integer makes the curve non-smooth
-// at tau = 0) is marked unusable and At() refuses stresses on it, so that
-// the caller falls back to integrating across the gap.
-// Validated against that direct integration by tests/study/flow_curve_table_test.cpp
-// (the table's values and the local flow law's states, to 1e-12 relative)
-// and by whole cases solved both ways; removing it means removing its use in
-// LocalFlowLaw::Integrals, which then integrates across the gap every time.
+// F2/tau^3. Pieces are built in order as stresses reach them (so a piece's
+// content does not depend on which stresses were asked first; one table
+// serves one thread). The first piece's nodal values come from Gauss-Kronrod
+// rules over the shear rate (whose stress is explicit) between consecutive
+// nodes, summed from tau = 0; later pieces integrate the Chebyshev series of
+// dF/du term by term from the previous piece's end. A piece whose series'
+// last three coefficients, or whose rules' error estimates, are not below
+// kTailTolerance of its size (a Yasuda exponent that is not an integer makes
+// the curve non-smooth at tau = 0) is marked unusable: At() refuses stresses
+// on it, and the caller falls back to integrating across the gap.
+//
+// Validated by tests/study/flow_curve_table_test.cpp: the values against
+// quadrature over the stress and a closed form (1e-12 relative), and the
+// local flow law and whole films against the same with tabulated = false,
+// which integrate across the gap at every station (1e-10). To remove the
+// table, drop LocalFlowLaw's table_ (Integrals and Rate then take the plain
+// path every time) and this file.
 #include <vector>
 
 #include "study/rheology.h"
