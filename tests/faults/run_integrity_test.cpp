@@ -278,7 +278,10 @@ TEST_F(RunIntegrity, DefaultsRunInACommaLocale) {
     if (std::system(make.c_str()) != 0 || !fs::exists(dir.Path() / "de_DE.UTF-8")) {
         GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here";
     }
-    const std::string cmd = "LOCPATH=" + ShellQuote(dir.Path().string()) + " LC_ALL=de_DE.UTF-8 " +
+    // The C library keeps a few bytes of a locale loaded from LOCPATH for the
+    // process's lifetime; the leak checker of a sanitized build is told so.
+    const std::string cmd = "LOCPATH=" + ShellQuote(dir.Path().string()) +
+                            " LC_ALL=de_DE.UTF-8 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" " +
                             ShellQuote(VELMORA_CLI_PATH) + " >comma.out 2>comma.err";
     const int raw = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
