@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "shell_quote.h"
 #include "temp_dir.h"
 
 namespace velmora::testing {
@@ -202,12 +203,6 @@ struct TCliResult {
     std::string err;
     double seconds = 0;
 };
-
-inline std::string ShellQuote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
 
 // Runs velmora-cli with the arguments; the run is killed after `timeoutSeconds`.
 // `shellPrefix` runs in the same shell first (a ulimit, say).
