@@ -74,6 +74,12 @@ void BM_LoadedBladePowerLaw(benchmark::State& s) {
     c.process.load = 40.0;
     Run(s, c);
 }
+void BM_LoadedBladeCarreauYasuda(benchmark::State& s) {
+    Case c = Carreau();
+    c.process.mode = Mode::Load;
+    c.process.load = 40.0;
+    Run(s, c);
+}
 BENCHMARK(BM_NewtonianPlane)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewtonianExponential)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NewtonianTable)->Unit(benchmark::kMicrosecond);
@@ -81,6 +87,7 @@ BENCHMARK(BM_PowerLawPlane)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CarreauYasudaPlane)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadedBladeNewtonian)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadedBladePowerLaw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadedBladeCarreauYasuda)->Unit(benchmark::kMicrosecond);
 
 // 100 speeds by 100 viscosities of the default case.
 SweepSpec TenThousand(unsigned threads) {

@@ -1,14 +1,14 @@
 #pragma once
 // The fast decimal conversion itself, inline so that the notations compile
-// it into their own code. Used by decimal_digits.cpp and number_notation.cpp
-// only; the interface is decimal_digits.h.
+// it into their own code. Used by decimal_digits.cpp and the notations
+// (number_notation.cpp, fast_fixed.h, notation_text.h) only; the interface
+// is decimal_digits.h. Validated and removed as fast_fixed.h says.
 #include <cstdint>
 #include <cstring>
 
 #include "decimal_digits.h"
 
 namespace velmora::fast_decimal {
-
 
 using u64 = std::uint64_t;
 using u128 = unsigned __int128;

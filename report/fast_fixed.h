@@ -3,8 +3,17 @@
 // the fixed text from the fast 18 digits, and fields of up to nine
 // significant digits rounded straight from the binary value. Each declines
 // (returns false) where it cannot vouch for the text; the general code of
-// number_notation.cpp then writes it. decimal_digits_test.cpp compares them
-// with the exact conversion near every halfway point.
+// number_notation.cpp then writes it.
+//
+// Validation: tests/report/decimal_digits_test.cpp compares every notation
+// and parameter pair in use with the exact conversion near every halfway
+// point and over a million values; the golden reports and report_bytes_test
+// compare whole reports with the plain way; the fuzz target `notations`
+// checks shape and value for any extended value. Removal: under
+// VELMORA_KERNEL=general none of it runs; to delete it, make PutFixed and
+// PutFixedOfDouble in number_notation.cpp take the exact digits alone,
+// remove this file, and keep of fast_decimal_digits.h only the digit-pair
+// table that notation_text.h writes with.
 #include <algorithm>
 #include <cstdint>
 

@@ -7,6 +7,7 @@
 
 #include "fast_decimal_digits.h"
 #include "notation_rules.h"
+#include "report_layout.h"
 
 namespace velmora::notation {
 
@@ -48,27 +49,26 @@ public:
         while (*text != 0) Put(*text++);
     }
     char* End() const { return end_; }
-    // PadFixed's blanks in front of a text of `size` characters: as many as
-    // make it `width` long when it has 3 to width - 1 characters.
+    // PadFixed's blanks (PadFixedBlanks) in front of a text of `size`
+    // characters.
     void PutPadding(int size, int width) {
-        if (PadsFixedField(size, width)) {
-            const int blanks = width - size;
-            if (blanks <= 8) {
-                std::memset(end_, ' ', 8);  // one fixed-size store; the text overwrites the rest
-            } else {
-                std::memset(end_, ' ', static_cast<std::size_t>(blanks));
-            }
-            end_ += blanks;
+        const std::size_t blanks = PadFixedBlanks(static_cast<std::size_t>(size), width);
+        if (blanks == 0) return;
+        if (blanks <= 8) {
+            std::memset(end_, ' ', 8);  // one fixed-size store; the text overwrites the rest
+        } else {
+            std::memset(end_, ' ', blanks);
         }
+        end_ += blanks;
     }
     // Moves the characters from `start` on behind PadFixed's blanks.
     void PadFrom(char* start, int width) {
-        const int size = static_cast<int>(end_ - start);
-        if (PadsFixedField(size, width)) {
-            std::memmove(start + (width - size), start, static_cast<std::size_t>(size));
-            std::memset(start, ' ', static_cast<std::size_t>(width - size));
-            end_ += width - size;
-        }
+        const std::size_t size = static_cast<std::size_t>(end_ - start);
+        const std::size_t blanks = PadFixedBlanks(size, width);
+        if (blanks == 0) return;
+        std::memmove(start + blanks, start, size);
+        std::memset(start, ' ', blanks);
+        end_ += blanks;
     }
     // Takes the characters written directly up to `end`.
     void Advance(char* end) { end_ = end; }

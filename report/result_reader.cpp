@@ -8,6 +8,8 @@
 #include <limits>
 #include <sstream>
 
+#include "report/notation_rules.h"
+
 namespace velmora {
 
 namespace {
@@ -181,8 +183,7 @@ bool HasShape(const TNumberParts& n, const TFormat& f) {
     if (mantissa.size() != 1 || mantissa[0] == '0' || n.ExponentSign != 0) return false;
     if (n.HasSeparator && (n.Fraction.empty() || n.Fraction.back() == '0')) return false;
     if (1 + n.Fraction.size() > static_cast<std::size_t>(f.Precision)) return false;
-    const std::size_t least = f.Digits <= 4 ? static_cast<std::size_t>(f.Digits) : 1;
-    if (!ExponentDigitsOk(n.Exponent, std::max<std::size_t>(least, 1))) return false;
+    if (!ExponentDigitsOk(n.Exponent, static_cast<std::size_t>(LeastExponentDigits(f.Digits)))) return false;
     long exponent = 0;
     for (const char c : n.Exponent) {
         exponent = exponent * 10 + (c - '0');

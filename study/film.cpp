@@ -87,8 +87,8 @@ std::vector<double> Distinct(const std::vector<double>& sorted) {
 
 }  // namespace
 
-Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure)
-    : gap_(gap), rheology_(liquid), law_(rheology_, speed), u_(speed), p_in_(inlet_pressure) {}
+Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure, bool tabulated)
+    : gap_(gap), rheology_(liquid), law_(rheology_, speed, tabulated), u_(speed), p_in_(inlet_pressure) {}
 
 std::vector<double> Film::Breaks(double a, double b) const {
     std::vector<double> br{a};

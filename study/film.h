@@ -25,7 +25,8 @@ struct FilmSolution {
 
 class Film {
 public:
-    Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure);
+    // `tabulated` as for LocalFlowLaw: off only to check the fast path.
+    Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure, bool tabulated = true);
     // Finds Q so that p(L) = 0, then every figure. Throws StudyError.
     FilmSolution Solve();
     // With a known flow rate (profiles of a solved case).

@@ -47,6 +47,24 @@ const Legendre& Nodes() {
 
 }  // namespace
 
+LocalFlowLaw::LocalFlowLaw(const Rheology& rheology, double speed, bool tabulated)
+    : rh_(rheology), u_(speed) {
+    const bool thinning = rh_.Model() == LiquidModel::CarreauYasuda && rh_.Lambda() > 0.0 &&
+                          rh_.Viscosity(0.0) != rh_.Viscosity(HUGE_VAL);
+    if (tabulated && thinning) table_.emplace(rh_);
+}
+
+void LocalFlowLaw::Rate(double tau, double& rate, double& slope) const {
+    double f1, f2;
+    if (table_ && table_->At(tau, rate, f1, f2)) {
+        double t;
+        rh_.Stress(rate, t, slope);
+        slope = 1.0 / slope;
+        return;
+    }
+    rh_.Rate(tau, rate, slope);
+}
+
 LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
     if (rh_.Model() == LiquidModel::Newtonian) {
         const double mu = rh_.Mu();
@@ -81,7 +99,7 @@ LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
         for (int i = 0; i < kLegendre; ++i) {
             const double s = g.x[i];
             double f, fp;
-            rh_.Rate(t0 + d * s, f, fp);
+            Rate(t0 + d * s, f, fp);
             m.m0 += g.w[i] * f;
             m.m1 += g.w[i] * s * f;
             m.d0 += g.w[i] * fp;
@@ -90,6 +108,24 @@ LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
         }
         return m;
     }
+    // Carreau-Yasuda with a wide stress range: differences of the flow curve's
+    // integrals at the walls, as for the power law, where the table holds them.
+    const double th = t0 + d;
+    double f0, fh, a0, ah, b0, bh;
+    if (table_ && table_->At(t0, f0, a0, b0) && table_->At(th, fh, ah, bh)) {
+        const double f1 = ah - a0, f2 = bh - b0;
+        Moments m;
+        m.m0 = f1 / d;
+        m.m1 = (f2 - t0 * f1) / (d * d);
+        m.d0 = (fh - f0) / d;
+        m.d1 = (d * fh - f1) / (d * d);
+        m.d2 = (fh - 2.0 * m.m1) / d;
+        return m;
+    }
+    return AcrossTheGap(t0, d);
+}
+
+LocalFlowLaw::Moments LocalFlowLaw::AcrossTheGap(double t0, double d) const {
     // Carreau-Yasuda with a wide stress range: integrate over the shear rate,
     // whose stress is explicit (no inversion at the nodes), from the web's
     // rate g0 to the blade's g1, split at zero rate. With ds = tau' dg / d:
@@ -170,10 +206,11 @@ LocalFlow LocalFlowLaw::Invert(double q, double h) const {
         const double dd = (-e2 * j11 + e1 * j21) / det;
         const double size = std::abs(t0) + std::abs(d);
         if (std::abs(dt) + std::abs(dd) <= 1e-12 * size || norm < 1e-28) {
-            // Close enough for Newton to converge quadratically: one last full step.
+            // Close enough for Newton to converge quadratically: one last full
+            // step. The moments' derivatives at the previous state serve the
+            // sensitivities below (needed only loosely).
             t0 += dt;
             d += dd;
-            m = Integrals(t0, d);
             converged = true;
             break;
         }

@@ -3,6 +3,9 @@
 // blade (y = h, at rest): the shear stress is linear across the gap,
 // tau(y) = tau_web + G y with G = dp/dx, the velocity meets u(0) = U and
 // u(h) = 0, and the flow rate is q = integral of u dy.
+#include <optional>
+
+#include "study/flow_curve_table.h"
 #include "study/rheology.h"
 
 namespace velmora::study {
@@ -17,7 +20,10 @@ struct LocalFlow {
 
 class LocalFlowLaw {
 public:
-    LocalFlowLaw(const Rheology& rheology, double speed) : rh_(rheology), u_(speed) {}
+    // With `tabulated` (the default) a shear-thinning Carreau-Yasuda liquid
+    // takes its velocity moments from a FlowCurveTable; without it they are
+    // integrated across the gap each time (the reference the table is tested against).
+    LocalFlowLaw(const Rheology& rheology, double speed, bool tabulated = true);
     // The pressure gradient that carries q through a gap h. Throws StudyError
     // (NotConverged) when the local solve fails.
     LocalFlow Invert(double q, double h) const;
@@ -39,8 +45,12 @@ private:
         double d0, d1, d2;  // of f', s f', s^2 f'
     };
     Moments Integrals(double tau_web, double delta) const;
+    Moments AcrossTheGap(double tau_web, double delta) const;
+    // The shear rate and its slope at tau, from the table where it holds.
+    void Rate(double tau, double& rate, double& slope) const;
     const Rheology& rh_;
     double u_;
+    std::optional<FlowCurveTable> table_;
     // The last solved state, scaled by the stress scale of its gap: the start
     // of the next solve (the nodes of a quadrature lie close together).
     mutable bool warm_ = false;

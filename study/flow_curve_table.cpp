@@ -1,0 +1,199 @@
+#include "study/flow_curve_table.h"
+
+#include <array>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "study/gauss_kronrod.h"
+
+namespace velmora::study {
+
+namespace {
+
+constexpr int kN = FlowCurveTable::kDegree;
+
+// T_m(x_j) = cos(pi m j / N) at the nodes x_j = cos(pi j / N), m = 0 .. N + 1.
+struct Cosines {
+    double c[kN + 2][kN + 1];
+    Cosines() {
+        const double pi = std::acos(-1.0);
+        for (int m = 0; m <= kN + 1; ++m)
+            for (int j = 0; j <= kN; ++j) c[m][j] = std::cos(pi * ((m * j) % (2 * kN)) / kN);
+    }
+};
+const Cosines& Cos() {
+    static const Cosines c;
+    return c;
+}
+
+// Chebyshev coefficients of the values at the nodes x_j = cos(pi j / N).
+void Transform(const double* values, double* c) {
+    for (int m = 0; m <= kN; ++m) {
+        const double* t = Cos().c[m];
+        double s = 0.0;
+        for (int j = 0; j <= kN; ++j) s += (j == 0 || j == kN ? 0.5 : 1.0) * values[j] * t[j];
+        c[m] = s * (m == 0 || m == kN ? 1.0 : 2.0) / kN;
+    }
+}
+
+// The last three coefficients, against the first: how far the series is from converged.
+bool Converged(const double* c) {
+    const double tail = std::abs(c[kN]) + std::abs(c[kN - 1]) + std::abs(c[kN - 2]);
+    return tail <= FlowCurveTable::kTailTolerance * std::abs(c[0]);
+}
+
+}  // namespace
+
+FlowCurveTable::FlowCurveTable(const Rheology& rheology) : rh_(rheology) {
+    sigma_ = rh_.Viscosity(0.0) / rh_.Lambda();
+    pieces_.reserve(16);
+}
+
+double FlowCurveTable::RateFrom(double tau, double guess, double& log_slope) const {
+    // Newton on ln(rate) against ln(stress) from the neighbouring node's rate.
+    double g = guess;
+    for (int i = 0; i < 40; ++i) {
+        double tg, s;
+        rh_.Stress(g, tg, s);
+        log_slope = g * s / tg;
+        const double step = (std::log(tg) - std::log(tau)) / log_slope;
+        if (!std::isfinite(step)) break;
+        g *= std::exp(-std::clamp(step, -2.0, 2.0));
+        if (std::abs(step) < 1e-9) return g;  // quadratic convergence: the next error is below rounding
+    }
+    double slope;
+    rh_.Rate(tau, g, slope);
+    log_slope = g / (tau * slope);
+    return g;
+}
+
+void FlowCurveTable::Extend(int count) const {
+    const double lambda = rh_.Lambda(), eta0 = rh_.Viscosity(0.0);
+    // dF1 = g tau'(g) dg and dF2 = tau g tau'(g) dg, in v = asinh(lambda g).
+    auto integrand = [&](double v, double* out) {
+        const double g = std::sinh(v) / lambda, jac = std::cosh(v) / lambda;
+        double tau, slope;
+        rh_.Stress(g, tau, slope);
+        out[0] = jac * g * slope;
+        out[1] = out[0] * tau;
+    };
+    while (static_cast<int>(pieces_.size()) < count) {
+        const bool first = pieces_.empty();
+        const double u0 = kWidth * static_cast<double>(pieces_.size());
+        // The nodes u_j, visited from u0 (j = N) upwards, their stresses and rates.
+        double tau[kN + 1], rate[kN + 1], f1[kN + 1], f2[kN + 1];
+        double log_slope = 1.0, t_prev = sigma_ * std::sinh(u0), g_prev = end_rate_;
+        for (int j = kN; j >= 0; --j) {
+            const double u = u0 + 0.5 * kWidth * (1.0 + Cos().c[1][j]);
+            tau[j] = sigma_ * std::sinh(u);
+            if (tau[j] == 0.0) {
+                rate[j] = 0.0;
+                continue;
+            }
+            const double guess = g_prev > 0.0 ? g_prev * std::pow(tau[j] / t_prev, 1.0 / log_slope) : tau[j] / eta0;
+            rate[j] = RateFrom(tau[j], guess, log_slope);
+            g_prev = rate[j];
+            t_prev = tau[j];
+        }
+        Piece p;
+        p.usable = true;
+        if (first) {
+            // From tau = 0, where F1 and F2 vanish like tau^2 and tau^3: sums of
+            // rules between neighbouring nodes keep their relative accuracy.
+            // One 15-point rule each; its error estimate is checked.
+            double a = 0.0, b = 0.0, ea = 0.0, eb = 0.0;
+            f1[kN] = f2[kN] = 0.0;
+            for (int j = kN - 1; j >= 0; --j) {
+                std::array<double, 2> value, error, magnitude;
+                GaussKronrodRule<2>(integrand, std::asinh(lambda * rate[j + 1]), std::asinh(lambda * rate[j]),
+                                    value, error, magnitude);
+                a += value[0];
+                b += value[1];
+                ea += error[0];
+                eb += error[1];
+                f1[j] = a;
+                f2[j] = b;
+            }
+            p.usable = ea <= kTailTolerance * a && eb <= kTailTolerance * b;
+        } else {
+            // Away from zero: the Chebyshev series of dF/du = (1, tau) f dtau/du,
+            // integrated term by term from the last piece's end.
+            double d1[kN + 1], d2[kN + 1], c1[kN + 1], c2[kN + 1];
+            for (int j = 0; j <= kN; ++j) {
+                const double jac = std::sqrt(sigma_ * sigma_ + tau[j] * tau[j]);  // dtau/du
+                d1[j] = rate[j] * jac;
+                d2[j] = tau[j] * d1[j];
+            }
+            Transform(d1, c1);
+            Transform(d2, c2);
+            p.usable = Converged(c1) && Converged(c2);
+            for (auto [c, out, start] : {std::tuple{c1, f1, end_f1_}, std::tuple{c2, f2, end_f2_}}) {
+                // Integral coefficients C_1 .. C_N+1 of the series, C_0 so that it vanishes at x = -1.
+                double ci[kN + 2];
+                ci[1] = c[0] - 0.5 * c[2];
+                for (int m = 2; m <= kN + 1; ++m)
+                    ci[m] = ((m - 1 <= kN ? c[m - 1] : 0.0) - (m + 1 <= kN ? c[m + 1] : 0.0)) / (2.0 * m);
+                ci[0] = 0.0;
+                for (int m = 1; m <= kN + 1; ++m) ci[0] -= (m % 2 ? -1.0 : 1.0) * ci[m];
+                for (int j = 0; j <= kN; ++j) {
+                    double v = 0.0;
+                    for (int m = 0; m <= kN + 1; ++m) v += ci[m] * Cos().c[m][j];
+                    out[j] = start + 0.5 * kWidth * v;
+                }
+            }
+        }
+        end_rate_ = rate[0];
+        end_f1_ = f1[0];
+        end_f2_ = f2[0];
+        double values[3][kN + 1];
+        for (int j = 0; j <= kN; ++j) {
+            if (tau[j] == 0.0) {
+                values[0][j] = 1.0 / eta0;
+                values[1][j] = 0.5 / eta0;
+                values[2][j] = 1.0 / (3.0 * eta0);
+                continue;
+            }
+            values[0][j] = rate[j] / tau[j];
+            values[1][j] = f1[j] / (tau[j] * tau[j]);
+            values[2][j] = f2[j] / (tau[j] * tau[j] * tau[j]);
+        }
+        for (int k = 0; k < 3; ++k) {
+            Transform(values[k], p.c[k]);
+            if (!Converged(p.c[k])) p.usable = false;
+            // Drop the terms whose sum lies below rounding: they bound the error this adds.
+            double dropped = 0.0;
+            int n = kN;
+            while (n > 1 && dropped + std::abs(p.c[k][n]) <= 2e-16 * std::abs(p.c[k][0])) dropped += std::abs(p.c[k][n--]);
+            p.degree = std::max(p.degree, n);
+        }
+        pieces_.push_back(p);
+    }
+}
+
+bool FlowCurveTable::At(double tau, double& rate, double& f1, double& f2) const {
+    const double t = std::abs(tau);
+    const double u = std::asinh(t / sigma_);
+    if (!(u < kWidth * kMaxPieces)) return false;  // also NaN
+    const int k = static_cast<int>(u / kWidth);
+    if (k >= static_cast<int>(pieces_.size())) Extend(k + 1);
+    const Piece& p = pieces_[static_cast<std::size_t>(k)];
+    if (!p.usable) return false;
+    // Clenshaw's recurrence for the three series at once.
+    const double x = 2.0 * (u - kWidth * k) / kWidth - 1.0, x2 = 2.0 * x;
+    double b1[3] = {0, 0, 0}, b2[3] = {0, 0, 0};
+    for (int m = p.degree; m >= 1; --m)
+        for (int i = 0; i < 3; ++i) {
+            const double b = x2 * b1[i] - b2[i] + p.c[i][m];
+            b2[i] = b1[i];
+            b1[i] = b;
+        }
+    double s[3];
+    for (int i = 0; i < 3; ++i) s[i] = x * b1[i] - b2[i] + p.c[i][0];
+    rate = tau * s[0];
+    f1 = t * t * s[1];
+    f2 = tau * tau * tau * s[2];
+    return true;
+}
+
+}  // namespace velmora::study

@@ -1,0 +1,181 @@
+// The Carreau-Yasuda fast path: the tabulated flow-curve integrals against
+// integrals over the stress and a closed form, and the local flow law and
+// whole films solved with the table against the same solved by integrating
+// across the gap at every station (LocalFlowLaw and Film with tabulated = false).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "study/film.h"
+#include "study/flow_curve_table.h"
+#include "study/gap.h"
+#include "study/gauss_kronrod.h"
+#include "study/local_flow.h"
+#include "study/rheology.h"
+#include "study_cases.h"
+
+namespace velmora::study {
+namespace {
+
+using testing::Relative;
+
+struct Fluid {
+    double eta0, etainf, lambda, n, a;
+};
+
+Liquid Make(const Fluid& f) {
+    Liquid l;
+    l.model = LiquidModel::CarreauYasuda;
+    l.zero_shear_viscosity = f.eta0;
+    l.infinite_shear_viscosity = f.etainf;
+    l.time_constant = f.lambda;
+    l.index = f.n;
+    l.a = f.a;
+    return l;
+}
+
+// Coating colours and two awkward flow curves: strong thinning (n = 0.2),
+// a second plateau, a = 1, a = 3.5 (not an integer), a thickening liquid.
+const std::vector<Fluid> kFluids = {
+    {50, 0.05, 0.02, 0.5, 2}, {20, 0, 0.5, 0.3, 2}, {20, 0.05, 10, 0.2, 2},
+    {5, 0.1, 1, 0.8, 1},      {5, 0.01, 0.1, 0.6, 3.5}, {2, 0, 1, 1.5, 2},
+};
+
+bool IntegerExponent(const Fluid& f) { return f.a == std::floor(f.a); }
+
+// F1 and F2 by adaptive quadrature over the stress, s = tau w, with the rate
+// from the flow curve's own inversion at every node.
+void OverTheStress(const Rheology& rh, double tau, double& f1, double& f2) {
+    auto integrand = [&](double w, double* out) {
+        double rate, slope;
+        rh.Rate(tau * w, rate, slope);
+        out[0] = tau * rate;
+        out[1] = tau * tau * w * rate;
+    };
+    const auto r = IntegrateAdaptive<2>(integrand, 0.0, 1.0, 1e-14, 0.0);
+    f1 = r.value[0];
+    f2 = r.value[1];
+}
+
+TEST(FlowCurveTable, IntegralsAgreeWithQuadratureOverTheStressToATrillionth) {
+    for (const Fluid& fl : kFluids) {
+        const Liquid l = Make(fl);
+        const Rheology rh(l);
+        const FlowCurveTable table(rh);
+        const double sigma = fl.eta0 / fl.lambda;
+        int refused = 0;
+        for (double e = -6; e <= 6; e += 0.5) {
+            for (double sign : {1.0, -1.0}) {
+                const double tau = sign * sigma * std::pow(10.0, e);
+                double rate, f1, f2;
+                if (!table.At(tau, rate, f1, f2)) {
+                    ++refused;
+                    continue;
+                }
+                double want_rate, slope, want_f1, want_f2;
+                rh.Rate(tau, want_rate, slope);
+                OverTheStress(rh, tau, want_f1, want_f2);
+                EXPECT_NEAR(Relative(rate, want_rate), 0, 1e-13) << fl.n << " " << fl.a << " " << tau;
+                EXPECT_NEAR(Relative(f1, want_f1), 0, 1e-12) << fl.n << " " << fl.a << " " << tau;
+                EXPECT_NEAR(Relative(f2, want_f2), 0, 1e-12) << fl.n << " " << fl.a << " " << tau;
+            }
+        }
+        // An integer a gives a flow curve smooth in |tau|: the table covers
+        // every stress. Otherwise it is not smooth at zero and the table
+        // refuses the small stresses rather than serve inaccurate values.
+        if (IntegerExponent(fl)) EXPECT_EQ(refused, 0) << fl.a;
+        else EXPECT_GT(refused, 0) << fl.a;
+    }
+}
+
+TEST(FlowCurveTable, FirstIntegralMatchesItsClosedFormWithoutASecondPlateau) {
+    // a = 2, eta_inf = 0: tau = eta0 g (1 + (lambda g)^2)^p with p = (n - 1)/2, so
+    // F1 = g tau - integral of tau dg = g tau - eta0 ((1 + (lambda g)^2)^(p+1) - 1) / (2 lambda^2 (p + 1)).
+    const Fluid fl{20, 0, 0.5, 0.3, 2};
+    const Rheology rh(Make(fl));
+    const FlowCurveTable table(rh);
+    const double p = 0.5 * (fl.n - 1.0);
+    for (double g : {1e-4, 0.1, 1.0, 3.0, 30.0, 1e3, 1e5}) {
+        const double x = 1.0 + fl.lambda * fl.lambda * g * g;
+        const double tau = fl.eta0 * g * std::pow(x, p);
+        const double want = g * tau - fl.eta0 * std::expm1((p + 1.0) * std::log1p(fl.lambda * fl.lambda * g * g)) /
+                                          (2.0 * fl.lambda * fl.lambda * (p + 1.0));
+        double rate, f1, f2;
+        ASSERT_TRUE(table.At(tau, rate, f1, f2)) << g;
+        EXPECT_NEAR(Relative(rate, g), 0, 1e-13) << g;
+        EXPECT_NEAR(Relative(f1, want), 0, 1e-12) << g;
+    }
+}
+
+TEST(FlowCurveTable, LocalFlowLawAgreesWithIntegrationAcrossTheGap) {
+    const double u = 0.04;
+    for (const Fluid& fl : kFluids) {
+        const Liquid l = Make(fl);
+        const Rheology rh(l);
+        const LocalFlowLaw fast(rh, u), plain(rh, u, false);
+        for (double h : {1e-4, 1e-3, 5e-3}) {
+            // Backflow at the blade (r < 1/3 or so), pure drag (1/2), backflow
+            // at the web (r > 2/3), and a flow rate against the web's direction.
+            for (double r : {-0.3, 0.1, 0.3, 0.45, 0.5, 0.55, 0.7, 0.9, 1.5}) {
+                const double q = r * u * h;
+                const LocalFlow a = fast.Invert(q, h), b = plain.Invert(q, h);
+                const double stress = std::fmax(std::abs(b.tau_web), std::abs(b.tau_blade));
+                EXPECT_NEAR(a.gradient * h, b.gradient * h, 1e-10 * stress) << fl.a << " " << h << " " << r;
+                EXPECT_NEAR(a.tau_web, b.tau_web, 1e-10 * stress) << fl.a << " " << h << " " << r;
+                EXPECT_NEAR(a.tau_blade, b.tau_blade, 1e-10 * stress) << fl.a << " " << h << " " << r;
+                EXPECT_NEAR(Relative(a.dgradient_dq, b.dgradient_dq), 0, 1e-8) << fl.a << " " << h << " " << r;
+                EXPECT_NEAR(Relative(fast.FlowRate(b.gradient, h), q), 0, 1e-10) << fl.a << " " << h << " " << r;
+            }
+            for (auto wall : {LocalFlowLaw::Wall::Web, LocalFlowLaw::Wall::Blade})
+                EXPECT_NEAR(Relative(fast.ReversalFlowRate(h, wall), plain.ReversalFlowRate(h, wall)), 0, 1e-10)
+                    << fl.a << " " << h;
+        }
+    }
+}
+
+TEST(FlowCurveTable, FilmsAgreeWithIntegrationAcrossTheGap) {
+    struct FilmCase {
+        GapShape shape;
+        Fluid fluid;
+        double inlet_pressure;
+    };
+    const FilmCase cases[] = {
+        {GapShape::Plane, {50, 0.05, 0.02, 0.5, 2}, 0},
+        {GapShape::Exponential, {20, 0.05, 10, 0.2, 2}, 0},
+        {GapShape::Table, {5, 0.1, 1, 0.8, 1}, 2000},
+        {GapShape::Plane, {5, 0.01, 0.1, 0.6, 3.5}, 0},
+    };
+    for (const FilmCase& fc : cases) {
+        Case c = testing::DefaultCase();
+        c.blade.shape = fc.shape;
+        if (fc.shape == GapShape::Table) {
+            c.blade.table_x = {0.0, 0.01, 0.02, 0.03, 0.04};
+            c.blade.table_h = {5e-3, 3.4e-3, 2.2e-3, 1.4e-3, 1e-3};
+        }
+        const Liquid l = Make(fc.fluid);
+        const Gap gap(c.blade, c.blade.exit_gap, false);
+        Film fast_film(gap, l, c.process.speed, fc.inlet_pressure);
+        Film plain_film(gap, l, c.process.speed, fc.inlet_pressure, false);
+        const FilmSolution a = fast_film.Solve(), b = plain_film.Solve();
+        auto same = [&](const Estimate& x, const Estimate& y, const char* what) {
+            EXPECT_NEAR(Relative(x.value, y.value), 0, 1e-10) << what << " " << int(fc.shape);
+            EXPECT_LE(x.error, 1e-10 * std::abs(x.value)) << what << " " << int(fc.shape);
+        };
+        same(a.flow_rate, b.flow_rate, "flow rate");
+        same(a.load, b.load, "load");
+        same(a.centre_of_pressure, b.centre_of_pressure, "centre of pressure");
+        same(a.max_pressure, b.max_pressure, "max pressure");
+        same(a.web_shear_force, b.web_shear_force, "web shear");
+        same(a.blade_shear_force, b.blade_shear_force, "blade shear");
+        EXPECT_NEAR(a.max_pressure_at, b.max_pressure_at, 1e-9 * gap.Length()) << int(fc.shape);
+        ASSERT_EQ(a.backflow.size(), b.backflow.size()) << int(fc.shape);
+        for (std::size_t i = 0; i < a.backflow.size(); ++i) {
+            EXPECT_NEAR(a.backflow[i].first, b.backflow[i].first, 1e-9 * gap.Length());
+            EXPECT_NEAR(a.backflow[i].second, b.backflow[i].second, 1e-9 * gap.Length());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora::study
