@@ -209,7 +209,10 @@ struct TCliResult {
 inline TCliResult RunCli(const std::vector<std::string>& args, int timeoutSeconds = 60,
                          const std::string& shellPrefix = "") {
     std::string cmd = shellPrefix + "LC_ALL=C timeout -s KILL " + std::to_string(timeoutSeconds) + " " + ShellQuote(VELMORA_CLI_PATH);
-    for (const std::string& a : args) cmd += " " + ShellQuote(a);
+    for (const std::string& a : args) {
+        cmd += ' ';
+        cmd += ShellQuote(a);
+    }
     const fs::path errFile = fs::temp_directory_path() / ("velmora-cli-err-" + std::to_string(::getpid()));
     cmd += " 2>" + ShellQuote(errFile.string());
     TCliResult r;
