@@ -165,21 +165,21 @@ int RunSingle(const CaseFile& file, const StudyOptions& o) {
 }
 
 int RunSweep(const CaseFile& file, const StudyOptions& o) {
-    study::SweepSpec spec;
-    spec.base = file.base;
-    spec.axes = file.axes;
-    std::tie(spec.shard_index, spec.shard_count) = o.shard.empty() ? std::pair<std::size_t, std::size_t>{0, 1}
+    study::SweepSpec plan;
+    plan.base = file.base;
+    plan.axes = file.axes;
+    std::tie(plan.shard_index, plan.shard_count) = o.shard.empty() ? std::pair<std::size_t, std::size_t>{0, 1}
                                                                    : ParseShard(o.shard);
-    spec.threads = o.threads;
+    plan.threads = o.threads;
     std::size_t total = 1;
-    for (const study::SweepAxis& a : spec.axes) total *= a.values.size();
+    for (const study::SweepAxis& a : plan.axes) total *= a.values.size();
     const std::size_t mine =
-        spec.shard_index < total ? (total - spec.shard_index + spec.shard_count - 1) / spec.shard_count : 0;
+        plan.shard_index < total ? (total - plan.shard_index + plan.shard_count - 1) / plan.shard_count : 0;
     Outputs out;
     if (!out.Open(o)) return ExitFailure;
-    SweepWriter writer(spec.base, spec.axes, spec.shard_index, spec.shard_count, Of(out.json), Of(out.csv));
+    SweepWriter writer(plan.base, plan.axes, plan.shard_index, plan.shard_count, Of(out.json), Of(out.csv));
     ProgressBar progress(mine);
-    study::Sweep(spec, [&](const study::SweepItem& item) {
+    study::Sweep(plan, [&](const study::SweepItem& item) {
         writer.Add(item);
         progress.Step();
     });

@@ -55,11 +55,11 @@ std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& w
 
 // A case: a dict shaped like the case file, or the path of one. `vary`
 // (a list shaped like [sweep].vary) replaces the case's sweep.
-CaseFile CaseOf(const py::object& spec, const py::object& vary) {
+CaseFile CaseOf(const py::object& source, const py::object& vary) {
     try {
         CaseFile file;
-        if (py::isinstance<py::dict>(spec)) {
-            auto table = TomlOf(spec, "");
+        if (py::isinstance<py::dict>(source)) {
+            auto table = TomlOf(source, "");
             if (!vary.is_none()) {
                 toml::table sweep;
                 sweep.insert("vary", *TomlOf(vary, "sweep.vary"));
@@ -67,7 +67,7 @@ CaseFile CaseOf(const py::object& spec, const py::object& vary) {
             }
             file = ParseCaseTable(*table->as_table(), "case", std::filesystem::current_path());
         } else {
-            file = ReadCaseFile(py::str(py::module_::import("os").attr("fspath")(spec)).cast<std::string>());
+            file = ReadCaseFile(py::str(py::module_::import("os").attr("fspath")(source)).cast<std::string>());
             if (!vary.is_none()) {
                 toml::table root;
                 toml::table sweep;
@@ -111,8 +111,8 @@ study::Result Solved(const CaseFile& file) {
     }
 }
 
-py::dict Solve(const py::object& spec) {
-    const CaseFile file = CaseOf(spec, py::none());
+py::dict Solve(const py::object& source) {
+    const CaseFile file = CaseOf(source, py::none());
     if (!file.axes.empty()) Raise(python::CaseError, "case: sweep: solve takes a single case; use velmora.sweep");
     return PythonOf(ResultJson(Solved(file)));
 }
@@ -127,8 +127,8 @@ py::object CellObject(const Cell& cell, const std::string& name) {
     return py::none();
 }
 
-py::dict Sweep(const py::object& spec, const py::object& vary, const py::object& threads) {
-    const CaseFile file = CaseOf(spec, vary);
+py::dict Sweep(const py::object& source, const py::object& vary, const py::object& threads) {
+    const CaseFile file = CaseOf(source, vary);
     if (file.axes.empty()) Raise(python::CaseError, "case: sweep: nothing is varied (give vary or a [sweep])");
     study::SweepSpec sweep;
     sweep.base = file.base;

@@ -201,7 +201,7 @@ double ScaledToDouble(double stored, long double factor) { return static_cast<do
 // has at most 57 bits and the extended range holds it, so the extended
 // product is exact and rounding it to double (overflow and subnormals
 // included) is the one rounding that the double product makes.
-double TimesTen(double stored) { return stored * 10.0; }
+double TimesTen(double stored) { return stored * static_cast<double>(MmPerCm); }
 
 // Two blanks before a zero or positive field, one before a negative one, so
 // that the minus sign takes the place of a blank.

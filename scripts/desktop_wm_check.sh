@@ -23,33 +23,11 @@ build=${VELMORA_BUILD:-$here/build}
 out=${1:-$build/wm-check}
 probe=$build/desktop_wm_probe
 
-for tool in Xvfb openbox xprop; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "desktop_wm_check: $tool is missing (Debian: xvfb, openbox, x11-utils)" >&2; exit 2; }
-done
-[ -x "$probe" ] || { echo "desktop_wm_check: $probe is missing; build first (cmake --build build)" >&2; exit 2; }
-
+x_session_packages="xvfb, openbox, x11-utils"
+. "$here/scripts/x_session.sh"
+x_session_start desktop_wm_check 1024x768 "$probe" Xvfb openbox xprop
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.xprop "$out"/*.id
-work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-# A display number that is free: Xvfb picks it and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "desktop_wm_check: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
-HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
 # The program's title comes from its file name: run the probe as "velmora".
 cp "$probe" "$work/velmora"

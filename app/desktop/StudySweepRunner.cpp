@@ -17,20 +17,20 @@ void StudySweepRunner::Join() {
     if (worker_.joinable()) worker_.join();
 }
 
-bool StudySweepRunner::Start(const study::SweepSpec& spec) {
+bool StudySweepRunner::Start(const study::SweepSpec& plan) {
     if (running_) return false;
     Join();
-    spec_ = spec;
-    total_ = study::SweepCaseCount(spec);
+    plan_ = plan;
+    total_ = study::SweepCaseCount(plan);
     items_.clear();
     items_.reserve(total_);
     cancel_ = false;
     running_ = true;
     emit progress(0, int(total_));
     QPointer<StudySweepRunner> self(this);
-    worker_ = std::thread([this, self, spec] {
+    worker_ = std::thread([this, self, plan] {
         study::Sweep(
-            spec,
+            plan,
             [this, self](const study::SweepItem& item) {
                 QMetaObject::invokeMethod(this, [this, self, item] {
                     if (!self) return;

@@ -16,14 +16,14 @@ public:
     explicit StudySweepRunner(QObject* parent = nullptr);
     ~StudySweepRunner() override;  // cancels and waits
 
-    // Starts `spec` unless a sweep is running; false when one is.
-    bool Start(const study::SweepSpec& spec);
+    // Starts `plan` unless a sweep is running; false when one is.
+    bool Start(const study::SweepSpec& plan);
     void Cancel();
     bool Running() const { return running_; }
     std::size_t Total() const { return total_; }
     // The items received so far, in index order once finished.
     const std::vector<study::SweepItem>& Items() const { return items_; }
-    const study::SweepSpec& Spec() const { return spec_; }
+    const study::SweepSpec& Plan() const { return plan_; }
 
 signals:
     void progress(int done, int total);
@@ -33,7 +33,7 @@ signals:
 private:
     void Join();
 
-    study::SweepSpec spec_;
+    study::SweepSpec plan_;
     std::thread worker_;
     std::atomic<bool> cancel_{false};
     bool running_ = false;

@@ -237,11 +237,11 @@ void StudyWindow::RunSweep() {
     }
     const auto axes = sweepSetup->ReadAxes();
     if (!axes) return;
-    study::SweepSpec spec;
-    spec.base = *c;
-    spec.axes = *axes;
+    study::SweepSpec plan;
+    plan.base = *c;
+    plan.axes = *axes;
     sweepSetup->ShowRunning(true);
-    sweepRunner->Start(spec);
+    sweepRunner->Start(plan);
     statusBar()->showMessage(QString("Sweep of %1 cases running…").arg(sweepRunner->Total()));
 }
 
@@ -252,8 +252,8 @@ bool StudyWindow::SweepRunning() const { return sweepRunner->Running(); }
 void StudyWindow::SweepFinished(bool cancelled) {
     sweepSetup->ShowRunning(false);
     std::vector<bool> logs;
-    for (int a = 0; a < int(sweepRunner->Spec().axes.size()); ++a) logs.push_back(sweepSetup->IsLog(a));
-    sweepView->ShowSweep(sweepRunner->Spec().base, sweepRunner->Items(), sweepRunner->Spec().axes, logs);
+    for (int a = 0; a < int(sweepRunner->Plan().axes.size()); ++a) logs.push_back(sweepSetup->IsLog(a));
+    sweepView->ShowSweep(sweepRunner->Plan().base, sweepRunner->Items(), sweepRunner->Plan().axes, logs);
     statusBar()->showMessage(cancelled ? QString("Sweep cancelled after %1 of %2 cases.")
                                              .arg(sweepRunner->Items().size())
                                              .arg(sweepRunner->Total())

@@ -1,6 +1,5 @@
 // velmora-cli as a process: reports, summaries, messages and exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <bit>
 #include <charconv>
@@ -15,41 +14,15 @@
 #include "recording_screen.h"
 #include "report/decimal_separator.h"
 #include "report/number_notation.h"
+#include "cli_process.h"
 #include "temp_dir.h"
 
 namespace velmora {
 namespace {
 
+using testing::CliResult;
 using testing::ReadBytes;
-
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-CliResult RunCli(const std::vector<std::string>& args) {
-    std::string cmd = std::string("LC_ALL=C ") + Quote(VELMORA_CLI_PATH);
-    for (const std::string& a : args) {
-        cmd += ' ';
-        cmd += Quote(a);
-    }
-    cmd += " 2>stderr.txt";
-    CliResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = ReadBytes("stderr.txt");
-    return r;
-}
+using testing::RunCli;
 
 // The report the run command writes in-process for the same texts.
 std::string InProcessReport(LengthUnit unit, const TConditionTexts& texts, char separator) {

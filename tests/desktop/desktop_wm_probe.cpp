@@ -82,14 +82,21 @@ void SaveFramed(QWidget* window, const QString& file) {
         .save(outputFolder + "/" + file);
 }
 
-int Screenshots(QApplication& application) {
+// Shows the main window, with its completion dialog, from a scratch folder
+// and runs `steps` once the event loop has started.
+int RunMainWindow(QApplication& application, const std::function<void(MainWindow&)>& steps) {
     QTemporaryDir work;
     QDir::setCurrent(work.path());
     TAppState state;
     MainWindow window(state);
     window.SetCompletionDialog(new CompletionDialog(&window));
     window.ShowCentred();
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [&] { steps(window); });
+    return application.exec();
+}
+
+int Screenshots(QApplication& application) {
+    return RunMainWindow(application, [&](MainWindow& window) {
         SaveFramed(&window, "calculator.png");
         QTimer::singleShot(1500, [] {
             if (QWidget* modal = QApplication::activeModalWidget()) QTest::keyClick(modal, Qt::Key_Return);
@@ -101,7 +108,6 @@ int Screenshots(QApplication& application) {
         if (viewer != nullptr) SaveFramed(viewer, "viewer.png");
         application.quit();
     });
-    return application.exec();
 }
 
 int main(int argc, char** argv) {
@@ -112,14 +118,7 @@ int main(int argc, char** argv) {
     outputFolder = QDir(QString::fromLocal8Bit(argv[screenshots ? 2 : 1])).absolutePath();
     InitializeApplication(application);
     if (screenshots) return Screenshots(application);
-    QTemporaryDir work;
-    QDir::setCurrent(work.path());
-
-    TAppState state;
-    MainWindow window(state);
-    window.SetCompletionDialog(new CompletionDialog(&window));
-    window.ShowCentred();
-    QTimer::singleShot(0, [&] {
+    return RunMainWindow(application, [](MainWindow& window) {
         Record("main", &window);
         WhenModal("completion", &window);
         window.runButton->click();  // returns once the dialog is closed
@@ -127,5 +126,4 @@ int main(int argc, char** argv) {
         ShowSimpleMessage("File can not open!");
         window.close();
     });
-    return application.exec();
 }

@@ -205,12 +205,8 @@ private slots:
     void chartsInTheFileUnit_data() { AddReportVariants(); }
 
     void chartsInTheFileUnit() {
-        const Variant variant = OpenVariant();
-        QVERIFY(variant.N > 0 && variant.Viewer != nullptr);
-        const int n = variant.N;
-        const LengthUnit unit = variant.Unit;
-        const QString separator = variant.Separator;
-        ResultViewer* viewer = variant.Viewer;
+        const auto [unit, separator, n, viewer] = OpenVariant();
+        QVERIFY(n > 0 && viewer != nullptr);
         const double perCm = unit == LengthUnit::Millimetre ? 10.0 : 1.0;
 
         const QList<QPointF> pressure = viewer->PressureSeries->points();
@@ -374,12 +370,8 @@ private slots:
     void exportsReadBack_data() { AddReportVariants(); }
 
     void exportsReadBack() {
-        const Variant variant = OpenVariant();
-        QVERIFY(variant.N > 0 && variant.Viewer != nullptr);
-        const int n = variant.N;
-        const LengthUnit unit = variant.Unit;
-        const QString separator = variant.Separator;
-        ResultViewer* viewer = variant.Viewer;
+        const auto [unit, separator, n, viewer] = OpenVariant();
+        QVERIFY(n > 0 && viewer != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(viewer));
 
         for (const auto kind : {ResultViewer::Chart::Pressure, ResultViewer::Chart::Profile}) {

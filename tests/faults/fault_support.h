@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "shell_quote.h"
 #include "temp_dir.h"
 
 namespace velmora::testing {
@@ -203,18 +204,15 @@ struct TCliResult {
     double seconds = 0;
 };
 
-inline std::string ShellQuote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
 // Runs velmora-cli with the arguments; the run is killed after `timeoutSeconds`.
 // `shellPrefix` runs in the same shell first (a ulimit, say).
 inline TCliResult RunCli(const std::vector<std::string>& args, int timeoutSeconds = 60,
                          const std::string& shellPrefix = "") {
     std::string cmd = shellPrefix + "LC_ALL=C timeout -s KILL " + std::to_string(timeoutSeconds) + " " + ShellQuote(VELMORA_CLI_PATH);
-    for (const std::string& a : args) cmd += " " + ShellQuote(a);
+    for (const std::string& a : args) {
+        cmd += ' ';
+        cmd += ShellQuote(a);
+    }
     const fs::path errFile = fs::temp_directory_path() / ("velmora-cli-err-" + std::to_string(::getpid()));
     cmd += " 2>" + ShellQuote(errFile.string());
     TCliResult r;

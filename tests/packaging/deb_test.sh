@@ -6,10 +6,11 @@
 # .deb depends on, and that its Python module (when it has one) writes the
 # same report.
 #   deb_test.sh BUILD_DIR GOLDEN_REPORT SCRATCH_DIR [PYTHON]
-# PYTHON is the interpreter the module is built for (default /usr/bin/python3).
+# PYTHON is the interpreter the module is built for; without it the build has
+# no module and the package must hold none.
 set -euo pipefail
 
-build=$1 golden=$2 scratch=$3 python=${4:-/usr/bin/python3}
+build=$1 golden=$2 scratch=$3 python=${4:-}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 rm -rf "$scratch"
@@ -28,7 +29,7 @@ libraries="$(ldconfig -p)"
 declare -A depended=() wanted=()
 while read -r package; do depended["$package"]=1; done < \
     <(tr ',|' '\n\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/[[:space:]]//g' | grep -v '^$')
-for program in "$scratch"/root/usr/bin/* "$scratch"/root/usr/lib/python3*/dist-packages/*.so; do
+for program in "$scratch"/root/usr/bin/* "$scratch"/root/usr/lib/python3/dist-packages/*.so; do
     [[ -f "$program" ]] || continue
     while read -r library; do
         path="$(awk -v lib="$library" '$1 == lib && /x86-64/ { print $NF; exit }' <<<"$libraries")"
@@ -50,12 +51,18 @@ fi
     fail "the unpacked velmora-cli failed"
 cmp "$scratch/run/result.txt" "$golden" || fail "the unpacked velmora-cli's report differs from $golden"
 
-# The unpacked Python module, when the package has one, writes the same report.
-modules=("$scratch"/root/usr/lib/python3*/dist-packages/velmora*.so)
-if [[ -f "${modules[0]}" ]]; then
+# The unpacked Python module, where Debian's python3 finds it below /usr,
+# writes the same report.
+modules=("$scratch"/root/usr/lib/python3/dist-packages/velmora*.so)
+strays=("$scratch"/root/usr/lib/python3.*)
+[[ ! -e "${strays[0]}" ]] || fail "the package installs below a versioned folder: ${strays[*]}"
+if [[ -n "$python" ]]; then
+    [[ -f "${modules[0]}" ]] || fail "no Python module in /usr/lib/python3/dist-packages"
     (cd "$scratch/run" && LC_ALL=C PYTHONPATH="$(dirname "${modules[0]}")" "$python" -c \
         'import velmora; velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, unit="mm", report="python.txt")') ||
         fail "the unpacked Python module cannot be imported or run"
     cmp "$scratch/run/python.txt" "$golden" || fail "the unpacked Python module's report differs from $golden"
+else
+    [[ ! -f "${modules[0]}" ]] || fail "the package holds a Python module the build has none of"
 fi
 echo "$(basename "$deb"): Depends: $depends"

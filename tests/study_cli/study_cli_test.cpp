@@ -1,7 +1,6 @@
 // velmora-cli study as a process: the default case, mistakes in case files,
 // sweeps, shards and the files it writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,40 +13,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli_process.h"
 #include "temp_dir.h"
 
 namespace velmora {
 namespace {
 
+using testing::CliResult;
 using testing::ReadBytes;
+using testing::RunCli;
+using testing::ShellQuote;
 using testing::TempDir;
 using testing::WriteBytes;
-
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-CliResult RunCli(const std::vector<std::string>& args) {
-    std::string cmd = std::string("LC_ALL=C ") + Quote(VELMORA_CLI_PATH);
-    for (const std::string& a : args) cmd += ' ' + Quote(a);
-    cmd += " 2>stderr.txt";
-    CliResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = ReadBytes("stderr.txt");
-    return r;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -234,7 +211,7 @@ TEST(StudyCli, ProgressBarOnlyOnATerminal) {
     if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is not installed";
     // script(1) runs the command with a terminal as standard error.
     const std::string command = "velmora-cli study --sweep 'process.speed=0.1 m/s:2 m/s:20' --json sweep.jsonl";
-    const std::string line = "script -qec " + Quote(Quote(VELMORA_CLI_PATH) + command.substr(11)) + " /dev/null > tty.txt";
+    const std::string line = "script -qec " + ShellQuote(ShellQuote(VELMORA_CLI_PATH) + command.substr(11)) + " /dev/null > tty.txt";
     ASSERT_EQ(std::system(line.c_str()), 0);
     const std::string tty = ReadBytes("tty.txt");
     EXPECT_NE(tty.find("\r[########################################] 20/20"), std::string::npos) << tty;
