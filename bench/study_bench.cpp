@@ -90,8 +90,8 @@ BENCHMARK(BM_LoadedBladePowerLaw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadedBladeCarreauYasuda)->Unit(benchmark::kMicrosecond);
 
 // 100 speeds by 100 viscosities of the default case.
-SweepSpec TenThousand(unsigned threads) {
-    SweepSpec s;
+SweepPlan TenThousand(unsigned threads) {
+    SweepPlan s;
     s.base = Default();
     s.axes = {{"process.speed", LogRange(0.01, 2.0, 100)}, {"liquid.viscosity", LogRange(0.05, 50.0, 100)}};
     s.threads = threads;

@@ -165,7 +165,7 @@ int RunSingle(const CaseFile& file, const StudyOptions& o) {
 }
 
 int RunSweep(const CaseFile& file, const StudyOptions& o) {
-    study::SweepSpec plan;
+    study::SweepPlan plan;
     plan.base = file.base;
     plan.axes = file.axes;
     std::tie(plan.shard_index, plan.shard_count) = o.shard.empty() ? std::pair<std::size_t, std::size_t>{0, 1}

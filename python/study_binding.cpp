@@ -130,7 +130,7 @@ py::object CellObject(const Cell& cell, const std::string& name) {
 py::dict Sweep(const py::object& source, const py::object& vary, const py::object& threads) {
     const CaseFile file = CaseOf(source, vary);
     if (file.axes.empty()) Raise(python::CaseError, "case: sweep: nothing is varied (give vary or a [sweep])");
-    study::SweepSpec sweep;
+    study::SweepPlan sweep;
     sweep.base = file.base;
     sweep.axes = file.axes;
     sweep.threads = threads.is_none() ? 0u : threads.cast<unsigned>();

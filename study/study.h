@@ -48,7 +48,7 @@ struct SweepAxis {
 std::vector<double> LinearRange(double from, double to, std::size_t count);
 std::vector<double> LogRange(double from, double to, std::size_t count);
 
-struct SweepSpec {
+struct SweepPlan {
     Case base;
     std::vector<SweepAxis> axes;   // one or two; the last axis varies fastest
     std::size_t shard_index = 0;   // run cases whose index % shard_count == shard_index
@@ -65,12 +65,12 @@ struct SweepItem {
     std::string error;
 };
 
-// Runs the cases of `spec` in parallel and calls `sink` from one thread at a
+// Runs the cases of `plan` in parallel and calls `sink` from one thread at a
 // time as each finishes (in any order; each item carries its index). A true
 // return from `cancel` (polled between cases) stops the sweep early.
 // Results are identical whatever the thread count and order.
-std::size_t SweepCaseCount(const SweepSpec& spec);
-void Sweep(const SweepSpec& spec, const std::function<void(const SweepItem&)>& sink,
+std::size_t SweepCaseCount(const SweepPlan& plan);
+void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& sink,
            const std::function<bool()>& cancel = {});
 
 }  // namespace velmora::study

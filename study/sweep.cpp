@@ -31,37 +31,37 @@ std::vector<double> LogRange(double from, double to, std::size_t count) {
     return v;
 }
 
-std::size_t SweepCaseCount(const SweepSpec& spec) {
+std::size_t SweepCaseCount(const SweepPlan& plan) {
     std::size_t n = 1;
-    for (const SweepAxis& a : spec.axes) n *= a.values.size();
+    for (const SweepAxis& a : plan.axes) n *= a.values.size();
     return n;
 }
 
 namespace {
 
-void CheckSpec(const SweepSpec& spec) {
-    if (spec.axes.size() > 2)
+void CheckPlan(const SweepPlan& plan) {
+    if (plan.axes.size() > 2)
         throw StudyError(StudyError::Kind::InvalidInput, "", "A sweep varies one or two quantities.");
-    if (spec.shard_count == 0 || spec.shard_index >= spec.shard_count)
+    if (plan.shard_count == 0 || plan.shard_index >= plan.shard_count)
         throw StudyError(StudyError::Kind::InvalidInput, "",
                          "The shard number must be below the number of shards.");
-    Case probe = spec.base;
-    for (const SweepAxis& a : spec.axes) SetQuantity(probe, a.key, 0.0);  // unknown keys throw here
+    Case probe = plan.base;
+    for (const SweepAxis& a : plan.axes) SetQuantity(probe, a.key, 0.0);  // unknown keys throw here
 }
 
-SweepItem RunOne(const SweepSpec& spec, std::size_t index) {
+SweepItem RunOne(const SweepPlan& plan, std::size_t index) {
     SweepItem item;
     item.index = index;
-    Case c = spec.base;
+    Case c = plan.base;
     // Row-major: the last axis varies fastest.
     std::size_t rest = index;
-    item.varied.resize(spec.axes.size());
-    for (std::size_t k = spec.axes.size(); k-- > 0;) {
-        const auto& values = spec.axes[k].values;
+    item.varied.resize(plan.axes.size());
+    for (std::size_t k = plan.axes.size(); k-- > 0;) {
+        const auto& values = plan.axes[k].values;
         const double v = values[rest % values.size()];
         rest /= values.size();
         item.varied[k] = v;
-        SetQuantity(c, spec.axes[k].key, v);
+        SetQuantity(c, plan.axes[k].key, v);
     }
     try {
         item.result = Solve(c);
@@ -73,13 +73,13 @@ SweepItem RunOne(const SweepSpec& spec, std::size_t index) {
 
 }  // namespace
 
-void Sweep(const SweepSpec& spec, const std::function<void(const SweepItem&)>& sink,
+void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& sink,
            const std::function<bool()>& cancel) {
-    CheckSpec(spec);
-    const std::size_t total = SweepCaseCount(spec);
-    const std::size_t first = spec.shard_index, stride = spec.shard_count;
+    CheckPlan(plan);
+    const std::size_t total = SweepCaseCount(plan);
+    const std::size_t first = plan.shard_index, stride = plan.shard_count;
     const std::size_t count = total > first ? (total - first + stride - 1) / stride : 0;
-    unsigned threads = spec.threads ? spec.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned threads = plan.threads ? plan.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
 
     std::atomic<std::size_t> next{0};
@@ -98,7 +98,7 @@ void Sweep(const SweepSpec& spec, const std::function<void(const SweepItem&)>& s
             const std::size_t end = std::min(count, begin + kChunk);
             for (std::size_t k = begin; k < end; ++k) {
                 if (stop.load(std::memory_order_relaxed)) return;
-                SweepItem item = RunOne(spec, first + k * stride);
+                SweepItem item = RunOne(plan, first + k * stride);
                 std::lock_guard<std::mutex> lock(sink_mutex);
                 if (stop) return;
                 try {

@@ -17,7 +17,7 @@ void StudySweepRunner::Join() {
     if (worker_.joinable()) worker_.join();
 }
 
-bool StudySweepRunner::Start(const study::SweepSpec& plan) {
+bool StudySweepRunner::Start(const study::SweepPlan& plan) {
     if (running_) return false;
     Join();
     plan_ = plan;

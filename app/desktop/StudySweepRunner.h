@@ -17,13 +17,13 @@ public:
     ~StudySweepRunner() override;  // cancels and waits
 
     // Starts `plan` unless a sweep is running; false when one is.
-    bool Start(const study::SweepSpec& plan);
+    bool Start(const study::SweepPlan& plan);
     void Cancel();
     bool Running() const { return running_; }
     std::size_t Total() const { return total_; }
     // The items received so far, in index order once finished.
     const std::vector<study::SweepItem>& Items() const { return items_; }
-    const study::SweepSpec& Plan() const { return plan_; }
+    const study::SweepPlan& Plan() const { return plan_; }
 
 signals:
     void progress(int done, int total);
@@ -33,7 +33,7 @@ signals:
 private:
     void Join();
 
-    study::SweepSpec plan_;
+    study::SweepPlan plan_;
     std::thread worker_;
     std::atomic<bool> cancel_{false};
     bool running_ = false;

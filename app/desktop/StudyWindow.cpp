@@ -237,7 +237,7 @@ void StudyWindow::RunSweep() {
     }
     const auto axes = sweepSetup->ReadAxes();
     if (!axes) return;
-    study::SweepSpec plan;
+    study::SweepPlan plan;
     plan.base = *c;
     plan.axes = *axes;
     sweepSetup->ShowRunning(true);

@@ -22,8 +22,8 @@ TEST(Ranges, LinearAndLogarithmicHitTheirEnds) {
     EXPECT_THROW(LogRange(0.0, 1.0, 3), StudyError);
 }
 
-SweepSpec TwoAxes() {
-    SweepSpec s;
+SweepPlan TwoAxes() {
+    SweepPlan s;
     s.base = DefaultCase();
     s.base.liquid.model = LiquidModel::PowerLaw;
     s.base.liquid.consistency = 50.0;
@@ -31,7 +31,7 @@ SweepSpec TwoAxes() {
     return s;
 }
 
-std::map<std::size_t, SweepItem> Collect(const SweepSpec& s) {
+std::map<std::size_t, SweepItem> Collect(const SweepPlan& s) {
     std::map<std::size_t, SweepItem> items;
     Sweep(s, [&](const SweepItem& i) { EXPECT_TRUE(items.emplace(i.index, i).second) << i.index; });
     return items;
@@ -40,7 +40,7 @@ std::map<std::size_t, SweepItem> Collect(const SweepSpec& s) {
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(Sweep, EveryCaseOnceInRowMajorOrderWhateverTheThreads) {
-    SweepSpec s = TwoAxes();
+    SweepPlan s = TwoAxes();
     ASSERT_EQ(SweepCaseCount(s), 12u);
     s.threads = 1;
     const auto one = Collect(s);
@@ -63,7 +63,7 @@ TEST(Sweep, EveryCaseOnceInRowMajorOrderWhateverTheThreads) {
 }
 
 TEST(Sweep, ShardsSplitTheCasesByIndexModuloTheirCount) {
-    SweepSpec s = TwoAxes();
+    SweepPlan s = TwoAxes();
     const auto all = Collect(s);
     std::size_t seen = 0;
     for (std::size_t k = 0; k < 5; ++k) {
@@ -81,7 +81,7 @@ TEST(Sweep, ShardsSplitTheCasesByIndexModuloTheirCount) {
 }
 
 TEST(Sweep, CancelStopsBetweenCases) {
-    SweepSpec s;
+    SweepPlan s;
     s.base = DefaultCase();
     s.axes = {{"process.speed", LinearRange(0.01, 1.0, 2000)}};
     s.threads = 4;
@@ -92,7 +92,7 @@ TEST(Sweep, CancelStopsBetweenCases) {
 }
 
 TEST(Sweep, RefusedCasesCarryTheirMessage) {
-    SweepSpec s;
+    SweepPlan s;
     s.base = DefaultCase();
     s.axes = {{"process.speed", {0.1, 0.0, 0.2}}};
     const auto items = Collect(s);
