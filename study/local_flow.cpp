@@ -65,6 +65,17 @@ void LocalFlowLaw::Rate(double tau, double& rate, double& slope) const {
     rh_.Rate(tau, rate, slope);
 }
 
+LocalFlowLaw::Moments LocalFlowLaw::FromWallIntegrals(double t0, double d, double f0, double fh, double f1,
+                                                       double f2) {
+    Moments m;
+    m.m0 = f1 / d;
+    m.m1 = (f2 - t0 * f1) / (d * d);
+    m.d0 = (fh - f0) / d;
+    m.d1 = (d * fh - f1) / (d * d);
+    m.d2 = (fh - 2.0 * m.m1) / d;
+    return m;
+}
+
 LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
     if (rh_.Model() == LiquidModel::Newtonian) {
         const double mu = rh_.Mu();
@@ -84,13 +95,7 @@ LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
             const double g0 = k * k * p0 * a0 * a0 / (m + 2.0), gh = k * k * ph * ah * ah / (m + 2.0);
             f2 = (th < 0 ? -gh : gh) - (t0 < 0 ? -g0 : g0);
         }
-        Moments m;
-        m.m0 = f1 / d;
-        m.m1 = (f2 - t0 * f1) / (d * d);
-        m.d0 = (fh - f0) / d;
-        m.d1 = (d * fh - f1) / (d * d);
-        m.d2 = (fh - 2.0 * m.m1) / d;
-        return m;
+        return FromWallIntegrals(t0, d, f0, fh, f1, f2);
     }
     if (rh_.Model() == LiquidModel::PowerLaw || std::abs(d) < 0.25 * std::abs(t0)) {
         // No stress reversal in the gap and a smooth integrand: Gauss-Legendre.
@@ -114,13 +119,7 @@ LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
     double f0, fh, a0, ah, b0, bh;
     if (table_ && table_->At(t0, f0, a0, b0) && table_->At(th, fh, ah, bh)) {
         const double f1 = ah - a0, f2 = bh - b0;
-        Moments m;
-        m.m0 = f1 / d;
-        m.m1 = (f2 - t0 * f1) / (d * d);
-        m.d0 = (fh - f0) / d;
-        m.d1 = (d * fh - f1) / (d * d);
-        m.d2 = (fh - 2.0 * m.m1) / d;
-        return m;
+        return FromWallIntegrals(t0, d, f0, fh, f1, f2);
     }
     return AcrossTheGap(t0, d);
 }

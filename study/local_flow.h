@@ -46,6 +46,10 @@ private:
     };
     Moments Integrals(double tau_web, double delta) const;
     Moments AcrossTheGap(double tau_web, double delta) const;
+    // The moments from the shear rate at both walls (f0, fh) and the
+    // differences of the flow curve's integrals between them
+    // (f1 = F1(th) - F1(t0), f2 = F2(th) - F2(t0)), with tau = t0 + d s.
+    static Moments FromWallIntegrals(double t0, double d, double f0, double fh, double f1, double f2);
     // The shear rate and its slope at tau, from the table where it holds.
     void Rate(double tau, double& rate, double& slope) const;
     const Rheology& rh_;
