@@ -133,12 +133,15 @@ static_assert(kPad >= avx512::kPackLanes && kPad >= avx2::kPackLanes);
 
 }  // namespace
 
-double SpecialisedStep(long double a, long double hp2, double gap, double y) {
+double StepIncrement(long double a, long double hp2, double gap) {
     // PressureGradient, the same at all four stages.
     const double f = static_cast<double>(GradientValue(a, gap, hp2));
     const long double h = IntegrationStep;
+    return static_cast<double>(h * f);
+}
+
+double StepWithIncrement(double k, double y) {
     // Stage 1.
-    const double k = static_cast<double>(h * f);
     y = static_cast<double>(0.5L * k + y);
     double q = k;
     // Stage 2.
@@ -149,6 +152,41 @@ double SpecialisedStep(long double a, long double hp2, double gap, double y) {
     q = static_cast<double>(RkgC5 * q + RkgC6 * k);
     // Stage 4.
     return static_cast<double>((k / 6.0L + y) - q / 3.0L);
+}
+
+double SpecialisedStep(long double a, long double hp2, double gap, double y) {
+    return StepWithIncrement(StepIncrement(a, hp2, gap), y);
+}
+
+bool TSpecialisedSweep::BoundInletPressures(long double hp2A, long double hp2B, TInletBounds& out) const {
+    const double* gap = gap_.data() + kPad;
+    double lo = 0.0, hi = 0.0;
+    out = {};
+    for (std::int32_t i = n_; i >= 1; --i) {
+        const double kA = StepIncrement(a_, hp2A, gap[i]);
+        const double kB = StepIncrement(a_, hp2B, gap[i]);
+        double k = std::fmin(kA, kB);
+        const double kLast = std::fmax(kA, kB);
+        double nextLo = StepWithIncrement(k, lo), nextHi = StepWithIncrement(k, hi);
+        for (int count = 0; k != kLast; ++count) {
+            if (count >= kMaxBoundIncrements || !std::isfinite(k)) return false;
+            k = std::nextafter(k, kLast);
+            nextLo = std::fmin(nextLo, StepWithIncrement(k, lo));
+            nextHi = std::fmax(nextHi, StepWithIncrement(k, hi));
+        }
+        lo = nextLo;
+        hi = nextHi;
+        if (i == 2) out.P1Lo = lo, out.P1Hi = hi;
+    }
+    if (n_ == 1) out.P1Lo = out.P1Hi = 0.0;
+    out.P0Lo = lo;
+    out.P0Hi = hi;
+    // A bound that met a failure (an overflow, a zero gap) proves nothing.
+    if (fpu::X87FailurePending()) {
+        fpu::ClearFlags();
+        return false;
+    }
+    return std::isfinite(lo) && std::isfinite(hi);
 }
 
 bool TSpecialisedSweep::Prepare(const TSolverState& s, TKernel kernel) {
