@@ -127,13 +127,13 @@ public:
 
     // Whether every pass with Hp between hpA and hpB provably has an inlet
     // pressure P[0] of the given side (above zero, or below zero with P[1]
-    // not above zero), so that the decision on each is a step: Yes, No, or
-    // Unknown where the passes are too far apart to be bounded together.
-    enum class TProof { Yes, No, Unknown };
+    // not above zero), so that the decision on each is a step: Yes; No where
+    // the bounds do not show it; Failed where they cannot be formed.
+    enum class TProof { Yes, No, Failed };
     TProof ProvesSide(double hpA, double hpB, bool positive) const {
-        if (!useEstimate_) return TProof::No;
+        if (!useEstimate_) return TProof::Failed;
         TInletBounds b;
-        if (!fast_.BoundInletPressures(2.0L * hpA, 2.0L * hpB, b)) return TProof::Unknown;
+        if (!fast_.BoundInletPressures(2.0L * hpA, 2.0L * hpB, b)) return TProof::Failed;
         return (positive ? b.P0Lo > 0 : b.P0Hi < 0 && !(b.P1Hi > 0)) ? TProof::Yes : TProof::No;
     }
 
@@ -257,20 +257,22 @@ bool ProvenNotConverging(TSolverState& s, const TSearchState& st, TPasses& passe
                         hps.size() != static_cast<std::size_t>(MaxSearchPasses - s.SearchPasses);
     fpu::ClearFlags();
     if (failed) return false;
-    // The passes in blocks, each bounded in one sweep; a block too wide to
-    // be bounded is halved.
+    // The passes in blocks, each bounded in one sweep; a block whose bounds
+    // are too wide to show its side is halved, and one of a single pass
+    // that does not show it ends the attempt.
     std::size_t start = 0, size = hps.size();
     while (start < hps.size()) {
         const std::size_t end = std::min(hps.size(), start + size);
         const auto [lo, hi] = std::minmax_element(hps.begin() + start, hps.begin() + end);
         const TPasses::TProof proof = passes.ProvesSide(*lo, *hi, positive);
-        if (proof == TPasses::TProof::No) return false;
-        if (proof == TPasses::TProof::Unknown) {
+        if (proof == TPasses::TProof::Failed) return false;
+        if (proof == TPasses::TProof::No) {
+            if (size == 1) return false;
             size /= 2;
-            if (size == 0) return false;
             continue;
         }
         start = end;
+        size *= 2;
     }
     SetFlow(s, lastG);
     passes.Sweep();

@@ -48,9 +48,6 @@ struct TInletBounds {
     double P0Lo = 0, P0Hi = 0, P1Lo = 0, P1Hi = 0;
 };
 
-// Points of a bound at which more k than this are tried give the bound up.
-inline constexpr int kMaxBoundIncrements = 16;
-
 // Scratch storage of the specialised sweep, reused by every search.
 class TSpecialisedSweep {
 public:
@@ -87,10 +84,9 @@ public:
     // After a successful Prepare: bounds on P[0] and P[1] of every pass with
     // 2 Hp between hp2A and hp2B (extended step). Each rounding of k is
     // monotone in Hp, so at each point k lies between its values at the two
-    // ends; StepWithIncrement is nondecreasing in y, so the least (greatest)
-    // step over those k from the lower (upper) bound bounds the step of
-    // every such pass. Returns false, proving nothing, where a point has more
-    // than kMaxBoundIncrements values of k between the ends or a value fails.
+    // ends, and each rounding of the step is monotone in k and y (see the
+    // .cpp), so the step bounded from both ends bounds every such pass's.
+    // Returns false, proving nothing, where a value fails.
     bool BoundInletPressures(long double hp2A, long double hp2B, TInletBounds& out) const;
 
     // Steps of the last Run that were redone in extended precision.
