@@ -257,6 +257,9 @@ bool ProvenNotConverging(TSolverState& s, const TSearchState& st, TPasses& passe
                         hps.size() != static_cast<std::size_t>(MaxSearchPasses - s.SearchPasses);
     fpu::ClearFlags();
     if (failed) return false;
+    // The last pass alone first: a search that would converge has usually
+    // crossed to the other side by then, and this costs it one bound.
+    if (passes.ProvesSide(hps.back(), hps.back(), positive) != TPasses::TProof::Yes) return false;
     // The passes in blocks, each bounded in one sweep; a block whose bounds
     // are too wide to show its side is halved, and one of a single pass
     // that does not show it ends the attempt.
