@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
+#include <algorithm>
 
 #include "errors.h"
 #include "fpu.h"
@@ -31,13 +33,30 @@ struct TSearchState {
     bool PendingPositive = false;
 };
 
+// The flow for the exit gradient G and its thickness Q / U.
+template <class TRound>
+double FlowOf(const TOperatingCondition& c, double G, TRound round) {
+    const long double h0 = c.H0;
+    return round((h0 * c.U) / 2.0L - ((h0 * h0 * h0) * G) / (12.0L * c.Mu));
+}
+template <class TRound>
+double ThicknessOf(const TOperatingCondition& c, double Q, TRound round) {
+    return round(static_cast<long double>(Q) / c.U);
+}
+
 // Flow, thickness and ratio for the exit gradient G.
 void SetFlow(TSolverState& s, double G) {
     const TOperatingCondition& c = s.Condition;
-    const long double h0 = c.H0;
-    s.Result.Q = Store((h0 * c.U) / 2.0L - ((h0 * h0 * h0) * G) / (12.0L * c.Mu));
-    s.Result.Hp = Store(static_cast<long double>(s.Result.Q) / c.U);
+    s.Result.Q = FlowOf(c, G, Store);
+    s.Result.Hp = ThicknessOf(c, s.Result.Q, Store);
     s.Result.HpRatio = Store(static_cast<long double>(s.Result.Hp) / c.H0);
+}
+
+// The next exit gradient of a pass that steps away from its side.
+template <class TRound>
+double SteppedGradient(const TSolverState& s, double G, bool positive, TRound round) {
+    return round(positive ? static_cast<long double>(G) + s.GradientStep
+                          : static_cast<long double>(G) - s.GradientStep);
 }
 
 // Zero of the line through (PosGradient, PosResidual) and (NegGradient, NegResidual).
@@ -104,6 +123,18 @@ public:
         Sweep();
         (st.PendingPositive ? st.PosResidual : st.NegResidual) = s_.Tables.P[0];
         SetFlow(s_, G);
+    }
+
+    // Whether every pass with Hp between hpA and hpB provably has an inlet
+    // pressure P[0] of the given side (above zero, or below zero with P[1]
+    // not above zero), so that the decision on each is a step: Yes; No where
+    // the bounds do not show it; Failed where they cannot be formed.
+    enum class TProof { Yes, No, Failed };
+    TProof ProvesSide(double hpA, double hpB, bool positive) const {
+        if (!useEstimate_) return TProof::Failed;
+        TInletBounds b;
+        if (!fast_.BoundInletPressures(2.0L * hpA, 2.0L * hpB, b)) return TProof::Failed;
+        return (positive ? b.P0Lo > 0 : b.P0Hi < 0 && !(b.P1Hi > 0)) ? TProof::Yes : TProof::No;
     }
 
 private:
@@ -190,13 +221,67 @@ double Decide(TSolverState& s, TSearchState& st, double G, TInlet& in) {
     const bool positive = p0 == TSign::Positive;
     in.Record(positive);
     if (ResidualsSameSign(st)) {
-        return Store(positive ? static_cast<long double>(G) + s.GradientStep
-                              : static_cast<long double>(G) - s.GradientStep);
+        return SteppedGradient(s, G, positive, Store);
     }
     in.Value();
     G = SecantGradient(st);
     if (++(positive ? st.PosSecants : st.NegSecants) > MaxSecantsPerSide) st.SearchDone = true;
     return G;
+}
+
+// A search still stepping from its first side (no pass of the other side,
+// no secant) goes on stepping while every pass stays on that side. When the
+// passes it would make up to MaxSearchPasses all provably do (their Hp
+// bounded by following the steps, their inlet pressures by
+// BoundInletPressures), it cannot converge: the tables are made the last
+// pass's, SearchPasses and the next gradient set as that pass leaves them,
+// and true returned.
+bool ProvenNotConverging(TSolverState& s, const TSearchState& st, TPasses& passes) {
+    if (st.SearchDone || st.PosSecants != 0 || st.NegSecants != 0 || !ResidualsSameSign(st)) return false;
+    const bool positive = st.PosResidual > 0;
+    const TOperatingCondition& c = s.Condition;
+    const std::int32_t n = s.Tables.N;
+    const auto plain = [](long double v) { return static_cast<double>(v); };
+    double G = s.Tables.DPdx[n];
+    std::vector<double> hps;  // Hp of each pass to come
+    double lastG = G;
+    for (int pass = s.SearchPasses + 1; pass <= MaxSearchPasses; ++pass) {
+        const double hp = ThicknessOf(c, FlowOf(c, G, plain), plain);
+        if (!std::isfinite(hp)) break;
+        hps.push_back(hp);
+        lastG = G;
+        G = SteppedGradient(s, G, positive, plain);
+    }
+    // Only the failure flags of the real passes may reach the caller.
+    const bool failed = fpu::X87FailurePending() || !std::isfinite(G) ||
+                        hps.size() != static_cast<std::size_t>(MaxSearchPasses - s.SearchPasses);
+    fpu::ClearFlags();
+    if (failed) return false;
+    // The last pass alone first: a search that would converge has usually
+    // crossed to the other side by then, and this costs it one bound.
+    if (passes.ProvesSide(hps.back(), hps.back(), positive) != TPasses::TProof::Yes) return false;
+    // The passes in blocks, each bounded in one sweep; a block whose bounds
+    // are too wide to show its side is halved, and one of a single pass
+    // that does not show it ends the attempt.
+    std::size_t start = 0, size = hps.size();
+    while (start < hps.size()) {
+        const std::size_t end = std::min(hps.size(), start + size);
+        const auto [lo, hi] = std::minmax_element(hps.begin() + start, hps.begin() + end);
+        const TPasses::TProof proof = passes.ProvesSide(*lo, *hi, positive);
+        if (proof == TPasses::TProof::Failed) return false;
+        if (proof == TPasses::TProof::No) {
+            if (size == 1) return false;
+            size /= 2;
+            continue;
+        }
+        start = end;
+        size *= 2;
+    }
+    SetFlow(s, lastG);
+    passes.Sweep();
+    s.SearchPasses = MaxSearchPasses;
+    s.Tables.DPdx[n] = G;
+    return true;
 }
 
 TSpecialisedSweep& ThreadScratch() {
@@ -257,6 +342,7 @@ void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
 
     TSearchState st;
     bool lastSwept = true;
+    int nextProof = 8;
     s.SearchPasses = 0;
     while (!st.SearchDone) {
         if (s.SearchPasses >= MaxSearchPasses) {
@@ -270,6 +356,12 @@ void SearchExitGradient(TSolverState& s, const TSearchOptions& options) {
         TInlet inlet(s, passes, st, G);
         tab.DPdx[n] = Decide(s, st, G, inlet);
         lastSwept = inlet.Swept();
+        // Proofs are tried after 8, 32, 128 swept passes, so a failed one
+        // costs a small share of the sweeps already made.
+        if (inlet.Swept() && s.SweptPasses >= nextProof && s.SearchPasses < MaxSearchPasses) {
+            nextProof *= 4;
+            if (ProvenNotConverging(s, st, passes)) throw ENotConverged();
+        }
         if (!st.SearchDone && options.Observer && !options.Observer(s.SearchPasses)) throw ECancelled();
     }
 }

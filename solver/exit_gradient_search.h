@@ -43,7 +43,8 @@ struct TSearchOptions {
 // and DPdx[N] holds the last G. Arithmetic failures leave the tables as the
 // failing pass had written them; a search that reaches MaxSearchPasses throws
 // ENotConverged, and so does one that provably would (see the .cpp), with
-// the tables and SearchPasses as at MaxSearchPasses. A search the observer
+// the tables and SearchPasses as at MaxSearchPasses (the observer is not
+// called for the passes that proof skips). A search the observer
 // ends throws ECancelled, the tables left as the last swept pass wrote them.
 // SearchPasses counts the passes made, SweptPasses the sweeps over the grid
 // they took (passes decided from the signs of their inlet pressures alone

@@ -133,12 +133,15 @@ static_assert(kPad >= avx512::kPackLanes && kPad >= avx2::kPackLanes);
 
 }  // namespace
 
-double SpecialisedStep(long double a, long double hp2, double gap, double y) {
+double StepIncrement(long double a, long double hp2, double gap) {
     // PressureGradient, the same at all four stages.
     const double f = static_cast<double>(GradientValue(a, gap, hp2));
     const long double h = IntegrationStep;
+    return static_cast<double>(h * f);
+}
+
+double StepWithIncrement(double k, double y) {
     // Stage 1.
-    const double k = static_cast<double>(h * f);
     y = static_cast<double>(0.5L * k + y);
     double q = k;
     // Stage 2.
@@ -149,6 +152,53 @@ double SpecialisedStep(long double a, long double hp2, double gap, double y) {
     q = static_cast<double>(RkgC5 * q + RkgC6 * k);
     // Stage 4.
     return static_cast<double>((k / 6.0L + y) - q / 3.0L);
+}
+
+double SpecialisedStep(long double a, long double hp2, double gap, double y) {
+    return StepWithIncrement(StepIncrement(a, hp2, gap), y);
+}
+
+namespace {
+
+// The least and greatest results of StepWithIncrement over k in [kLo, kHi]
+// and y in [yLo, yHi]. Each rounded operation of the step is monotone in
+// its operands, and each operand enters every operation with one sign (c2,
+// c3, c4, c6 > 0 > c5), so the step formed from the ends that make each
+// value least (greatest) bounds it; both ends equal give the step itself.
+void StepBounds(double kLo, double kHi, double& yLo, double& yHi) {
+    const double y1Lo = static_cast<double>(0.5L * kLo + yLo);
+    const double y1Hi = static_cast<double>(0.5L * kHi + yHi);
+    const double q2Lo = static_cast<double>(RkgC2 * kLo + RkgC3 * kLo);
+    const double q2Hi = static_cast<double>(RkgC2 * kHi + RkgC3 * kHi);
+    const double y3Lo = static_cast<double>((static_cast<long double>(kLo) - q2Hi) * RkgC4 + y1Lo);
+    const double y3Hi = static_cast<double>((static_cast<long double>(kHi) - q2Lo) * RkgC4 + y1Hi);
+    const double q3Lo = static_cast<double>(RkgC5 * q2Hi + RkgC6 * kLo);
+    const double q3Hi = static_cast<double>(RkgC5 * q2Lo + RkgC6 * kHi);
+    yLo = static_cast<double>((kLo / 6.0L + y3Lo) - q3Hi / 3.0L);
+    yHi = static_cast<double>((kHi / 6.0L + y3Hi) - q3Lo / 3.0L);
+}
+static_assert(RkgC2 > 0 && RkgC3 > 0 && RkgC4 > 0 && RkgC6 > 0 && RkgC5 < 0);
+
+}  // namespace
+
+bool TSpecialisedSweep::BoundInletPressures(long double hp2A, long double hp2B, TInletBounds& out) const {
+    const double* gap = gap_.data() + kPad;
+    double lo = 0.0, hi = 0.0;
+    out = {};
+    for (std::int32_t i = n_; i >= 1; --i) {
+        const double kA = StepIncrement(a_, hp2A, gap[i]);
+        const double kB = StepIncrement(a_, hp2B, gap[i]);
+        StepBounds(std::fmin(kA, kB), std::fmax(kA, kB), lo, hi);
+        if (i == 2) out.P1Lo = lo, out.P1Hi = hi;
+    }
+    out.P0Lo = lo;
+    out.P0Hi = hi;
+    // A bound that met a failure (an overflow, a zero gap) proves nothing.
+    if (fpu::X87FailurePending()) {
+        fpu::ClearFlags();
+        return false;
+    }
+    return std::isfinite(lo) && std::isfinite(hi);
 }
 
 bool TSpecialisedSweep::Prepare(const TSolverState& s, TKernel kernel) {

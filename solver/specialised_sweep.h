@@ -37,6 +37,17 @@ namespace velmora {
 // formed in extended precision. Does not check the floating-point flags.
 double SpecialisedStep(long double a, long double hp2, double gap, double y);
 
+// The two halves of SpecialisedStep: k, the step h times the stored gradient,
+// and the step from y with that k.
+double StepIncrement(long double a, long double hp2, double gap);
+double StepWithIncrement(double k, double y);
+
+// Bounds on the inlet pressures P[0] and P[1] of every pass whose 2 Hp lies
+// between two values.
+struct TInletBounds {
+    double P0Lo = 0, P0Hi = 0, P1Lo = 0, P1Hi = 0;
+};
+
 // Scratch storage of the specialised sweep, reused by every search.
 class TSpecialisedSweep {
 public:
@@ -69,6 +80,14 @@ public:
     // per-point arrays of `points` points would need.
     std::size_t ScratchBytes() const;
     void ReleaseBeyond(std::size_t points);
+
+    // After a successful Prepare: bounds on P[0] and P[1] of every pass with
+    // 2 Hp between hp2A and hp2B (extended step). Each rounding of k is
+    // monotone in Hp, so at each point k lies between its values at the two
+    // ends, and each rounding of the step is monotone in k and y (see the
+    // .cpp), so the step bounded from both ends bounds every such pass's.
+    // Returns false, proving nothing, where a value fails.
+    bool BoundInletPressures(long double hp2A, long double hp2B, TInletBounds& out) const;
 
     // Steps of the last Run that were redone in extended precision.
     std::int64_t RedoneSteps() const { return redone_; }

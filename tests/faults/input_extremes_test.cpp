@@ -10,6 +10,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fault_support.h"
@@ -17,6 +18,7 @@
 #include "report/number_notation.h"
 #include "solver/errors.h"
 #include "solver/gap_model.h"
+#include "solver/kernel.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELMORA_SANITIZED 1
@@ -221,6 +223,34 @@ std::vector<Extreme> WidthExtremes() {
         {"WidthTenMetres", "--width", "10000", kReport},
         {"WidthBeyondTenMetres", "--width", "10000.01", kError, "The blade width is too large"},
     };
+}
+
+// The 10 m blade where 6 Mu U is subnormal and the pressures a few units in
+// the last place: no pass can be signed without sweeping it, so the search
+// ends early only by proving it cannot converge. It must do so within the
+// time bound of any accepted input (10 s; the sanitizers' threefold more).
+TEST(InputTimeBound, TenMetresWithASubnormalViscosityTermEndsWithinTenSeconds) {
+#ifdef VELMORA_SANITIZED
+    constexpr int bound = 30;
+#else
+    constexpr int bound = 10;
+#endif
+    // The general kernel is the plain way the others are held to: it sweeps
+    // every pass (1000 here, over two minutes) and proves nothing early.
+    if (ActiveKernel() == TKernel::General) GTEST_SKIP() << "the general kernel sweeps every pass";
+    testing::TempDir dir;
+    const std::pair<const char*, const char*> conditions[] = {{"-1e-309", "1e-12"}, {"-1e-300", "1e-20"}};
+    for (const auto& [speed, viscosity] : conditions) {
+        SCOPED_TRACE(std::string(speed) + " " + viscosity);
+        const TCliResult r = RunCli({"--width", "10000", "--speed", speed, "--viscosity", viscosity}, bound);
+        std::printf("[   TIME   ] 10 m, speed %s, viscosity %s: %.2f s, exit %d\n", speed, viscosity, r.seconds,
+                    r.status);
+        ASSERT_NE(r.status, -1) << "no exit within " << bound << " s";
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("does not converge"), std::string::npos) << r.err;
+        EXPECT_LT(r.seconds, bound);
+    }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Extreme>& info) { return info.param.name; }

@@ -186,6 +186,44 @@ TEST(SpecialisedSearch, RandomConditionsMatchTheGeneralSearch) {
     }
 }
 
+// Searches that step away from their side for all 1000 passes. Those whose
+// passes can be bounded (pressures of a few units in the last place, which
+// the estimate cannot sign) are proven not to converge early and must still
+// leave the error and the tables of the 1000th pass; the others sweep on.
+TEST(SpecialisedSearch, ProvenNotConvergingEndsAsThe1000thPassWould) {
+    struct TCase {
+        TOperatingCondition condition;
+        bool provenEarly;
+    };
+    const TCase cases[] = {
+        {{0.4, 0.1, 0.5, -1e-310, 1e-12}, true},   // subnormal 6 Mu U, normal pressures' signs unknown
+        {{4.0, 0.1, 0.5, -1e-310, 1e-12}, true},   // the same on 4000 intervals
+        {{4.0, 0.1, 0.5, -1e-309, 1e-12}, true},   //
+        {{1.0, 0.02, 0.9, -5e-311, 3e-13}, true},  // another wedge
+        {{0.4, 0.1, 0.5, -4.0, 50.0}, false},      // the estimate decides every pass
+    };
+    const std::vector<TKernel> kernels = FastKernels();
+    for (const TCase& tc : cases) {
+        const TOperatingCondition& c = tc.condition;
+        SCOPED_TRACE(std::to_string(c.L) + " " + std::to_string(c.H1) + " " + std::to_string(c.U));
+        const TOutcome general = Search(c, TKernel::General);
+        ASSERT_NE(general.error.find("converge"), std::string::npos) << general.error;
+        ASSERT_EQ(general.state.SearchPasses, MaxSearchPasses);
+        for (const TKernel k : kernels) {
+            SCOPED_TRACE(KernelName(k));
+            const TOutcome fast = Search(c, k);
+            ExpectSame(general, fast, "decided passes skipped");
+            if (tc.provenEarly) {
+                EXPECT_LT(fast.state.SweptPasses, 40);
+            }
+            // Sweeping every pass proves nothing early and ends the same.
+            const TOutcome all = Search(c, k, TPassSkipping::Off);
+            ExpectSame(general, all, "every pass swept");
+            EXPECT_EQ(all.state.SweptPasses, MaxSearchPasses);
+        }
+    }
+}
+
 // The default case reaches its exit gradient in 69 passes, most of them
 // steps far from the sign change: those are decided without a sweep.
 TEST(SpecialisedSearch, SkipsTheDecidedPassesOfTheDefaultCase) {
