@@ -9,21 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/study_io/case_file.h"
 #include "study/study.h"
 
 namespace velmora::study {
 namespace {
 
-// The calculator's default case in SI units.
-Case Default() {
-    Case c;
-    c.blade.length = 0.04;
-    c.blade.exit_gap = 1e-3;
-    c.blade.inlet_gap = 5e-3;
-    c.process.speed = 0.04;
-    c.liquid.viscosity = 50.0;
-    return c;
-}
+// The calculator's default case in SI units, as velmora-cli study runs it.
+Case Default() { return study_io::DefaultCase().base; }
 
 Case Shaped(GapShape shape) {
     Case c = Default();
