@@ -16,19 +16,8 @@ constexpr std::uint64_t kAllLanes = kPackLanes == 64 ? ~std::uint64_t{0} : (std:
 VELMORA_TARGET inline P Splat2(double x) { return SplatOf<P>(x); }
 VELMORA_TARGET inline P Load2(const double* p) { return LoadOf<P>(p); }
 
-struct TConstArrays {
-    const double* gap;
-    const double* cubeHi;
-    const double* cubeLo;
-    const double* cubeRcp;
-    double* halfK;
-    double* incHi;
-    double* incLo;
-    double* incSlack;
-    double* drift;
-    double* driftSlack;
-    double* good;
-};
+// The per-point arrays of a pass, as the driver lays them out.
+using TConstArrays = TSweepArrays;
 
 // RN53(RN64(RN64(x) + RN64(y))) for the products x = (ch + cl) u and
 // y = (dh + dl) v, where |y| > |x|, the high parts add exactly and so do the
@@ -262,8 +251,6 @@ VELMORA_TARGET void SweepVector(const TConstArrays& o, const TChainArrays& a, co
 // One pass over the per-point arrays of the sweep (see TSweepArrays).
 VELMORA_TARGET void SweepPass(const TSweepArrays& s, int n, double aHi, double aLo, long double a6, long double hp2,
                               std::int64_t& redone) {
-    const TConstArrays o{s.gap,  s.cubeHi, s.cubeLo,     s.cubeRcp, s.halfK, s.incHi,
-                         s.incLo, s.incSlack, s.drift, s.driftSlack, s.good};
     const TChainArrays a{s.halfK, s.incHi, s.incLo, s.incSlack, s.drift, s.driftSlack, s.good, s.y};
-    SweepVector(o, a, s.gap, s.y, n, aHi, aLo, a6, hp2, redone);
+    SweepVector(s, a, s.gap, s.y, n, aHi, aLo, a6, hp2, redone);
 }
