@@ -1,21 +1,27 @@
 #!/bin/sh
-# Shows the calculator's windows under Xvfb with openbox and checks with
-# xprop what the window manager was asked for and what it allows:
+# Shows the calculator's windows under Xvfb with a window manager and checks
+# with xprop what the window manager was asked for and what it allows:
 #   - the completion dialog and the message box: a modal dialog that asks
 #     (_MOTIF_WM_HINTS) for a close box and neither minimise nor maximise,
-#     kept above the main window (WM_TRANSIENT_FOR); openbox's own answer
-#     (_NET_WM_ALLOWED_ACTIONS) has a close box and no maximise. Openbox
-#     keeps minimise on every window whatever the hints say; minimising the
-#     dialog there minimises the main window with it, and restoring the main
-#     window brings the dialog back, which the script checks too;
+#     kept above the main window (WM_TRANSIENT_FOR); the window manager's
+#     answer (_NET_WM_ALLOWED_ACTIONS) has a close box and no maximise;
+#   - what a request to minimise the dialog does. Xfwm4 follows the hints:
+#     the dialog offers no minimise, the request is refused and both windows
+#     stay on screen. Openbox keeps minimise on every dialog whatever the
+#     hints say; there, minimising the dialog minimises the main window with
+#     it, and restoring the main window brings the dialog back;
 #   - every window's icon name, which task bars show, is the program's title
 #     (from the file name velmora: "velmora"), while the main window's caption
 #     stays "Velmora Analysis".
 # Screenshots of the whole screen at each step go to the output folder.
 #
 # Usage: scripts/desktop_wm_check.sh [OUTPUT_FOLDER]   (default build/wm-check)
-# Needs a build with the desktop (build/desktop_wm_probe) and Debian's xvfb,
-# openbox and x11-utils.
+# Runs once under each of openbox and xfwm4 that is installed, into
+# OUTPUT_FOLDER/openbox and OUTPUT_FOLDER/xfwm4; X_SESSION_WM=openbox or
+# xfwm4 runs one of them into OUTPUT_FOLDER itself. Needs a build with the
+# desktop (build/desktop_wm_probe) and Debian's xvfb, x11-utils, openbox or
+# xfwm4 (with dbus-daemon). Exits 2, checking nothing, when no window manager
+# could be run for want of a tool.
 set -eu
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,9 +29,27 @@ build=${VELMORA_BUILD:-$here/build}
 out=${1:-$build/wm-check}
 probe=$build/desktop_wm_probe
 
-x_session_packages="xvfb, openbox, x11-utils"
+if [ -z "${X_SESSION_WM:-}" ]; then
+    ran=0 status=0
+    for wm in openbox xfwm4; do
+        command -v "$wm" >/dev/null 2>&1 || { echo "== $wm is not installed: skipped"; continue; }
+        echo "==== $wm"
+        rc=0
+        X_SESSION_WM=$wm sh "$0" "$out/$wm" || rc=$?
+        case $rc in
+        0) ran=$((ran + 1)) ;;
+        2) echo "== $wm: skipped" ;;
+        *) ran=$((ran + 1)) status=1 ;;
+        esac
+    done
+    [ "$ran" -gt 0 ] || { echo "desktop_wm_check: no window manager could be run" >&2; exit 2; }
+    exit $status
+fi
+wm=$X_SESSION_WM
+
+x_session_packages="xvfb, x11-utils, openbox or xfwm4 and dbus-daemon"
 . "$here/scripts/x_session.sh"
-x_session_start desktop_wm_check 1024x768 "$probe" Xvfb openbox xprop
+x_session_start desktop_wm_check 1024x768 "$probe" Xvfb "$wm" xprop
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/*.xprop "$out"/*.id
 
@@ -78,8 +102,19 @@ for stage in completion message; do
 done
 echo "== minimising the completion dialog"
 both_iconic() { iconic minimised-dialog && iconic minimised-main; }
-both_normal() { normal restored-dialog && normal restored-main; }
-check "minimising the dialog minimises the main window with it" both_iconic
-check "restoring the main window brings the dialog back" both_normal
+both_normal() { normal "$1-dialog" && normal "$1-main"; }
+case $wm in
+openbox)
+    check "completion: openbox keeps minimise" has completion '_NET_WM_ACTION_MINIMIZE'
+    check "minimising the dialog minimises the main window with it" both_iconic
+    check "restoring the main window brings the dialog back" both_normal restored
+    ;;
+xfwm4)
+    for stage in completion message; do
+        check "$stage: no minimise allowed" lacks "$stage" '_NET_WM_ACTION_MINIMIZE'
+    done
+    check "minimising the dialog is refused: both windows stay on screen" both_normal minimised
+    ;;
+esac
 echo "screenshots: $out/main.png $out/completion.png $out/minimised.png $out/restored.png $out/message.png"
 exit $status

@@ -1,14 +1,16 @@
-# Sourced by the desktop scripts: a private X server (Xvfb) with openbox for
-# the probe program of a desktop build.
+# Sourced by the desktop scripts: a private X server (Xvfb) with a window
+# manager for the probe program of a desktop build. The window manager is
+# $X_SESSION_WM: openbox (the default) or xfwm4.
 #   x_session_start NAME SCREEN PROBE TOOL...
 # NAME prefixes the messages, SCREEN is WIDTHxHEIGHT, PROBE the probe program
 # and TOOL... the commands the script needs (with their Debian packages in
 # $x_session_packages). Exits 2 when a tool or the probe is missing. Sets
 # $work (a scratch folder, removed on exit) and exports DISPLAY; Xvfb and
-# openbox are stopped on exit.
+# the window manager are stopped on exit.
 
 x_session_cleanup() {
     [ -n "${x_session_wm_pid:-}" ] && kill "$x_session_wm_pid" 2>/dev/null || true
+    [ -n "${x_session_bus_pid:-}" ] && kill "$x_session_bus_pid" 2>/dev/null || true
     [ -n "${x_session_xvfb_pid:-}" ] && kill "$x_session_xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -26,6 +28,7 @@ x_session_start() {
     work=$(mktemp -d)
     x_session_xvfb_pid=
     x_session_wm_pid=
+    x_session_bus_pid=
     trap x_session_cleanup EXIT INT TERM
 
     # A display number that is free: Xvfb picks it and writes it to fd 3.
@@ -35,9 +38,22 @@ x_session_start() {
     [ -s "$work/display" ] || { echo "$x_session_name: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
     DISPLAY=:$(cat "$work/display")
     export DISPLAY
-    HOME=$work openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    case ${X_SESSION_WM:-openbox} in
+    openbox) HOME=$work openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+    xfwm4)
+        # xfwm4 reads its settings over a session bus: a private one.
+        dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/bus.pid" 2>/dev/null ||
+            { echo "$x_session_name: dbus-daemon did not start (Debian: dbus)" >&2; exit 2; }
+        x_session_bus_pid=$(cat "$work/bus.pid")
+        DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+        export DBUS_SESSION_BUS_ADDRESS
+        HOME=$work xfwm4 --compositor=off --sm-client-disable >"$work/wm.log" 2>&1 &
+        ;;
+    *) echo "$x_session_name: unknown window manager $X_SESSION_WM (openbox or xfwm4)" >&2; exit 2 ;;
+    esac
     x_session_wm_pid=$!
-    # Wait until openbox manages the screen (with xprop, else a second).
+    # Wait until the window manager manages the screen (with xprop, else a
+    # second).
     if command -v xprop >/dev/null 2>&1; then
         for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
     else
