@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "study/study.h"
 
@@ -87,19 +88,25 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
     std::mutex sink_mutex;
     std::exception_ptr failure;
     if (cancel && cancel()) return;
-    // Workers claim a few cases at a time and hand each result to the sink
-    // under one lock.
+    // Workers claim a few cases at a time, solve them, and hand the chunk's
+    // results to the sink under one lock: one lock a chunk, not a case,
+    // keeps the lock's cache line from passing between cores for every case.
     constexpr std::size_t kChunk = 4;
     auto work = [&] {
+        std::vector<SweepItem> done;
+        done.reserve(kChunk);
         for (;;) {
             if (stop.load(std::memory_order_relaxed)) return;
             const std::size_t begin = next.fetch_add(kChunk);
             if (begin >= count) return;
             const std::size_t end = std::min(count, begin + kChunk);
+            done.clear();
             for (std::size_t k = begin; k < end; ++k) {
                 if (stop.load(std::memory_order_relaxed)) return;
-                SweepItem item = RunOne(plan, first + k * stride);
-                std::lock_guard<std::mutex> lock(sink_mutex);
+                done.push_back(RunOne(plan, first + k * stride));
+            }
+            std::lock_guard<std::mutex> lock(sink_mutex);
+            for (const SweepItem& item : done) {
                 if (stop) return;
                 try {
                     sink(item);
