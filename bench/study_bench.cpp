@@ -1,15 +1,13 @@
 // The study engine: one case of each liquid and shape, a loaded blade, and a
 // 10,000-case sweep on one thread and on all cores. After the benchmarks the
 // program prints the sweep's parallel efficiency from 1 to k threads and to
-// all cores, beside two ceilings measured the same way: the same 10,000
-// cases solved with no runner at all (each thread a fixed share, nothing
-// shared), and a loop of register arithmetic. Where hardware threads share
-// cores or the clock drops under load, neither ceiling reaches 100 %; what
-// the sweep's runner costs is the gap between the sweep and the first.
+// all cores, beside that of a loop of register arithmetic measured the same
+// way: what the machine itself gives, the ceiling for the sweep.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -107,87 +105,67 @@ void BM_Sweep10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Sweep10000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The median of five timings of `run`.
+// Seconds one call of `run` takes.
 template <class Run>
-double MedianSeconds(Run run) {
-    std::vector<double> t;
-    for (int i = 0; i < 5; ++i) {
-        const auto a = std::chrono::steady_clock::now();
-        run();
-        t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[2];
+double Seconds(Run run) {
+    const auto a = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
 }
 
-// Runs job(k) for k < threads, each on a thread of its own.
-template <class Job>
-void OnThreads(unsigned threads, Job job) {
+// The same register arithmetic on every thread, each on a thread of its own:
+// the time grows with the count only as far as the machine cannot run the
+// threads at once (hardware threads sharing a core, a clock that drops with
+// load, a host that runs other guests).
+void ArithmeticOnly(unsigned threads) {
     std::vector<std::thread> pool;
-    for (unsigned k = 0; k < threads; ++k) pool.emplace_back([&job, k] { job(k); });
+    for (unsigned k = 0; k < threads; ++k)
+        pool.emplace_back([] {
+            double x = 1.0;
+            for (int i = 0; i < 20000000; ++i) {
+                x = x * 1.0000001 + 1e-9;
+                benchmark::DoNotOptimize(x);
+            }
+        });
     for (std::thread& t : pool) t.join();
 }
 
-// The sweep's 10,000 cases split into fixed shares, solved with no runner.
-void EngineOnly(unsigned threads) {
-    const SweepPlan plan = TenThousand(1);
-    const std::vector<double>& speeds = plan.axes[0].values;
-    const std::vector<double>& viscosities = plan.axes[1].values;
-    const std::size_t total = speeds.size() * viscosities.size();
-    OnThreads(threads, [&](unsigned k) {
-        double sum = 0.0;
-        for (std::size_t i = k; i < total; i += threads) {
-            Case c = plan.base;
-            c.process.speed = speeds[i % speeds.size()];
-            c.liquid.viscosity = viscosities[i / speeds.size()];
-            sum += Solve(c).flow_rate;
-        }
-        benchmark::DoNotOptimize(sum);
-    });
-}
-
-// The same register arithmetic on every thread: the time a thread takes
-// grows with the count only as far as the machine cannot run them at once.
-void ArithmeticOnly(unsigned threads) {
-    OnThreads(threads, [](unsigned) {
-        double x = 1.0;
-        for (int i = 0; i < 20000000; ++i) {
-            x = x * 1.0000001 + 1e-9;
-            benchmark::DoNotOptimize(x);
-        }
-    });
-}
-
 struct Scaling {
-    double sweep, engine, arithmetic;  // efficiencies from 1 thread, 0..1
+    double one_thread;         // seconds of the sweep on 1 thread
+    double sweep, arithmetic;  // efficiencies from 1 to k threads, 0..1
 };
 
-Scaling ScalingTo(unsigned threads, const Scaling& one) {
-    const double n = threads;
-    return {one.sweep / (n * MedianSeconds([&] { SweepOnce(threads); })),
-            one.engine / (n * MedianSeconds([&] { EngineOnly(threads); })),
-            one.arithmetic / MedianSeconds([&] { ArithmeticOnly(threads); })};
+// Efficiencies from 1 to k threads from the shortest of 15 timings of each,
+// the 1-thread and k-thread runs taken in turn. Other work on the machine
+// only ever adds time, and taking the runs in turn gives both the same quiet
+// moments, so load that comes and goes does not enter the ratio.
+Scaling ScalingTo(unsigned threads) {
+    double sweep1 = HUGE_VAL, sweepk = HUGE_VAL, arith1 = HUGE_VAL, arithk = HUGE_VAL;
+    for (int i = 0; i < 15; ++i) {
+        sweep1 = std::min(sweep1, Seconds([] { SweepOnce(1); }));
+        sweepk = std::min(sweepk, Seconds([&] { SweepOnce(threads); }));
+        arith1 = std::min(arith1, Seconds([] { ArithmeticOnly(1); }));
+        arithk = std::min(arithk, Seconds([&] { ArithmeticOnly(threads); }));
+    }
+    return {sweep1, sweep1 / (threads * sweepk), arith1 / arithk};
 }
 
 void PrintScaling() {
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const Scaling one{MedianSeconds([] { SweepOnce(1); }), MedianSeconds([] { EngineOnly(1); }),
-                      MedianSeconds([] { ArithmeticOnly(1); })};
-    std::printf("\n10,000-case Newtonian sweep: %.1f ms on 1 thread\n", one.sweep * 1e3);
-    std::printf("parallel efficiency from 1 thread   sweep   no runner   arithmetic\n");
     std::vector<unsigned> counts;
     for (unsigned k : {2u, 4u, 8u})
         if (k < cores) counts.push_back(k);
     counts.push_back(cores);
-    Scaling all{1.0, 1.0, 1.0};
+    std::printf("\nparallel efficiency from 1 thread      sweep   plain arithmetic   (shortest of 15 runs)\n");
+    Scaling all{};
     for (unsigned k : counts) {
-        all = ScalingTo(k, one);
-        std::printf("  %2u threads%s %18.0f %% %9.0f %% %10.0f %%\n", k, k == cores ? " (all)" : "      ",
-                    100 * all.sweep, 100 * all.engine, 100 * all.arithmetic);
+        all = ScalingTo(k);
+        std::printf("  %2u threads%s %15.0f %% %14.0f %%\n", k, k == cores ? " (all)" : "      ", 100 * all.sweep,
+                    100 * all.arithmetic);
     }
-    std::printf("10,000-case Newtonian sweep on all %u cores: parallel efficiency %.0f %%, "
-                "%.0f %% of what this machine gives plain arithmetic\n",
-                cores, 100 * all.sweep, 100 * all.sweep / all.arithmetic);
+    std::printf("10,000-case Newtonian sweep: %.1f ms on 1 thread, %.1f ms on all %u cores; "
+                "parallel efficiency %.0f %%\n",
+                1e3 * all.one_thread, 1e3 * all.one_thread / (cores * all.sweep), cores, 100 * all.sweep);
 }
 
 }  // namespace
