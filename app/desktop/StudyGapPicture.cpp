@@ -17,7 +17,7 @@ const QColor BladeColour(190, 190, 190);
 const QColor WebColour(90, 90, 90);
 const QColor StreamColour(30, 70, 140);
 
-// The film leaves the blade over this fraction of its length, drawn after the exit.
+// The films are drawn on after the exits over this fraction of the longest blade's length.
 constexpr double FilmFraction = 0.2;
 
 }  // namespace
@@ -66,11 +66,15 @@ void StudyGapPicture::Render(QPainter& painter, const QRectF& area) const {
     }
     const study::Profiles& p = *current->profiles;
     const double length = p.x.back();
-    double hMax = 0;
+    // Every blade is drawn from its own inlet at x = 0 to its own exit, on
+    // one x scale over the longest blade shown; the films run on to a common end.
+    double longest = length, hMax = 0;
     for (const StudyShown& s : shown_) {
-        if (!s.profiles) continue;
+        if (!s.profiles || s.profiles->x.empty()) continue;
+        longest = std::max(longest, s.profiles->x.back());
         for (double h : s.profiles->h) hMax = std::max(hMax, h);
     }
+    const double end = longest * (1 + FilmFraction);
     // Room for the title, the legend and the labels below the web.
     const QRectF plot(area.left() + 12, area.top() + 1.6 * line + line * double(shown_.size()),
                       area.width() - 24, area.height() - (4.6 + double(shown_.size())) * line);
@@ -78,7 +82,7 @@ void StudyGapPicture::Render(QPainter& painter, const QRectF& area) const {
         painter.restore();
         return;
     }
-    const double sx = plot.width() / (length * (1 + FilmFraction));
+    const double sx = plot.width() / end;
     const double sy = plot.height() / (hMax * 1.1);
     exaggeration_ = sy / sx;
     const auto at = [&](double x, double y) { return QPointF(plot.left() + x * sx, plot.bottom() - y * sy); };
@@ -95,8 +99,8 @@ void StudyGapPicture::Render(QPainter& painter, const QRectF& area) const {
     for (std::size_t i = 0; i < p.x.size(); ++i) liquid.lineTo(at(p.x[i], p.h[i]));
     const double film = current->result->wet_thickness;
     liquid.lineTo(at(length, film));
-    liquid.lineTo(at(length * (1 + FilmFraction), film));
-    liquid.lineTo(at(length * (1 + FilmFraction), 0));
+    liquid.lineTo(at(end, film));
+    liquid.lineTo(at(end, 0));
     liquid.closeSubpath();
     painter.fillPath(liquid, LiquidColour);
 
@@ -144,18 +148,18 @@ void StudyGapPicture::Render(QPainter& painter, const QRectF& area) const {
     // The exit film's streamlines run on parallel to the web.
     for (const double level : StreamlineLevels(q, 0, q)) {
         const double y = film * level / q;
-        painter.drawLine(at(length, y), at(length * (1 + FilmFraction), y));
+        painter.drawLine(at(length, y), at(end, y));
     }
 
     // Pins: their blades and films as outlines.
     for (std::size_t s = 1; s < shown_.size(); ++s) {
-        if (!shown_[s].profiles) continue;
+        if (!shown_[s].profiles || shown_[s].profiles->x.empty()) continue;
         const study::Profiles& pin = *shown_[s].profiles;
         QPainterPath outline;
         outline.moveTo(at(pin.x[0], pin.h[0]));
         for (std::size_t i = 1; i < pin.x.size(); ++i) outline.lineTo(at(pin.x[i], pin.h[i]));
         outline.moveTo(at(pin.x.back(), shown_[s].result->wet_thickness));
-        outline.lineTo(at(pin.x.back() * (1 + FilmFraction), shown_[s].result->wet_thickness));
+        outline.lineTo(at(end, shown_[s].result->wet_thickness));
         painter.strokePath(outline, QPen(shown_[s].colour, 2, Qt::DashLine));
     }
 
@@ -166,7 +170,7 @@ void StudyGapPicture::Render(QPainter& painter, const QRectF& area) const {
     for (std::size_t i = 1; i < p.x.size(); ++i) edge.lineTo(at(p.x[i], p.h[i]));
     painter.strokePath(edge, QPen(Qt::black, 1.5));
     painter.setPen(QPen(WebColour, 3));
-    painter.drawLine(at(0, 0), at(length * (1 + FilmFraction), 0));
+    painter.drawLine(at(0, 0), at(end, 0));
     painter.setPen(Qt::black);
     const study::Result& r = *current->result;
     const QRectF below(plot.left(), plot.bottom() + 0.3 * line, plot.width(), line);

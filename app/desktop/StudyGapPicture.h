@@ -2,7 +2,8 @@
 // The gap with the flow inside it: the web (moving at U) and the blade to
 // scale in x and exaggerated in y by a labelled factor, streamlines as
 // contours of the stream function, the recirculation zone shaded and the
-// exit film. Pins are drawn as outlines in their colours.
+// exit film. Pins are drawn as outlines in their colours, each blade from
+// its own inlet to its own exit on one x scale over the longest one.
 #include <QWidget>
 #include <vector>
 

@@ -9,6 +9,7 @@
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "StudyChartSupport.h"
 #include "StudyQuantityField.h"
@@ -73,6 +74,8 @@ void StudyVelocityPanel::Redraw() {
     yAxis_->setTitleText(AxisTitle("y", units_.gap.name));
     const int station = Station();
     double uLow = 0, uHigh = 0, yHigh = 0;
+    QString where = "No result to show.";
+    QString elsewhere;  // where pins of other blade lengths are read
     const auto add = [&](QAbstractSeries* series) {
         chart->addSeries(series);
         series->attachAxis(uAxis_);
@@ -82,9 +85,10 @@ void StudyVelocityPanel::Redraw() {
         const StudyShown& s = shown_[i];
         if (!s.profiles || s.profiles->x.empty()) continue;
         const study::Profiles& p = *s.profiles;
-        // Pins are read at the same fraction of their own blade.
-        const std::size_t at = std::min(p.x.size() - 1, std::size_t(station) * p.x.size() /
-                                                          std::max<std::size_t>(1, shown_[0].profiles ? shown_[0].profiles->x.size() : 1));
+        // Pins are read at the same fraction of their own blade as the
+        // slider is of its range (also while the current case has no result).
+        const double fraction = double(station) / std::max(1, positionSlider->maximum());
+        const std::size_t at = std::min(p.x.size() - 1, std::size_t(std::lround(fraction * double(p.x.size() - 1))));
         auto* series = new QLineSeries;
         series->setName(s.name);
         series->setPen(QPen(s.colour, i == 0 ? 3 : 2));
@@ -104,16 +108,22 @@ void StudyVelocityPanel::Redraw() {
             currentSeries = series;
             backflowSeries = reverse;
             add(reverse);
-            positionLabel->setText(
+            where =
                 QString("x = %1 %2 of %3 %2, gap h = %4 %5%6")
                     .arg(ShortText(p.x[at], units_.position), units_.position.name,
                          ShortText(p.x.back(), units_.position), ShortText(p.h[at], units_.gap),
-                         units_.gap.name, reverse->count() > 0 ? ": the flow reverses here" : ""));
+                         units_.gap.name, reverse->count() > 0 ? ": the flow reverses here" : "");
         } else {
             delete reverse;
+            if (shown_[0].profiles && p.x.back() != shown_[0].profiles->x.back()) {
+                elsewhere = QString("; %1 at x = %2 %3 of %4 %3")
+                                .arg(s.name, ShortText(p.x[at], units_.position), units_.position.name,
+                                     ShortText(p.x.back(), units_.position)) +
+                            elsewhere;
+            }
         }
     }
-    if (shown_.empty() || !shown_[0].profiles) positionLabel->setText("No result to show.");
+    positionLabel->setText(where + elsewhere);
     SetNiceRange(uAxis_, uLow, uHigh);
     SetNiceRange(yAxis_, 0, yHigh);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The velocity across the gap at a station x chosen by a slider: u(y) of
-// the current result and of each pin at the same fraction of the blade,
-// backflow (u < 0) of the current one in another colour.
+// the current result and of each pin at the same fraction of its own blade
+// (the label says where a pin of another length is read), backflow (u < 0)
+// of the current one in another colour.
 #include <QWidget>
 #include <vector>
 

@@ -1,14 +1,20 @@
 // Tests of the study window's sweeps, pins and pictures (offscreen): a sweep
 // runs into the chart and the sortable table and exports; log and
-// two-parameter sweeps; Cancel; pin and unpin; PNG and SVG with the caption.
+// two-parameter sweeps; Cancel; pin and unpin; pins of other blade lengths;
+// PNG and SVG with the caption.
 #include <QFile>
 #include <QImage>
 #include <QProgressBar>
+#include <QPainter>
 #include <QPushButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
+#include <QtCharts/QValueAxis>
+#include <QLabel>
+#include <cmath>
 
 #include "StudyGapPicture.h"
 #include "StudyPressureChart.h"
@@ -152,6 +158,72 @@ private slots:
         window.Unpin(0);
         QVERIFY(window.Pins().empty());
         QVERIFY(!window.unpinButton->isEnabled());
+    }
+
+    // Pins of blades of other lengths: a 20 mm blade pinned beside the
+    // current 40 mm one, and the other way round.
+    void pinsKeepTheirOwnBlade() {
+        StudyWindow& window = NewWindow();
+        QSlider* slider = window.velocityPanel->positionSlider;
+        double exaggeration[2] = {0, 0};
+        const QString lengths[2][2] = {{"20", "40"}, {"40", "20"}};  // pinned, then current
+        for (int order = 0; order < 2; ++order) {
+            Type(window, "blade.length", lengths[order][0]);
+            QVERIFY(Settle(window));
+            window.PinCurrent();
+            const QString pin = window.Pins().back().name;
+            Type(window, "blade.length", lengths[order][1]);
+            QVERIFY(Settle(window));
+            const double pinned = lengths[order][0].toDouble(), current = lengths[order][1].toDouble();
+
+            // Pressure: each curve from its own inlet to its own exit (mm), the
+            // axis over the longer blade.
+            const QList<QPointF> pinPoints = PointsOf(window.pressureChart, pin);
+            QVERIFY(!pinPoints.isEmpty());
+            QCOMPARE(pinPoints.front().x(), 0.0);
+            QCOMPARE(pinPoints.back().x(), pinned);
+            QCOMPARE(window.pressureChart->currentSeries->points().back().x(), current);
+            auto* xAxis = qobject_cast<QValueAxis*>(window.pressureChart->chart()->axes(Qt::Horizontal).value(0));
+            QVERIFY(xAxis);
+            QCOMPARE(xAxis->min(), 0.0);
+            QVERIFY(xAxis->max() >= 40);
+
+            // Gap: both blades (inlet gap 5 mm for each) on one x scale over
+            // the longer one, so the exaggeration does not depend on which is
+            // pinned; and nothing is drawn beyond the picture's margin.
+            QImage image(900, 600, QImage::Format_RGB32);
+            {
+                QPainter painter(&image);
+                window.gapPicture->Render(painter, QRectF(0, 0, 900, 600));
+            }
+            exaggeration[order] = window.gapPicture->Exaggeration();
+            const QColor pinColour = window.Pins().back().colour;
+            int rightmost = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - pinColour.red()) < 12 && std::abs(c.green() - pinColour.green()) < 12 &&
+                        std::abs(c.blue() - pinColour.blue()) < 12) {
+                        rightmost = std::max(rightmost, x);
+                    }
+                }
+            }
+            QVERIFY(rightmost > 450);
+            QVERIFY2(rightmost < 900 - 8, qPrintable(QString::number(rightmost)));
+
+            // Velocity at three quarters of the current blade: the pin is read at
+            // three quarters of its own, where its plane gap (5 mm falling to
+            // 1 mm) is 2 mm; the label says where.
+            slider->setValue(150);
+            const QList<QPointF> profile = PointsOf(window.velocityPanel->chartView, pin);
+            QVERIFY(!profile.isEmpty());
+            QCOMPARE(profile.back().y(), 2000.0);  // µm, the exit gap's unit
+            const QString at = QString("%1 at x = %2 mm").arg(pin, QString::number(0.75 * pinned));
+            QVERIFY2(window.velocityPanel->positionLabel->text().contains(at),
+                     qPrintable(window.velocityPanel->positionLabel->text()));
+            window.Unpin(0);
+        }
+        QCOMPARE(exaggeration[1], exaggeration[0]);
     }
 
     // ------------------------------------------------------------ case files
