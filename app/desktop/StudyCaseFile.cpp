@@ -1,5 +1,6 @@
 #include "StudyCaseFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int RecentCount = 8;
 
+QString FullPath(const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); }
+
 void WriteText(const QString& file, const std::string& text) {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
@@ -27,18 +30,28 @@ void WriteText(const QString& file, const std::string& text) {
 StudyCaseFile ReadStudyCase(const QString& file) {
     const study_io::CaseFile read = study_io::ReadCaseFile(file.toStdString());
     study_io::CheckComplete(read);
-    return {read.base, read.axes};
+    StudyCaseFile contents{read.base, read.axes, {}};
+    if (read.base.blade.shape == study::GapShape::Table && !read.table_file.empty()) {
+        contents.tableFile = FullPath(QString::fromStdString(read.table_file.string()));
+    }
+    return contents;
 }
 
-void WriteStudyCase(const QString& file, const StudyCaseFile& contents) {
-    std::string tableFile;
-    if (contents.c.blade.shape == study::GapShape::Table) {
-        const QFileInfo info(file);
-        const QString table = info.completeBaseName() + "-gap.csv";
-        WriteText(info.absolutePath() + "/" + table, study_io::TableCsv(contents.c));
-        tableFile = table.toStdString();
+QString WriteStudyCase(const QString& file, const StudyCaseFile& contents) {
+    if (contents.c.blade.shape != study::GapShape::Table) {
+        WriteText(file, study_io::CaseToml(contents.c, contents.axes));
+        return {};
     }
-    WriteText(file, study_io::CaseToml(contents.c, contents.axes, tableFile));
+    const QDir folder = QFileInfo(file).absoluteDir();
+    QString table = contents.tableFile.isEmpty() ? QString() : FullPath(contents.tableFile);
+    if (table.isEmpty()) {
+        table = folder.filePath(QFileInfo(file).completeBaseName() + "-gap.csv");
+        WriteText(table, study_io::TableCsv(contents.c));
+    }
+    const QString relative = folder.relativeFilePath(table);
+    const QString named = relative.startsWith("../") ? table : relative;
+    WriteText(file, study_io::CaseToml(contents.c, contents.axes, named.toStdString()));
+    return table;
 }
 
 bool LooksLogarithmic(const std::vector<double>& values) {

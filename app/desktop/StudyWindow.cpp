@@ -326,7 +326,7 @@ bool StudyWindow::OpenCase(const QString& file, QString* error) {
         return Failed("Open case", QString::fromStdString(failure.what()), error);
     }
     inputs->ShowCase(read.c);
-    inputs->SetTablePath({});
+    inputs->SetTablePath(read.tableFile);
     for (int a = 0; a < 2; ++a) {
         if (a < int(read.axes.size())) {
             const study::SweepAxis& axis = read.axes[std::size_t(a)];
@@ -346,7 +346,9 @@ bool StudyWindow::SaveCaseAs(const QString& file, QString* error) {
     if (!c) return Failed("Save case", "The case cannot be saved while a value is refused (see the marked field).", error);
     const auto axes = sweepSetup->ReadAxes();
     try {
-        WriteStudyCase(file, {*c, axes ? *axes : std::vector<study::SweepAxis>{}});
+        const QString table =
+            WriteStudyCase(file, {*c, axes ? *axes : std::vector<study::SweepAxis>{}, inputs->TablePath()});
+        if (c->blade.shape == study::GapShape::Table) inputs->SetTablePath(table);
     } catch (const std::exception& failure) {
         return Failed("Save case", QString::fromStdString(failure.what()), error);
     }

@@ -79,6 +79,7 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
         file.base.blade.table_x = std::move(table.x);
         file.base.blade.table_h = std::move(table.h);
         file.base.blade.length = file.base.blade.table_x.back();
+        file.table_file = path;
         break;
     }
     default: {

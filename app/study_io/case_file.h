@@ -41,6 +41,7 @@ struct CaseFile {
     std::map<std::string, Origin> origins;
     std::string source;                  // the case file as named, or empty
     std::filesystem::path folder;        // relative table paths start here
+    std::filesystem::path table_file;    // the gap table read (folder / the name given), or empty
 
     // Where `key` (or, failing that, its section) was set; the case file
     // itself when neither was.

@@ -1,7 +1,9 @@
 // Tests of the study window's case files and ways in (offscreen): save and
-// reopen, tabulated gaps, a case file with a mistake, closing with unsaved
-// changes, Ctrl+S, the result viewer's button and the command line.
+// reopen, tabulated gaps and the table files they name, a case file with a
+// mistake, closing with unsaved changes, Ctrl+S, the result viewer's button
+// and the command line.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -22,6 +24,21 @@
 using namespace velmora;
 using namespace velmora::desktop;
 using namespace velmora::desktop::testing;
+
+namespace {
+
+QString TextOf(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+}
+
+void Write(const QString& file, const QByteArray& text) {
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(text), qint64(text.size()));
+}
+
+}  // namespace
 
 class StudyWindowFilesTest : public QObject, StudyWindowFixture {
     Q_OBJECT
@@ -104,16 +121,94 @@ private slots:
         QCOMPARE(window.Outcome().result->inputs.blade.table_h, table.h);
         QCOMPARE(window.Outcome().result->inputs.blade.length, 0.04);
 
+        // The saved case names the table chosen, beside it; no copy is made.
         QString error;
         QVERIFY2(window.SaveCaseAs(Path("tabled.toml"), &error), qPrintable(error));
-        QVERIFY(QFile::exists(Path("tabled-gap.csv")));
+        QVERIFY(TextOf(Path("tabled.toml")).contains("table = \"gap.csv\"\n"));
+        QVERIFY(!QFile::exists(Path("tabled-gap.csv")));
         StudyWindow& reopened = NewWindow();
         QVERIFY2(reopened.OpenCase(Path("tabled.toml"), &error), qPrintable(error));
+        QCOMPARE(reopened.inputs->TablePath(), csv);
         const std::optional<study::Case> read = reopened.CurrentCase();
         QVERIFY(read);
         QCOMPARE(read->blade.shape, study::GapShape::Table);
         QCOMPARE(read->blade.table_x, table.x);
         QCOMPARE(read->blade.table_h, table.h);
+    }
+
+    // A case file naming its table: the window shows the table's file, and
+    // Save and Save As keep naming it, relative to the case's folder when the
+    // table lies inside it, else by its full path.
+    void anOpenedTableCaseShowsAndKeepsItsTable() {
+        QVERIFY(QDir().mkpath(Path("tables")) && QDir().mkpath(Path("elsewhere")));
+        // A gap falling linearly from 300 to 100 µm over 20 mm.
+        const QString csv = Path("tables/blade7.csv");
+        Write(csv, "x [mm], h [um]\n0, 300\n10, 200\n20, 100\n");
+        Write(Path("seven.toml"), "[blade]\nshape = \"table\"\ntable = \"tables/blade7.csv\"\n\n"
+                                  "[liquid]\nmodel = \"newtonian\"\nviscosity = \"2 Pa s\"\n\n"
+                                  "[process]\nmode = \"gap\"\nspeed = \"1 m/s\"\n");
+        Write(Path("plane.toml"), "[blade]\nshape = \"plane\"\nlength = \"10 mm\"\nexit_gap = \"100 um\"\n"
+                                  "inlet_gap = \"200 um\"\n\n[liquid]\nmodel = \"newtonian\"\n"
+                                  "viscosity = \"2 Pa s\"\n\n[process]\nmode = \"gap\"\nspeed = \"1 m/s\"\n");
+        const std::vector<double> x{0, 0.01, 0.02}, h{3e-4, 2e-4, 1e-4};
+        const auto showsTheTable = [&](StudyWindow& window, const QString& file) {
+            QString error;
+            QVERIFY2(window.OpenCase(file, &error), qPrintable(error));
+            QVERIFY(window.inputs->tableEdit->isVisibleTo(&window));
+            QCOMPARE(window.inputs->TablePath(), csv);
+            QVERIFY(Settle(window));
+            QVERIFY2(window.Outcome().result, qPrintable(window.Outcome().reason));
+            QCOMPARE(window.Outcome().result->inputs.blade.table_x, x);
+            QCOMPARE(window.Outcome().result->inputs.blade.table_h, h);
+            QVERIFY(!window.isWindowModified());
+        };
+
+        StudyWindow& window = NewWindow();
+        showsTheTable(window, Path("seven.toml"));
+        if (QTest::currentTestFailed()) return;
+        // Another case opened after it leaves no table behind, and back again.
+        QString error;
+        QVERIFY2(window.OpenCase(Path("plane.toml"), &error), qPrintable(error));
+        QVERIFY(window.inputs->TablePath().isEmpty());
+        showsTheTable(window, Path("seven.toml"));
+        if (QTest::currentTestFailed()) return;
+
+        Type(window, "process.speed", "2");
+        QVERIFY(window.isWindowModified());
+        QVERIFY2(window.SaveCaseAs(Path("seven.toml"), &error), qPrintable(error));
+        QVERIFY2(TextOf(Path("seven.toml")).contains("table = \"tables/blade7.csv\"\n"), qPrintable(TextOf(Path("seven.toml"))));
+        QVERIFY(!QFile::exists(Path("seven-gap.csv")));
+        QCOMPARE(window.inputs->TablePath(), csv);
+        showsTheTable(NewWindow(), Path("seven.toml"));
+        if (QTest::currentTestFailed()) return;
+
+        StudyWindow& moved = NewWindow();
+        showsTheTable(moved, Path("seven.toml"));
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(moved.SaveCaseAs(Path("elsewhere/seven.toml"), &error), qPrintable(error));
+        QVERIFY(TextOf(Path("elsewhere/seven.toml")).contains("table = \"" + csv + "\"\n"));
+        QVERIFY(!QFile::exists(Path("elsewhere/seven-gap.csv")));
+        showsTheTable(NewWindow(), Path("elsewhere/seven.toml"));
+    }
+
+    // A table-shaped case with points but no file of its own: its table is
+    // written beside the case, and the window then shows that file.
+    void aTableWithoutAFileIsWrittenBesideTheCase() {
+        study::Case c = DefaultCase();
+        c.blade.shape = study::GapShape::Table;
+        c.blade.table_x = {0, 0.005, 0.01};
+        c.blade.table_h = {2e-4, 1.5e-4, 1e-4};
+        c.blade.length = 0.01;
+        StudyWindow& window = NewWindow(c);
+        QVERIFY(Settle(window));
+        QVERIFY2(window.Outcome().result, qPrintable(window.Outcome().reason));
+        QString error;
+        QVERIFY2(window.SaveCaseAs(Path("loose.toml"), &error), qPrintable(error));
+        QVERIFY(TextOf(Path("loose.toml")).contains("table = \"loose-gap.csv\"\n"));
+        QCOMPARE(window.inputs->TablePath(), Path("loose-gap.csv"));
+        const study_io::GapTable written = study_io::ReadGapTable(Path("loose-gap.csv").toStdString());
+        QCOMPARE(written.x, c.blade.table_x);
+        QCOMPARE(written.h, c.blade.table_h);
     }
 
     void aCaseFileWithAMistakeIsRefused() {
