@@ -83,9 +83,12 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
     unsigned threads = plan.threads ? plan.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
 
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::mutex sink_mutex;
+    // The claim counter, the stop flag (read before every case) and the
+    // sink's lock each on a cache line of its own (64 bytes on x86-64), so
+    // that a claim or a lock does not take the flag's line from every core.
+    alignas(64) std::atomic<std::size_t> next{0};
+    alignas(64) std::atomic<bool> stop{false};
+    alignas(64) std::mutex sink_mutex;
     std::exception_ptr failure;
     if (cancel && cancel()) return;
     // Workers claim a few cases at a time, solve them, and hand the chunk's
