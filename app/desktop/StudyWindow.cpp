@@ -270,9 +270,11 @@ void StudyWindow::PinCurrent() {
     // The legends name the pin; the chooser also says what it was.
     const QString name = QString("Pin %1").arg(++pinsMade_);
     const StudyUnit speed = inputs->Field("process.speed")->Unit();
+    const StudyUnit length = inputs->Field("blade.length")->Unit();
     pins_.push_back({name, PinColour(pinsMade_ - 1), outcome_.result, outcome_.profiles});
-    pinChooser->addItem(QString("%1: H0 %2 %3, U %4 %5, Hp %6 %3")
-                            .arg(name, ShortText(r.exit_gap, gap), gap.name, ShortText(r.inputs.process.speed, speed),
+    pinChooser->addItem(QString("%1: L %2 %3, H0 %4 %5, U %6 %7, Hp %8 %5")
+                            .arg(name, ShortText(r.inputs.blade.length, length), length.name,
+                                 ShortText(r.exit_gap, gap), gap.name, ShortText(r.inputs.process.speed, speed),
                                  speed.name, ShortText(r.wet_thickness, gap)));
     pinChooser->setCurrentIndex(pinChooser->count() - 1);
     unpinButton->setEnabled(true);

@@ -148,6 +148,10 @@ private slots:
         QVERIFY(window.pressureChart->currentSeries->points() != first);
         QVERIFY(!PointsOf(window.velocityPanel->chartView, name).isEmpty());
         QCOMPARE(window.pinChooser->count(), 1);
+        // The default case: a 40 mm blade, H0 1000 µm, U 40 mm/s = 2.4 m/min
+        // and Hp = H0 H1 / (H0 + H1) = 5000/6 µm.
+        QCOMPARE(window.pinChooser->itemText(0),
+                 name + QString::fromUtf8(": L 40 mm, H0 1000 µm, U 2.4 m/min, Hp 833.3 µm"));
         QTest::mouseClick(window.pinButton, Qt::LeftButton);
         QCOMPARE(window.Pins().size(), std::size_t(2));
         QVERIFY(window.Pins()[0].colour != window.Pins()[1].colour);
