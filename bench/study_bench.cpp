@@ -116,14 +116,28 @@ double Seconds(Run run) {
 // The same register arithmetic on every thread, each on a thread of its own:
 // the time grows with the count only as far as the machine cannot run the
 // threads at once (hardware threads sharing a core, a clock that drops with
-// load, a host that runs other guests).
-void ArithmeticOnly(unsigned threads) {
+// load, a host that runs other guests). One chain of multiply-adds waits on
+// each result and leaves most of a core idle; eight chains with a division
+// and a square root keep its floating-point units busy, as the engine does,
+// and so also feel a neighbour on the same core.
+enum class Arithmetic { OneChain, EightChains };
+
+void ArithmeticOnly(unsigned threads, Arithmetic kind) {
     std::vector<std::thread> pool;
     for (unsigned k = 0; k < threads; ++k)
-        pool.emplace_back([] {
-            double x = 1.0;
-            for (int i = 0; i < 20000000; ++i) {
-                x = x * 1.0000001 + 1e-9;
+        pool.emplace_back([kind] {
+            if (kind == Arithmetic::OneChain) {
+                double x = 1.0;
+                for (int i = 0; i < 20000000; ++i) {
+                    x = x * 1.0000001 + 1e-9;
+                    benchmark::DoNotOptimize(x);
+                }
+                return;
+            }
+            double x[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+            for (int i = 0; i < 4000000; ++i) {
+                for (double& v : x) v = v * 1.0000001 + 1e-9;
+                x[i & 7] += 1.0 / x[(i + 1) & 7] + std::sqrt(x[(i + 2) & 7]);
                 benchmark::DoNotOptimize(x);
             }
         });
@@ -131,8 +145,8 @@ void ArithmeticOnly(unsigned threads) {
 }
 
 struct Scaling {
-    double one_thread;         // seconds of the sweep on 1 thread
-    double sweep, arithmetic;  // efficiencies from 1 to k threads, 0..1
+    double one_thread;  // seconds of the sweep on 1 thread
+    double sweep, one_chain, eight_chains;  // efficiencies from 1 to k threads, 0..1
 };
 
 // Efficiencies from 1 to k threads from the shortest of 15 timings of each,
@@ -140,14 +154,15 @@ struct Scaling {
 // only ever adds time, and taking the runs in turn gives both the same quiet
 // moments, so load that comes and goes does not enter the ratio.
 Scaling ScalingTo(unsigned threads) {
-    double sweep1 = HUGE_VAL, sweepk = HUGE_VAL, arith1 = HUGE_VAL, arithk = HUGE_VAL;
-    for (int i = 0; i < 15; ++i) {
-        sweep1 = std::min(sweep1, Seconds([] { SweepOnce(1); }));
-        sweepk = std::min(sweepk, Seconds([&] { SweepOnce(threads); }));
-        arith1 = std::min(arith1, Seconds([] { ArithmeticOnly(1); }));
-        arithk = std::min(arithk, Seconds([&] { ArithmeticOnly(threads); }));
-    }
-    return {sweep1, sweep1 / (threads * sweepk), arith1 / arithk};
+    double best[3][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
+    for (int i = 0; i < 15; ++i)
+        for (unsigned t : {1u, threads}) {
+            const int n = t == 1 ? 0 : 1;
+            best[0][n] = std::min(best[0][n], Seconds([&] { SweepOnce(t); }));
+            best[1][n] = std::min(best[1][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); }));
+            best[2][n] = std::min(best[2][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::EightChains); }));
+        }
+    return {best[0][0], best[0][0] / (threads * best[0][1]), best[1][0] / best[1][1], best[2][0] / best[2][1]};
 }
 
 void PrintScaling() {
@@ -156,12 +171,13 @@ void PrintScaling() {
     for (unsigned k : {2u, 4u, 8u})
         if (k < cores) counts.push_back(k);
     counts.push_back(cores);
-    std::printf("\nparallel efficiency from 1 thread      sweep   plain arithmetic   (shortest of 15 runs)\n");
+    std::printf("\nparallel efficiency from 1 thread (shortest of 15 runs)\n"
+                "                      sweep   arithmetic: one chain   eight chains\n");
     Scaling all{};
     for (unsigned k : counts) {
         all = ScalingTo(k);
-        std::printf("  %2u threads%s %15.0f %% %14.0f %%\n", k, k == cores ? " (all)" : "      ", 100 * all.sweep,
-                    100 * all.arithmetic);
+        std::printf("  %2u threads%s %5.0f %% %18.0f %% %13.0f %%\n", k, k == cores ? " (all)" : "      ",
+                    100 * all.sweep, 100 * all.one_chain, 100 * all.eight_chains);
     }
     std::printf("10,000-case Newtonian sweep: %.1f ms on 1 thread, %.1f ms on all %u cores; "
                 "parallel efficiency %.0f %%\n",
