@@ -1,8 +1,9 @@
 // The study engine: one case of each liquid and shape, a loaded blade, and a
 // 10,000-case sweep on one thread and on all cores. After the benchmarks the
 // program prints the sweep's parallel efficiency from 1 to k threads and to
-// all cores, beside that of a loop of register arithmetic measured the same
-// way: what the machine itself gives, the ceiling for the sweep.
+// all cores, beside that of loops of register arithmetic measured the same
+// way (what the machine itself gives, the ceiling for the sweep) and the
+// share of CPU time that the host of a virtual machine took meanwhile.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -144,9 +145,29 @@ void ArithmeticOnly(unsigned threads, Arithmetic kind) {
     for (std::thread& t : pool) t.join();
 }
 
+// The machine's CPU time so far, from Linux's /proc/stat: the time spent
+// running (user, nice, system, irq, softirq) and the time the host took from
+// this virtual machine while it wanted to run (steal). Zeros elsewhere.
+struct CpuTimes {
+    double running = 0.0, stolen = 0.0;
+};
+
+CpuTimes ReadCpuTimes() {
+    CpuTimes t;
+    if (std::FILE* f = std::fopen("/proc/stat", "r")) {
+        double user, nice, system, idle, iowait, irq, softirq, steal;
+        if (std::fscanf(f, "cpu %lf %lf %lf %lf %lf %lf %lf %lf", &user, &nice, &system, &idle, &iowait, &irq,
+                        &softirq, &steal) == 8)
+            t = {user + nice + system + irq + softirq, steal};
+        std::fclose(f);
+    }
+    return t;
+}
+
 struct Scaling {
     double one_thread;  // seconds of the sweep on 1 thread
     double sweep, one_chain, eight_chains;  // efficiencies from 1 to k threads, 0..1
+    double stolen;  // share of CPU time the host took during the k-thread runs, 0..1
 };
 
 // Efficiencies from 1 to k threads from the shortest of 15 timings of each,
@@ -155,14 +176,22 @@ struct Scaling {
 // moments, so load that comes and goes does not enter the ratio.
 Scaling ScalingTo(unsigned threads) {
     double best[3][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
+    double running = 0.0, stolen = 0.0;
     for (int i = 0; i < 15; ++i)
         for (unsigned t : {1u, threads}) {
             const int n = t == 1 ? 0 : 1;
+            const CpuTimes before = ReadCpuTimes();
             best[0][n] = std::min(best[0][n], Seconds([&] { SweepOnce(t); }));
             best[1][n] = std::min(best[1][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); }));
             best[2][n] = std::min(best[2][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::EightChains); }));
+            const CpuTimes after = ReadCpuTimes();
+            if (n == 1) {
+                running += after.running - before.running;
+                stolen += after.stolen - before.stolen;
+            }
         }
-    return {best[0][0], best[0][0] / (threads * best[0][1]), best[1][0] / best[1][1], best[2][0] / best[2][1]};
+    return {best[0][0], best[0][0] / (threads * best[0][1]), best[1][0] / best[1][1], best[2][0] / best[2][1],
+            running + stolen > 0.0 ? stolen / (running + stolen) : 0.0};
 }
 
 void PrintScaling() {
@@ -172,12 +201,12 @@ void PrintScaling() {
         if (k < cores) counts.push_back(k);
     counts.push_back(cores);
     std::printf("\nparallel efficiency from 1 thread (shortest of 15 runs)\n"
-                "                      sweep   arithmetic: one chain   eight chains\n");
+                "                      sweep   arithmetic: one chain   eight chains   host's share (k threads)\n");
     Scaling all{};
     for (unsigned k : counts) {
         all = ScalingTo(k);
-        std::printf("  %2u threads%s %5.0f %% %18.0f %% %13.0f %%\n", k, k == cores ? " (all)" : "      ",
-                    100 * all.sweep, 100 * all.one_chain, 100 * all.eight_chains);
+        std::printf("  %2u threads%s %5.0f %% %18.0f %% %13.0f %% %17.0f %%\n", k, k == cores ? " (all)" : "      ",
+                    100 * all.sweep, 100 * all.one_chain, 100 * all.eight_chains, 100 * all.stolen);
     }
     std::printf("10,000-case Newtonian sweep: %.1f ms on 1 thread, %.1f ms on all %u cores; "
                 "parallel efficiency %.0f %%\n",
