@@ -116,12 +116,12 @@ double Seconds(Run run) {
 
 // The same register arithmetic on every thread, each on a thread of its own:
 // the time grows with the count only as far as the machine cannot run the
-// threads at once (hardware threads sharing a core, a clock that drops with
-// load, a host that runs other guests). One chain of multiply-adds waits on
-// each result and leaves most of a core idle; eight chains with a division
-// and a square root keep its floating-point units busy, as the engine does,
-// and so also feel a neighbour on the same core.
-enum class Arithmetic { OneChain, EightChains };
+// threads at once (a clock that drops with load, a host that runs other
+// guests, hardware threads that share a core). One chain of multiply-adds
+// waits on each result and leaves most of a core idle, so it does not feel
+// a neighbour on the same core; two chains of divisions keep the core's
+// divider busy, as the engine's quadrature does, and do feel one.
+enum class Arithmetic { OneChain, Divisions };
 
 void ArithmeticOnly(unsigned threads, Arithmetic kind) {
     std::vector<std::thread> pool;
@@ -135,12 +135,14 @@ void ArithmeticOnly(unsigned threads, Arithmetic kind) {
                 }
                 return;
             }
-            double x[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-            for (int i = 0; i < 4000000; ++i) {
-                for (double& v : x) v = v * 1.0000001 + 1e-9;
-                x[i & 7] += 1.0 / x[(i + 1) & 7] + std::sqrt(x[(i + 2) & 7]);
-                benchmark::DoNotOptimize(x);
+            double s = 0.0, t = 0.0;
+            for (int i = 1; i < 5000000; ++i) {
+                double x = i;
+                benchmark::DoNotOptimize(x);  // one scalar division each, not vectors
+                s += 1.0 / x;
+                t += 1.0 / (x + 0.5);
             }
+            benchmark::DoNotOptimize(s + t);
         });
     for (std::thread& t : pool) t.join();
 }
@@ -166,7 +168,7 @@ CpuTimes ReadCpuTimes() {
 
 struct Scaling {
     double one_thread;  // seconds of the sweep on 1 thread
-    double sweep, one_chain, eight_chains;  // efficiencies from 1 to k threads, 0..1
+    double sweep, one_chain, divisions;  // efficiencies from 1 to k threads, 0..1
     double stolen;  // share of CPU time the host took during the k-thread runs, 0..1
 };
 
@@ -183,7 +185,7 @@ Scaling ScalingTo(unsigned threads) {
             const CpuTimes before = ReadCpuTimes();
             best[0][n] = std::min(best[0][n], Seconds([&] { SweepOnce(t); }));
             best[1][n] = std::min(best[1][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); }));
-            best[2][n] = std::min(best[2][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::EightChains); }));
+            best[2][n] = std::min(best[2][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::Divisions); }));
             const CpuTimes after = ReadCpuTimes();
             if (n == 1) {
                 running += after.running - before.running;
@@ -201,12 +203,12 @@ void PrintScaling() {
         if (k < cores) counts.push_back(k);
     counts.push_back(cores);
     std::printf("\nparallel efficiency from 1 thread (shortest of 15 runs)\n"
-                "                      sweep   arithmetic: one chain   eight chains   host's share (k threads)\n");
+                "                      sweep   arithmetic: one chain   divisions   host's share (k threads)\n");
     Scaling all{};
     for (unsigned k : counts) {
         all = ScalingTo(k);
-        std::printf("  %2u threads%s %5.0f %% %18.0f %% %13.0f %% %17.0f %%\n", k, k == cores ? " (all)" : "      ",
-                    100 * all.sweep, 100 * all.one_chain, 100 * all.eight_chains, 100 * all.stolen);
+        std::printf("  %2u threads%s %5.0f %% %18.0f %% %10.0f %% %17.0f %%\n", k, k == cores ? " (all)" : "      ",
+                    100 * all.sweep, 100 * all.one_chain, 100 * all.divisions, 100 * all.stolen);
     }
     std::printf("10,000-case Newtonian sweep: %.1f ms on 1 thread, %.1f ms on all %u cores; "
                 "parallel efficiency %.0f %%\n",
