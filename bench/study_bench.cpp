@@ -180,8 +180,8 @@ Scaling ScalingTo(unsigned threads) {
     double best[3][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
     double running = 0.0, stolen = 0.0;
     for (int i = 0; i < 15; ++i)
-        for (unsigned t : {1u, threads}) {
-            const int n = t == 1 ? 0 : 1;
+        for (int n = 0; n < 2; ++n) {
+            const unsigned t = n == 0 ? 1 : threads;
             const CpuTimes before = ReadCpuTimes();
             best[0][n] = std::min(best[0][n], Seconds([&] { SweepOnce(t); }));
             best[1][n] = std::min(best[1][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); }));
