@@ -3,6 +3,11 @@
 arrows (cmake/layers.txt).
 
 Usage: check_layers.py ROOT [TABLE]
+       check_layers.py --readme README TABLE
+
+The second form checks that README's table of rooms ("| room | may include |")
+lists, for every room of TABLE outside tests/, bench/ and fuzz/, the same
+arrows (the generated "version" aside), and no other room.
 
 Every .h and .cpp file under ROOT belongs to a room: tests/X/... to the
 room tests/X, desktop/X/... to desktop/X, any other file to its top folder.
@@ -103,7 +108,41 @@ def check(root, table):
     return faults
 
 
+def readme_faults(readme, table):
+    allowed = read_table(table)
+    wanted = {room: targets - {'version'} for room, targets in allowed.items()
+              if not room.startswith('tests/') and room not in ('bench', 'fuzz')}
+    drawn = {}
+    in_table = False
+    with open(readme, encoding='utf-8') as text:
+        for line in text:
+            cells = [cell.strip() for cell in line.strip().strip('|').split('|')]
+            if cells[:2] == ['room', 'may include']:
+                in_table = True
+                continue
+            if in_table and line.startswith('|'):
+                if set(cells[0]) <= set('-'):
+                    continue
+                drawn[cells[0]] = {t.strip() for t in cells[1].split(',') if t.strip() not in ('', '—')}
+            elif in_table:
+                break
+    faults = []
+    for room in sorted(set(wanted) | set(drawn)):
+        if room not in drawn:
+            faults.append(f'{readme}: room {room} of {table} is not drawn')
+        elif room not in wanted:
+            faults.append(f'{readme}: room {room} is not in {table}')
+        elif drawn[room] != wanted[room]:
+            faults.append(f'{readme}: {room} may include {sorted(drawn[room])} there, {sorted(wanted[room])} in {table}')
+    return faults
+
+
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == '--readme':
+        faults = readme_faults(sys.argv[2], sys.argv[3])
+        for fault in faults:
+            print(fault)
+        return 1 if faults else 0
     if len(sys.argv) not in (2, 3):
         raise SystemExit(__doc__)
     root = os.path.abspath(sys.argv[1])

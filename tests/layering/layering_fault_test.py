@@ -71,8 +71,45 @@ def run_case(files):
         return done.returncode, done.stdout + done.stderr
 
 
+# README tables against TABLE: name, table text, exit status, a line the output must hold
+README_ROWS = """| solver | — |
+| calculator | solver |
+| study | — |
+| cases | study |
+| cli | calculator, cases |
+| python | calculator, cases |
+| desktop/common | calculator |
+| desktop/study | desktop/common, cases |
+"""
+README_CASES = [
+    ('the README table of the same arrows passes', README_ROWS, 0, ''),
+    ('an arrow drawn that the table lacks fails',
+     README_ROWS.replace('| cases | study |', '| cases | study, calculator |'),
+     1, "cases may include ['calculator', 'study'] there, ['study'] in"),
+    ('a room left out of the drawing fails',
+     README_ROWS.replace('| desktop/study | desktop/common, cases |\n', ''),
+     1, 'room desktop/study of'),
+]
+
+
+def run_readme_case(rows):
+    with tempfile.TemporaryDirectory() as root:
+        readme = os.path.join(root, 'README.md')
+        with open(readme, 'w', encoding='utf-8') as out:
+            out.write('# Rooms\n\n| room | may include |\n|---|---|\n' + rows + '\nText after.\n')
+        table = os.path.join(root, 'layers.txt')
+        with open(table, 'w', encoding='utf-8') as out:
+            out.write(TABLE)
+        done = subprocess.run([sys.executable, CHECKER, '--readme', readme, table], capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+
 def main():
     failed = []
+    for name, rows, status, line in README_CASES:
+        code, output = run_readme_case(rows)
+        if code != status or line not in output:
+            failed.append(f'{name}: exit {code} (expected {status}), output:\n{output}')
     for name, files, status, line in CASES:
         code, output = run_case(files)
         if code != status or line not in output:
