@@ -8,16 +8,39 @@
 #include <optional>
 #include <sstream>
 
-#include "cases/case_fields.h"
 #include "cases/case_table.h"
 #include "cases/gap_table.h"
 #include "cases/units.h"
+#include "study/case_keys.h"
 
 namespace velmora::study_io {
 
-using namespace fields;
+using study::CaseKey;
+using study::FindCaseKey;
+using study::KeyKind;
 
 namespace {
+
+std::string ChoiceList(const CaseKey& k) {
+    std::string list;
+    for (std::string_view n : k.choices) {
+        if (n.empty()) continue;
+        if (!list.empty()) list += ", ";
+        list += n;
+    }
+    return list;
+}
+
+// "shape, length, ..." : the keys of one section, for messages.
+std::string KnownKeys(std::string_view section) {
+    std::string list;
+    for (const CaseKey& k : study::CaseKeys()) {
+        if (k.key.substr(0, k.key.find('.')) != section) continue;
+        if (!list.empty()) list += ", ";
+        list += k.key.substr(k.key.find('.') + 1);
+    }
+    return list;
+}
 
 // A value as given: TOML text or number, or command-line text.
 struct Given {
@@ -36,9 +59,9 @@ Origin At(const toml::node& node, const std::string& source) {
 }
 
 // The value of one field, converted to SI and stored in the case.
-double ValueOf(const Field& field, const Given& v, const Origin& at, const std::string& key) {
+double ValueOf(const CaseKey& field, const Given& v, const Origin& at, const std::string& key) {
     try {
-        if (field.kind == Kind::Quantity) {
+        if (field.kind == KeyKind::Quantity) {
             if (!v.text) {
                 throw CaseError(at, key, "needs a unit, as in \"" + ShortestText(*v.number) + " " +
                                              SiUnit(field.dimension) + "\" (" + AcceptedUnits(field.dimension) + ")");
@@ -51,22 +74,21 @@ double ValueOf(const Field& field, const Given& v, const Origin& at, const std::
     }
 }
 
-void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& at,
+void SetField(CaseFile& file, const CaseKey& field, const Given& v, const Origin& at,
               const std::filesystem::path& folder) {
     const std::string key(field.key);
     switch (field.kind) {
-    case Kind::Choice: {
-        const Choice& choice = ChoiceOf(key);
-        if (!v.text) throw CaseError(at, key, "must be one of " + ChoiceList(choice));
+    case KeyKind::Choice: {
+        if (!v.text) throw CaseError(at, key, "must be one of " + ChoiceList(field));
         int index = -1;
-        for (std::size_t i = 0; i < choice.names.size(); ++i) {
-            if (!choice.names[i].empty() && choice.names[i] == *v.text) index = static_cast<int>(i);
+        for (std::size_t i = 0; i < field.choices.size(); ++i) {
+            if (!field.choices[i].empty() && field.choices[i] == *v.text) index = static_cast<int>(i);
         }
-        if (index < 0) throw CaseError(at, key, "'" + *v.text + "' is not one of " + ChoiceList(choice));
-        SetChoice(file.base, key, index);
+        if (index < 0) throw CaseError(at, key, "'" + *v.text + "' is not one of " + ChoiceList(field));
+        field.write_choice(file.base, index);
         break;
     }
-    case Kind::TablePath: {
+    case KeyKind::TablePath: {
         if (!v.text || v.text->empty()) throw CaseError(at, key, "must name a CSV file");
         const std::filesystem::path path = folder / *v.text;
         GapTable table;
@@ -81,7 +103,8 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
         file.table_file = path;
         break;
     }
-    default: {
+    case KeyKind::Quantity:
+    case KeyKind::Number: {
         const double si = ValueOf(field, v, at, key);
         try {
             study::SetQuantity(file.base, key, si);
@@ -94,8 +117,8 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
     file.origins[key] = at;
 }
 
-const Field& SweepField(const std::string& key, const Origin& at, const std::string& where) {
-    const Field* field = FindField(key);
+const CaseKey& SweepField(const std::string& key, const Origin& at, const std::string& where) {
+    const CaseKey* field = FindCaseKey(key);
     if (field == nullptr || !IsSweepableKey(key)) {
         throw CaseError(at, where, "'" + key + "' is not a quantity a sweep can vary");
     }
@@ -142,7 +165,7 @@ void ReadSweep(CaseFile& file, const toml::table& section) {
             }
             const auto key = (*t)["key"].value_exact<std::string>();
             if (!key) throw CaseError(itemAt, where + ".key", "missing (the case key to vary)");
-            const Field& field = SweepField(*key, itemAt, where + ".key");
+            const CaseKey& field = SweepField(*key, itemAt, where + ".key");
             study::SweepAxis axis{*key, {}};
             if (const toml::array* values = (*t)["values"].as_array()) {
                 if (t->contains("from") || t->contains("to") || t->contains("count")) {
@@ -208,12 +231,9 @@ Origin CaseFile::OriginOf(const std::string& key) const {
 CaseFile DefaultCase() {
     CaseFile file;
     const Origin defaults{};
-    const std::pair<const char*, std::string> settings[] = {
-        {"blade.length", "40.0 mm"},  {"blade.exit_gap", "1.0 mm"},
-        {"blade.inlet_gap", "5.0 mm"}, {"process.speed", "40.0 mm/s"},
-        {"liquid.viscosity", "50.0 Pa s"}, {"process.inlet_pressure", "0 Pa"},
-    };
-    for (const auto& [key, value] : settings) SetField(file, *FindField(key), {value, std::nullopt}, defaults, {});
+    for (const CaseKey& k : study::CaseKeys()) {
+        if (!k.start.empty()) SetField(file, k, {std::string(k.start), std::nullopt}, defaults, {});
+    }
     file.origins["blade.shape"] = defaults;
     file.origins["liquid.model"] = defaults;
     file.origins["process.mode"] = defaults;
@@ -236,7 +256,7 @@ CaseFile ParseCaseTable(const toml::table& root, const std::string& source, cons
         if (section == "sweep") continue;
         for (const auto& [k, value] : *table) {
             const std::string key = section + "." + std::string(k.str());
-            const Field* field = FindField(key);
+            const CaseKey* field = FindCaseKey(key);
             const Origin valueAt = At(value, source);
             if (field == nullptr) throw CaseError(valueAt, key, "unknown key (known: " + KnownKeys(section) + ")");
             SetField(file, *field, GivenOf(value, valueAt, key), valueAt, folder);
@@ -266,7 +286,7 @@ CaseFile ReadCaseFile(const std::filesystem::path& path) {
 }
 
 void ApplySetting(CaseFile& file, const std::string& key, const std::string& value, const Origin& origin) {
-    const Field* field = FindField(key);
+    const CaseKey* field = FindCaseKey(key);
     if (field == nullptr) {
         const std::string section = key.substr(0, key.find('.'));
         const std::string known = KnownKeys(section);
@@ -287,7 +307,7 @@ void ApplySetting(CaseFile& file, const std::string& key, const std::string& val
 
 void AddSweepRange(CaseFile& file, const std::string& key, const std::string& from, const std::string& to,
                    long long count, bool log, const Origin& origin) {
-    const Field& field = SweepField(key, origin, key);
+    const CaseKey& field = SweepField(key, origin, key);
     const double f = ValueOf(field, {from, std::nullopt}, origin, key);
     const double t = ValueOf(field, {to, std::nullopt}, origin, key);
     AddAxis(file, {key, Range(f, t, count, log, origin, key)}, origin, key);

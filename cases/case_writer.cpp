@@ -1,13 +1,16 @@
 // Case keys and case files written back: the keys a case uses, and its TOML.
 #include <sstream>
 
-#include "cases/case_fields.h"
 #include "cases/case_file.h"
 #include "cases/gap_table.h"
+#include "cases/units.h"
+#include "study/case_keys.h"
 
 namespace velmora::study_io {
 
-using namespace fields;
+using study::CaseKey;
+using study::FindCaseKey;
+using study::KeyKind;
 
 namespace {
 
@@ -21,14 +24,14 @@ std::string Quoted(const std::string& text) {
 }
 
 void WriteField(std::ostringstream& out, const study::Case& c, std::string_view key) {
-    const Field& field = *FindField(key);
+    const CaseKey& field = *FindCaseKey(key);
     out << key.substr(key.find('.') + 1) << " = ";
-    if (field.kind == Kind::Choice) {
-        out << Quoted(std::string(ChoiceOf(key).names[ChoiceIndex(c, key)])) << '\n';
+    if (field.kind == KeyKind::Choice) {
+        out << Quoted(std::string(field.choices[field.read_choice(c)])) << '\n';
         return;
     }
     const double v = study::GetQuantity(c, std::string(key));
-    if (field.kind == Kind::Number) {
+    if (field.kind == KeyKind::Number) {
         out << ShortestText(v) << '\n';
     } else {
         out << Quoted(FormatQuantity(v, field.dimension)) << '\n';
@@ -38,8 +41,8 @@ void WriteField(std::ostringstream& out, const study::Case& c, std::string_view 
 }  // namespace
 
 bool IsSweepableKey(const std::string& key) {
-    const Field* f = FindField(key);
-    return f != nullptr && (f->kind == Kind::Quantity || f->kind == Kind::Number);
+    const CaseKey* k = FindCaseKey(key);
+    return k != nullptr && study::IsNumeric(*k);
 }
 
 std::vector<std::string> CaseKeys(const study::Case& c) {
@@ -72,9 +75,9 @@ std::vector<std::string> CaseKeys(const study::Case& c) {
 }
 
 std::string ChoiceText(const study::Case& c, const std::string& key) {
-    const Field* f = FindField(key);
-    if (f == nullptr || f->kind != Kind::Choice) return "";
-    return std::string(ChoiceOf(key).names[ChoiceIndex(c, key)]);
+    const CaseKey* k = FindCaseKey(key);
+    if (k == nullptr || k->kind != KeyKind::Choice) return "";
+    return std::string(k->choices[k->read_choice(c)]);
 }
 
 std::string CaseToml(const study::Case& c, const std::vector<study::SweepAxis>& axes, const std::string& table_file) {
@@ -99,11 +102,11 @@ std::string CaseToml(const study::Case& c, const std::vector<study::SweepAxis>& 
     if (!axes.empty()) {
         out << "\n[sweep]\nvary = [\n";
         for (const study::SweepAxis& a : axes) {
-            const Field& field = *FindField(a.key);
+            const CaseKey& field = *FindCaseKey(a.key);
             out << "  { key = " << Quoted(a.key) << ", values = [";
             for (std::size_t i = 0; i < a.values.size(); ++i) {
                 out << (i ? ", " : "")
-                    << (field.kind == Kind::Number ? ShortestText(a.values[i])
+                    << (field.kind == KeyKind::Number ? ShortestText(a.values[i])
                                                    : Quoted(FormatQuantity(a.values[i], field.dimension)));
             }
             out << "] },\n";

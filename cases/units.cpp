@@ -16,6 +16,7 @@ struct Unit {
     std::string_view name;
     double multiplier;
     double divisor = 1.0;
+    bool plain_spelling = false;
 };
 
 // The first unit of each dimension is its SI unit, written back in case files.
@@ -24,7 +25,7 @@ constexpr std::array Units{
     Unit{Dimension::Length, "cm", 1.0, 100.0},
     Unit{Dimension::Length, "mm", 1.0, 1e3},
     Unit{Dimension::Length, "µm", 1.0, 1e6},
-    Unit{Dimension::Length, "um", 1.0, 1e6},
+    Unit{Dimension::Length, "um", 1.0, 1e6, true},
     Unit{Dimension::Speed, "m/s", 1.0},
     Unit{Dimension::Speed, "mm/s", 1.0, 1e3},
     Unit{Dimension::Speed, "m/min", 1.0, 60.0},
@@ -39,14 +40,18 @@ constexpr std::array Units{
     Unit{Dimension::LoadPerWidth, "N/m", 1.0},
     Unit{Dimension::LoadPerWidth, "kN/m", 1e3},
     Unit{Dimension::Density, "kg/m³", 1.0},
-    Unit{Dimension::Density, "kg/m3", 1.0},
+    Unit{Dimension::Density, "kg/m3", 1.0, 1.0, true},
     Unit{Dimension::Density, "g/cm³", 1e3},
-    Unit{Dimension::Density, "g/cm3", 1e3},
+    Unit{Dimension::Density, "g/cm3", 1e3, 1.0, true},
     Unit{Dimension::Angle, "rad", 1.0},
     Unit{Dimension::Angle, "deg", std::numbers::pi, 180.0},
     Unit{Dimension::Time, "s", 1.0},
     Unit{Dimension::CoatWeight, "g/m²", 1.0},
-    Unit{Dimension::CoatWeight, "g/m2", 1.0},
+    Unit{Dimension::CoatWeight, "g/m2", 1.0, 1.0, true},
+    Unit{Dimension::FlowRate, "m²/s", 1.0},
+    Unit{Dimension::FlowRate, "m2/s", 1.0, 1.0, true},
+    Unit{Dimension::FlowRate, "mm²/s", 1.0, 1e6},
+    Unit{Dimension::FlowRate, "mm2/s", 1.0, 1e6, true},
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
@@ -76,6 +81,14 @@ std::size_t NumberLength(std::string_view text, double& value) {
 }
 
 }  // namespace
+
+std::vector<UnitInfo> UnitsOf(Dimension dimension) {
+    std::vector<UnitInfo> units;
+    for (const Unit& u : Units) {
+        if (u.dimension == dimension) units.push_back({u.name, u.multiplier / u.divisor, u.plain_spelling});
+    }
+    return units;
+}
 
 std::string AcceptedUnits(Dimension dimension) {
     std::string list;

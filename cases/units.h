@@ -5,21 +5,25 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "study/dimension.h"
 
 namespace velmora::study_io {
 
-enum class Dimension {
-    Length,        // m
-    Speed,         // m/s
-    Viscosity,     // Pa s
-    Consistency,   // Pa s^n
-    Pressure,      // Pa
-    LoadPerWidth,  // N/m
-    Density,       // kg/m^3
-    Angle,         // rad
-    Time,          // s
-    CoatWeight,    // g/m^2
+using study::Dimension;
+
+// One unit of a dimension: value in SI = value in this unit * to_si.
+// `plain_spelling` marks a keyboard spelling of the unit before it ("um" for
+// "µm", "kg/m3" for "kg/m³"): accepted when read, never offered twice.
+struct UnitInfo {
+    std::string_view name;
+    double to_si;
+    bool plain_spelling;
 };
+
+// The units of `dimension`, the SI unit first; none for Dimension::None.
+std::vector<UnitInfo> UnitsOf(Dimension dimension);
 
 // A text that is not a number followed by a unit of the expected dimension.
 class UnitError : public std::runtime_error {

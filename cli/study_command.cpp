@@ -1,5 +1,6 @@
 #include "cli/study_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <future>
 #include <iostream>
@@ -12,8 +13,10 @@
 #include "cases/case_file.h"
 #include "cases/profiles_csv.h"
 #include "cases/result_json.h"
+#include "cases/units.h"
 #include "cli/cli_options.h"
 #include "cli/study_output.h"
+#include "study/case_keys.h"
 
 namespace velmora::cli {
 
@@ -195,6 +198,30 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
 
 }  // namespace
 
+// "Case keys:" and one line a key, from the table of case keys.
+std::string CaseKeysText() {
+    std::string text = "\nCase keys (the sections and keys of a case file, and KEY of --set and --sweep):\n";
+    for (const study::CaseKey& k : study::CaseKeys()) {
+        std::string line = "  " + std::string(k.key);
+        line.resize(std::max<std::size_t>(line.size() + 1, 27), ' ');
+        line += std::string(k.label);
+        if (!k.symbol.empty() && k.kind != study::KeyKind::Choice && k.kind != study::KeyKind::TablePath)
+            line += " " + std::string(k.symbol);
+        switch (k.kind) {
+        case study::KeyKind::Quantity: line += " (" + AcceptedUnits(k.dimension) + ")"; break;
+        case study::KeyKind::Number: line += " (a number)"; break;
+        case study::KeyKind::TablePath: line += " (a CSV file)"; break;
+        case study::KeyKind::Choice:
+            line += ":";
+            for (std::string_view c : k.choices)
+                if (!c.empty()) line += " " + std::string(c);
+            break;
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
 std::string StudyUsageText() {
     return R"(Usage: velmora-cli study [CASE.toml] [OPTION]...
 Solves a blade-coating case, or a sweep of cases, with the study engine:
@@ -223,7 +250,7 @@ Exit status:
   1  a case could not be solved, or a file cannot be written
   2  usage error, or a mistake in the case (file, line and key named);
      nothing is written
-)";
+)" + CaseKeysText();
 }
 
 namespace {

@@ -13,8 +13,10 @@
 #include "cases/case_table.h"
 #include "cases/result_json.h"
 #include "cases/result_table.h"
+#include "cases/units.h"
 #include "python/bindings.h"
 #include "solver/fpu.h"
+#include "study/case_keys.h"
 
 namespace py = pybind11;
 
@@ -185,9 +187,47 @@ py::dict Sweep(const py::object& source, const py::object& vary, const py::objec
     return out;
 }
 
+py::str Text(std::string_view s) { return py::str(s.data(), s.size()); }
+
+// The table of case keys, one dict a key.
+py::list CaseKeyList() {
+    py::list keys;
+    for (const study::CaseKey& k : study::CaseKeys()) {
+        py::dict row;
+        row["key"] = Text(k.key);
+        row["label"] = Text(k.label);
+        row["symbol"] = Text(k.symbol);
+        row["help"] = Text(k.help);
+        switch (k.kind) {
+        case study::KeyKind::Quantity:
+            row["kind"] = "quantity";
+            row["units"] = Text(AcceptedUnits(k.dimension));
+            row["si_unit"] = Text(SiUnit(k.dimension));
+            break;
+        case study::KeyKind::Number: row["kind"] = "number"; break;
+        case study::KeyKind::TablePath: row["kind"] = "table"; break;
+        case study::KeyKind::Choice: {
+            row["kind"] = "choice";
+            py::list names;
+            for (std::string_view c : k.choices)
+                if (!c.empty()) names.append(Text(c));
+            row["choices"] = names;
+            break;
+        }
+        }
+        keys.append(row);
+    }
+    return keys;
+}
+
 }  // namespace
 
 void RegisterStudy(py::module_& m) {
+    m.def("case_keys", &CaseKeyList,
+          R"(The keys of a case, in case-file order: a list of dicts with "key"
+("process.speed"), "kind" ("quantity", "number", "choice" or "table"),
+"label", "symbol" and "help"; a quantity has "units" (those accepted) and
+"si_unit", a choice has "choices".)");
     m.def("solve", &Solve, py::arg("case"),
           R"(Solves one study case.
 

@@ -1,60 +1,30 @@
-// SetQuantity / GetQuantity: the case's numeric quantities by their case-file keys.
-#include <array>
-#include <cmath>
-#include <optional>
-#include <string_view>
-
+// SetQuantity / GetQuantity: the case's numeric quantities by their case-file
+// keys, found through the table of case keys.
+#include "study/case_keys.h"
 #include "study/study.h"
 
 namespace velmora::study {
 
 namespace {
 
-// A key names either a plain double or an optional one of the case.
-struct Slot {
-    double* plain = nullptr;
-    std::optional<double>* optional = nullptr;
-};
-
-Slot Find(Case& c, const std::string& key) {
-    Blade& b = c.blade;
-    Liquid& l = c.liquid;
-    Process& p = c.process;
-    const std::pair<std::string_view, Slot> slots[] = {
-        {"blade.length", {&b.length}},
-        {"blade.exit_gap", {&b.exit_gap}},
-        {"blade.inlet_gap", {&b.inlet_gap}},
-        {"blade.angle", {nullptr, &b.angle}},
-        {"liquid.viscosity", {&l.viscosity}},
-        {"liquid.consistency", {&l.consistency}},
-        {"liquid.index", {&l.index}},
-        {"liquid.zero_shear_viscosity", {&l.zero_shear_viscosity}},
-        {"liquid.infinite_shear_viscosity", {&l.infinite_shear_viscosity}},
-        {"liquid.time_constant", {&l.time_constant}},
-        {"liquid.a", {&l.a}},
-        {"liquid.density", {nullptr, &l.density}},
-        {"liquid.solids", {nullptr, &l.solids}},
-        {"process.speed", {&p.speed}},
-        {"process.inlet_pressure", {&p.inlet_pressure}},
-        {"process.load", {&p.load}},
-        {"process.target_coat_weight", {&p.target_coat_weight}},
-    };
-    for (const auto& [name, slot] : slots)
-        if (name == key) return slot;
-    throw StudyError(StudyError::Kind::InvalidInput, key, "There is no quantity named \"" + key + "\".");
+KeySlot Find(Case& c, const std::string& key) {
+    const CaseKey* k = FindCaseKey(key);
+    if (k == nullptr || !IsNumeric(*k))
+        throw StudyError(StudyError::Kind::InvalidInput, key, "There is no quantity named \"" + key + "\".");
+    return k->slot(c);
 }
 
 }  // namespace
 
 void SetQuantity(Case& c, const std::string& key, double value) {
-    const Slot s = Find(c, key);
+    const KeySlot s = Find(c, key);
     if (s.plain) *s.plain = value;
     else *s.optional = value;
 }
 
 double GetQuantity(const Case& c, const std::string& key) {
     Case copy = c;
-    const Slot s = Find(copy, key);
+    const KeySlot s = Find(copy, key);
     if (s.plain) return *s.plain;
     if (!s.optional->has_value())
         throw StudyError(StudyError::Kind::InvalidInput, key, "The case does not set \"" + key + "\".");

@@ -1,31 +1,33 @@
 #pragma once
-// The quantities of a study case the window edits, in the order and groups
-// of the case file, each with its help text.
+// The quantities of a study case the window edits: the numeric rows of the
+// case keys' table (study/case_keys.h), in case-file order, each with its
+// help text.
 #include <QString>
 #include <vector>
 
 #include "desktop/study/StudyUnits.h"
+#include "study/case_keys.h"
 
 namespace velmora::desktop {
 
-enum class CaseGroup { Blade, Liquid, Process, Mode };
+using CaseGroup = study::KeyGroup;
 
 struct StudyQuantity {
-    const char* key;         // case-file key, also the engine's: "blade.exit_gap"
-    const char* label;       // "Exit gap"
-    const char* symbol;      // "H0", as in the equations of the README
-    const char* definition;  // one or two plain sentences
-    QuantityKind kind;
+    QString key;         // case-file key, also the engine's: "blade.exit_gap"
+    QString label;       // "Exit gap"
+    QString symbol;      // "H0", as in the equations of the physics notes
+    QString definition;  // one or two plain sentences
+    study::Dimension kind;
     CaseGroup group;
-    const char* default_unit;  // the unit a new window shows
-    bool optional = false;     // may be left empty (density, solids)
+    QString default_unit;  // the unit a new window shows
+    bool optional = false; // may be left empty (density, solids)
 };
 
 const std::vector<StudyQuantity>& StudyQuantities();
 // The quantity of `key`; nullptr for a key that is not one of them.
 const StudyQuantity* FindQuantity(const QString& key);
 
-// "Exit gap H0 (blade.exit_gap): <definition>" for the F1 help.
+// "Exit gap, symbol H0 (blade.exit_gap in a case file)" and the definition, for the F1 help.
 QString HelpText(const StudyQuantity& quantity);
 
 }  // namespace velmora::desktop

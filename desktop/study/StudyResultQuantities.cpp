@@ -3,7 +3,7 @@
 namespace velmora::desktop {
 
 const std::vector<ResultQuantity>& ResultQuantities() {
-    using K = QuantityKind;
+    using K = study::Dimension;
     using R = study::Result;
     static const std::vector<ResultQuantity> results{
         {"wet_thickness", "Wet thickness Hp", K::Length, "blade.exit_gap",
@@ -30,7 +30,7 @@ const std::vector<ResultQuantity>& ResultQuantities() {
         {"exit_gap", "Exit gap H0", K::Length, "blade.exit_gap", [](const R& r) -> std::optional<double> { return r.exit_gap; }},
         {"speed", "Web speed U", K::Speed, "process.speed",
          [](const R& r) -> std::optional<double> { return r.inputs.process.speed; }},
-        {"error_estimate", "Error estimate", K::Number, nullptr,
+        {"error_estimate", "Error estimate", K::None, nullptr,
          [](const R& r) -> std::optional<double> { return r.error_estimate; }},
     };
     return results;

@@ -13,7 +13,7 @@ namespace velmora::desktop {
 struct ResultQuantity {
     const char* key;    // as the JSON and CSV of results name it: "wet_thickness"
     const char* label;  // "Wet film thickness Hp"
-    QuantityKind kind;
+    study::Dimension kind;
     const char* unit_key;  // the input whose chosen unit the result is shown in; nullptr: the SI unit
     std::optional<double> (*value)(const study::Result&);  // SI; nullopt when not computed
 };

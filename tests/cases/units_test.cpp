@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "cases/units.h"
+#include "study/case_keys.h"
 
 namespace velmora::study_io {
 namespace {
@@ -92,6 +93,43 @@ TEST(Units, WrittenQuantitiesReadBackExactly) {
     EXPECT_EQ(FormatQuantity(0.25, Dimension::Viscosity), "0.25 Pa s");
     EXPECT_EQ(ParseNumber(" 0.6 "), 0.6);
     EXPECT_THROW(ParseNumber("0.6 m"), UnitError);
+}
+
+// The unit lists the study window offers: each factor is what the text reads
+// as, the SI unit comes first, and a keyboard spelling names the same factor
+// as the unit before it.
+TEST(Units, ListsAgreeWithTheTextsTheyRead) {
+    for (const Dimension d : {Dimension::Length, Dimension::Speed, Dimension::Viscosity, Dimension::Consistency,
+                              Dimension::Pressure, Dimension::LoadPerWidth, Dimension::Density, Dimension::Angle,
+                              Dimension::Time, Dimension::CoatWeight, Dimension::FlowRate}) {
+        const std::vector<UnitInfo> units = UnitsOf(d);
+        ASSERT_FALSE(units.empty());
+        EXPECT_EQ(units.front().to_si, 1.0);
+        EXPECT_FALSE(units.front().plain_spelling);
+        EXPECT_STREQ(SiUnit(d), std::string(units.front().name).c_str());
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            EXPECT_EQ(ParseQuantity("1 " + std::string(units[i].name), d), units[i].to_si) << units[i].name;
+            if (units[i].plain_spelling) {
+                EXPECT_EQ(units[i].to_si, units[i - 1].to_si) << units[i].name;
+            }
+        }
+    }
+    EXPECT_TRUE(UnitsOf(Dimension::None).empty());
+    EXPECT_EQ(UnitsOf(Dimension::FlowRate)[2].name, "mm²/s");
+    EXPECT_EQ(UnitsOf(Dimension::FlowRate)[2].to_si, 1e-6);
+}
+
+// Each quantity key's unit in a new study window is one of its units.
+TEST(Units, EveryCaseKeyShowsOneOfItsUnits) {
+    for (const study::CaseKey& k : study::CaseKeys()) {
+        if (k.kind != study::KeyKind::Quantity) continue;
+        bool found = false;
+        for (const UnitInfo& u : UnitsOf(k.dimension)) found = found || (u.name == k.shown_unit && !u.plain_spelling);
+        EXPECT_TRUE(found) << k.key << ": " << k.shown_unit;
+        if (!k.start.empty()) {
+            EXPECT_NO_THROW(ParseQuantity(k.start, k.dimension)) << k.key;
+        }
+    }
 }
 
 }  // namespace

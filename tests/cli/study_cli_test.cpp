@@ -225,6 +225,13 @@ TEST(StudyCli, HelpListsTheSubcommand) {
     const CliResult r = RunCli({"study", "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: velmora-cli study [CASE.toml]", 0), 0u);
+    // The case keys, with units, plain numbers and choices.
+    for (const char* line : {"\n  process.speed            Web speed U (m/s, mm/s, m/min)\n",
+                             "\n  liquid.index             Flow index n (a number)\n",
+                             "\n  liquid.model             Liquid model: newtonian power-law carreau-yasuda\n",
+                             "\n  process.solve_for        Solved for: speed load\n"}) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    }
 }
 
 }  // namespace

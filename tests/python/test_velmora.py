@@ -98,6 +98,16 @@ def test_calculator_failures_carry_the_cli_messages(tmp_path, speed, report, err
     assert run.stderr == "velmora-cli: " + str(caught.value) + "\n"
 
 
+def test_case_keys_describe_what_a_case_accepts():
+    keys = {k["key"]: k for k in velmora.case_keys()}
+    speed = keys["process.speed"]
+    assert speed["kind"] == "quantity" and speed["si_unit"] == "m/s" and "m/min" in speed["units"].split(", ")
+    assert keys["liquid.model"]["choices"] == ["newtonian", "power-law", "carreau-yasuda"]
+    assert keys["liquid.index"]["kind"] == "number" and "units" not in keys["liquid.index"]
+    assert keys["blade.table"]["kind"] == "table"
+    assert list(keys)[:2] == ["blade.shape", "blade.length"]
+
+
 def test_solve_gives_the_cli_json():
     result = velmora.solve(DEFAULT_CASE)
     closed = 1e-3 * 5e-3 / 6e-3

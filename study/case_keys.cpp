@@ -1,0 +1,117 @@
+#include "study/case_keys.h"
+
+#include <algorithm>
+
+namespace velmora::study {
+
+namespace {
+
+using D = Dimension;
+using G = KeyGroup;
+using K = KeyKind;
+
+// One row a key. `slot` and the choice accessors are captureless lambdas.
+constexpr CaseKey kKeys[] = {
+    {.key = "blade.shape", .kind = K::Choice, .label = "Gap shape", .symbol = "h(x)",
+     .help = "Shape of the gap between blade and web: plane, exponential, or a table of points (x, h).",
+     .group = G::Blade, .choices = {"plane", "exponential", "table"},
+     .read_choice = [](const Case& c) { return static_cast<int>(c.blade.shape); },
+     .write_choice = [](Case& c, int i) { c.blade.shape = static_cast<GapShape>(i); }},
+    {.key = "blade.length", .kind = K::Quantity, .dimension = D::Length, .label = "Blade length", .symbol = "L",
+     .help = "Length of the blade along the web's motion, from the inlet (x = 0) to the exit (x = L).",
+     .group = G::Blade, .shown_unit = "mm", .start = "40.0 mm",
+     .slot = [](Case& c) { return KeySlot{&c.blade.length}; }},
+    {.key = "blade.exit_gap", .kind = K::Quantity, .dimension = D::Length, .label = "Exit gap", .symbol = "H0",
+     .help = "Gap between the blade and the web at the exit edge x = L, where the coated film leaves. "
+             "In load mode the start of the search for the gap that carries the load.",
+     .group = G::Blade, .shown_unit = "µm", .start = "1.0 mm",
+     .slot = [](Case& c) { return KeySlot{&c.blade.exit_gap}; }},
+    {.key = "blade.inlet_gap", .kind = K::Quantity, .dimension = D::Length, .label = "Inlet gap", .symbol = "H1",
+     .help = "Gap between the blade and the web at the inlet edge x = 0.", .group = G::Blade, .shown_unit = "µm",
+     .start = "5.0 mm", .slot = [](Case& c) { return KeySlot{&c.blade.inlet_gap}; }},
+    {.key = "blade.angle", .kind = K::Quantity, .dimension = D::Angle, .label = "Blade angle", .symbol = "θ",
+     .help = "Angle between the blade and the web; the inlet gap follows as H1 = H0 + L tan θ.",
+     .group = G::Blade, .shown_unit = "deg", .slot = [](Case& c) { return KeySlot{nullptr, &c.blade.angle}; }},
+    {.key = "blade.table", .kind = K::TablePath, .label = "Gap table", .symbol = "h(x)",
+     .help = "CSV file of the points (x, h) of a table-shaped gap, x from 0 at the inlet to L at the exit; "
+             "found from the case file's folder.",
+     .group = G::Blade},
+    {.key = "liquid.model", .kind = K::Choice, .label = "Liquid model", .symbol = "η(γ̇)",
+     .help = "How the viscosity depends on the shear rate: newtonian, power-law or carreau-yasuda.",
+     .group = G::Liquid, .choices = {"newtonian", "power-law", "carreau-yasuda"},
+     .read_choice = [](const Case& c) { return static_cast<int>(c.liquid.model); },
+     .write_choice = [](Case& c, int i) { c.liquid.model = static_cast<LiquidModel>(i); }},
+    {.key = "liquid.viscosity", .kind = K::Quantity, .dimension = D::Viscosity, .label = "Viscosity", .symbol = "μ",
+     .help = "Dynamic viscosity of the Newtonian liquid.", .group = G::Liquid, .shown_unit = "mPa s",
+     .start = "50.0 Pa s", .slot = [](Case& c) { return KeySlot{&c.liquid.viscosity}; }},
+    {.key = "liquid.consistency", .kind = K::Quantity, .dimension = D::Consistency, .label = "Consistency",
+     .symbol = "K",
+     .help = "Consistency of the power-law liquid, whose viscosity is η = K γ̇^(n−1) at shear rate γ̇.",
+     .group = G::Liquid, .shown_unit = "Pa s^n", .slot = [](Case& c) { return KeySlot{&c.liquid.consistency}; }},
+    {.key = "liquid.index", .kind = K::Number, .label = "Flow index", .symbol = "n",
+     .help = "Power-law index: below 1 the liquid thins under shear, above 1 it thickens (0.2 ≤ n ≤ 2).",
+     .group = G::Liquid, .slot = [](Case& c) { return KeySlot{&c.liquid.index}; }},
+    {.key = "liquid.zero_shear_viscosity", .kind = K::Quantity, .dimension = D::Viscosity,
+     .label = "Zero-shear viscosity", .symbol = "η0",
+     .help = "Carreau–Yasuda viscosity at rest: η = η∞ + (η0 − η∞)(1 + (λγ̇)^a)^((n−1)/a).", .group = G::Liquid,
+     .shown_unit = "mPa s", .slot = [](Case& c) { return KeySlot{&c.liquid.zero_shear_viscosity}; }},
+    {.key = "liquid.infinite_shear_viscosity", .kind = K::Quantity, .dimension = D::Viscosity,
+     .label = "Infinite-shear viscosity", .symbol = "η∞",
+     .help = "Carreau–Yasuda viscosity at very high shear rates.", .group = G::Liquid, .shown_unit = "mPa s",
+     .slot = [](Case& c) { return KeySlot{&c.liquid.infinite_shear_viscosity}; }},
+    {.key = "liquid.time_constant", .kind = K::Quantity, .dimension = D::Time, .label = "Time constant",
+     .symbol = "λ", .help = "Carreau–Yasuda time constant: 1/λ is the shear rate at which thinning sets in.",
+     .group = G::Liquid, .shown_unit = "s", .slot = [](Case& c) { return KeySlot{&c.liquid.time_constant}; }},
+    {.key = "liquid.a", .kind = K::Number, .label = "Yasuda exponent", .symbol = "a",
+     .help = "Carreau–Yasuda exponent of the transition from η0 to the power law.", .group = G::Liquid,
+     .slot = [](Case& c) { return KeySlot{&c.liquid.a}; }},
+    {.key = "liquid.density", .kind = K::Quantity, .dimension = D::Density, .label = "Density", .symbol = "ρ",
+     .help = "Density of the wet liquid; needed for the coat weights and the reduced Reynolds number. "
+             "Leave empty when unknown.",
+     .group = G::Liquid, .shown_unit = "kg/m³", .may_be_empty = true,
+     .slot = [](Case& c) { return KeySlot{nullptr, &c.liquid.density}; }},
+    {.key = "liquid.solids", .kind = K::Number, .label = "Solids fraction", .symbol = "φ",
+     .help = "Mass fraction of solids (0 to 1); the dry coat weight is φ times the wet one. Leave empty when "
+             "unknown.",
+     .group = G::Liquid, .may_be_empty = true, .slot = [](Case& c) { return KeySlot{nullptr, &c.liquid.solids}; }},
+    {.key = "process.speed", .kind = K::Quantity, .dimension = D::Speed, .label = "Web speed", .symbol = "U",
+     .help = "Speed of the web that drags the liquid through the gap.", .group = G::Process, .shown_unit = "m/min",
+     .start = "40.0 mm/s", .slot = [](Case& c) { return KeySlot{&c.process.speed}; }},
+    {.key = "process.inlet_pressure", .kind = K::Quantity, .dimension = D::Pressure, .label = "Inlet pressure",
+     .symbol = "p_in",
+     .help = "Pressure of the pond or applicator at the inlet x = 0; the pressure at the exit is zero.",
+     .group = G::Process, .shown_unit = "kPa", .start = "0 Pa",
+     .slot = [](Case& c) { return KeySlot{&c.process.inlet_pressure}; }},
+    {.key = "process.mode", .kind = K::Choice, .label = "Mode", .symbol = "",
+     .help = "What is given and what is solved: gap (both gaps given), load (the blade's load given, the exit "
+             "gap solved) or target (a wet coat weight given, the speed or the load solved).",
+     .group = G::Mode, .choices = {"gap", "load", "target"},
+     .read_choice = [](const Case& c) { return static_cast<int>(c.process.mode); },
+     .write_choice = [](Case& c, int i) { c.process.mode = static_cast<Mode>(i); }},
+    {.key = "process.load", .kind = K::Quantity, .dimension = D::LoadPerWidth, .label = "Blade load", .symbol = "F",
+     .help = "Force per unit width pressing the blade onto the liquid; in load mode the exit gap is found so that "
+             "the liquid's load W equals F.",
+     .group = G::Mode, .shown_unit = "N/m", .slot = [](Case& c) { return KeySlot{&c.process.load}; }},
+    {.key = "process.target_coat_weight", .kind = K::Quantity, .dimension = D::CoatWeight,
+     .label = "Target wet coat weight", .symbol = "w",
+     .help = "Wet coat weight wanted: ρ Hp, the mass of liquid per unit area of web. Needs the density.",
+     .group = G::Mode, .shown_unit = "g/m²", .slot = [](Case& c) { return KeySlot{&c.process.target_coat_weight}; }},
+    {.key = "process.solve_for", .kind = K::Choice, .label = "Solved for", .symbol = "",
+     .help = "In target mode, the unknown that is solved to reach the coat weight: speed or load.",
+     .group = G::Mode, .choices = {"speed", "load", ""},
+     .read_choice = [](const Case& c) { return static_cast<int>(c.process.target_unknown); },
+     .write_choice = [](Case& c, int i) { c.process.target_unknown = static_cast<TargetUnknown>(i); }},
+};
+
+}  // namespace
+
+std::span<const CaseKey> CaseKeys() { return kKeys; }
+
+const CaseKey* FindCaseKey(std::string_view key) {
+    const auto found = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const CaseKey& k) { return k.key == key; });
+    return found == std::end(kKeys) ? nullptr : &*found;
+}
+
+bool IsNumeric(const CaseKey& k) { return k.kind == KeyKind::Quantity || k.kind == KeyKind::Number; }
+
+}  // namespace velmora::study

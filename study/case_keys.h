@@ -1,0 +1,66 @@
+#pragma once
+// The keys of a study case, each once: its spelling in case files, the
+// command line, the Python module and the study window ("process.speed"),
+// what it holds, its dimension, its name, symbol and help text, and where in
+// a Case its value lives. The case files' reader and writer, the CLI's help,
+// the Python module's velmora.case_keys() and the study window's fields are
+// all built from this table.
+//
+// Adding a key: add its member to the Case (study_case.h), add one row to
+// CaseKeys() in case_keys.cpp in case-file order (quantities: kind Quantity
+// with their Dimension; plain numbers: Number; choices: Choice with the
+// names in the order of the enum), then the physics that uses it (the engine,
+// case_checks.cpp for its limits, and cases/ CheckComplete and CaseKeys when
+// only some shapes, models or modes need it). Nothing else lists keys.
+#include <array>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "study/dimension.h"
+#include "study/study_case.h"
+
+namespace velmora::study {
+
+enum class KeyKind {
+    Quantity,   // a number with a unit of `dimension`
+    Number,     // a plain number
+    Choice,     // one of `choices`
+    TablePath,  // the file of a tabulated gap
+};
+
+// The group of the study window the key's field is shown in.
+enum class KeyGroup { Blade, Liquid, Process, Mode };
+
+// Where a key's value lives in a Case: a plain double, an optional one, or
+// the index of a choice's enum.
+struct KeySlot {
+    double* plain = nullptr;
+    std::optional<double>* optional = nullptr;
+};
+
+struct CaseKey {
+    std::string_view key = {};     // "blade.exit_gap"
+    KeyKind kind = KeyKind::Quantity;
+    Dimension dimension = Dimension::None;
+    std::string_view label = {};   // "Exit gap"
+    std::string_view symbol = {};  // "H0", as in the equations of the physics notes
+    std::string_view help = {};    // one or two plain sentences
+    KeyGroup group = KeyGroup::Blade;
+    std::string_view shown_unit = {};   // the unit a new study window shows
+    std::string_view start = {};        // the default case's value ("40.0 mm"); empty: not set
+    bool may_be_empty = false;     // the study window may leave it empty (density, solids)
+    std::array<std::string_view, 3> choices{};  // Choice: names in the order of the enum, "" unused
+    KeySlot (*slot)(Case&) = nullptr;           // Quantity, Number
+    int (*read_choice)(const Case&) = nullptr;  // Choice
+    void (*write_choice)(Case&, int) = nullptr;
+};
+
+// Every key, in case-file order.
+std::span<const CaseKey> CaseKeys();
+// The key spelled `key`; nullptr when there is none.
+const CaseKey* FindCaseKey(std::string_view key);
+// A Quantity or a Number: a sweep may vary it.
+bool IsNumeric(const CaseKey& k);
+
+}  // namespace velmora::study

@@ -1,0 +1,79 @@
+// The table of case keys: each numeric key reaches a member of its own, each
+// choice reads back the index written, and each row's kind agrees with its
+// dimension and accessors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "study/case_keys.h"
+#include "study/study.h"
+
+namespace velmora::study {
+namespace {
+
+// The value of `key` in `c`, or NaN when an optional quantity is unset.
+double ValueOrNan(const Case& c, const CaseKey& k) {
+    Case copy = c;
+    const KeySlot s = k.slot(copy);
+    if (s.plain) return *s.plain;
+    return s.optional->value_or(std::nan(""));
+}
+
+TEST(CaseKeys, EachNumericKeyReachesAMemberOfItsOwn) {
+    const Case untouched;
+    for (const CaseKey& k : CaseKeys()) {
+        if (!IsNumeric(k)) continue;
+        Case c;
+        SetQuantity(c, std::string(k.key), 123.25);
+        EXPECT_EQ(GetQuantity(c, std::string(k.key)), 123.25) << k.key;
+        for (const CaseKey& other : CaseKeys()) {
+            if (!IsNumeric(other) || other.key == k.key) continue;
+            const double before = ValueOrNan(untouched, other), after = ValueOrNan(c, other);
+            EXPECT_TRUE(before == after || (std::isnan(before) && std::isnan(after)))
+                << "setting " << k.key << " changed " << other.key;
+        }
+    }
+}
+
+TEST(CaseKeys, ChoicesReadBackTheIndexWritten) {
+    for (const CaseKey& k : CaseKeys()) {
+        if (k.kind != KeyKind::Choice) continue;
+        ASSERT_TRUE(k.read_choice && k.write_choice) << k.key;
+        std::set<std::string_view> names;
+        for (int i = 0; i < static_cast<int>(k.choices.size()); ++i) {
+            if (k.choices[i].empty()) continue;
+            EXPECT_TRUE(names.insert(k.choices[i]).second) << k.key << ": " << k.choices[i] << " twice";
+            Case c;
+            k.write_choice(c, i);
+            EXPECT_EQ(k.read_choice(c), i) << k.key;
+        }
+        EXPECT_GE(names.size(), 2u) << k.key;
+    }
+}
+
+TEST(CaseKeys, RowsAgreeWithTheirKind) {
+    std::set<std::string_view> seen;
+    for (const CaseKey& k : CaseKeys()) {
+        EXPECT_TRUE(seen.insert(k.key).second) << k.key << " twice";
+        const std::string_view section = k.key.substr(0, k.key.find('.'));
+        EXPECT_TRUE(section == "blade" || section == "liquid" || section == "process") << k.key;
+        EXPECT_FALSE(k.label.empty()) << k.key;
+        EXPECT_FALSE(k.help.empty()) << k.key;
+        EXPECT_EQ(FindCaseKey(k.key), &k);
+        EXPECT_EQ(k.kind == KeyKind::Quantity, k.dimension != Dimension::None) << k.key;
+        EXPECT_EQ(IsNumeric(k), k.slot != nullptr) << k.key;
+        EXPECT_EQ(k.kind == KeyKind::Choice, k.read_choice != nullptr) << k.key;
+        Case c;
+        if (k.may_be_empty) {
+            EXPECT_TRUE(k.slot && k.slot(c).optional) << k.key;
+        }
+    }
+    EXPECT_EQ(FindCaseKey("process.sped"), nullptr);
+    Case c;
+    EXPECT_THROW(SetQuantity(c, "blade.shape", 1.0), StudyError);  // a choice, not a number
+}
+
+}  // namespace
+}  // namespace velmora::study
