@@ -62,7 +62,7 @@ Qt::WindowFlags FixedDialogFlags() {
     // window manager is asked (Motif hints) for a frame with a close box
     // only, and told that the window is a dialog.
     return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+           Qt::WindowCloseButtonHint;
 }
 
 void SetTaskbarName(QWidget* window) { window->setWindowIconText(ApplicationTitleText()); }

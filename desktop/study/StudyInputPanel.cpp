@@ -105,6 +105,12 @@ StudyInputPanel::StudyInputPanel(QWidget* parent) : QWidget(parent) {
                                                           {"Load", int(study::TargetUnknown::Load)}});
     targetChooser->setToolTip("What target mode changes to reach the coat weight");
     mode->addRow("Solve for", targetChooser);
+    // A quantity of the case keys' table not placed above goes at the end of its group.
+    const std::map<CaseGroup, QFormLayout*> formOfGroup{
+        {CaseGroup::Blade, blade}, {CaseGroup::Liquid, liquid}, {CaseGroup::Process, process}, {CaseGroup::Mode, mode}};
+    for (const StudyQuantity& quantity : StudyQuantities()) {
+        if (!fields_.count(quantity.key)) AddField(formOfGroup.at(quantity.group), quantity.key);
+    }
     layout->addStretch();
 
     for (QComboBox* chooser : {shapeChooser, inletChooser, modelChooser, modeChooser, targetChooser}) {
@@ -127,7 +133,7 @@ QFormLayout* StudyInputPanel::AddGroup(QGroupBox*& group, const QString& title) 
     return form;
 }
 
-void StudyInputPanel::AddField(QFormLayout* form, const char* key) {
+void StudyInputPanel::AddField(QFormLayout* form, const QString& key) {
     const StudyQuantity* quantity = FindQuantity(key);
     auto* field = new StudyQuantityField(*quantity);
     auto* label = new QLabel(QString("%1 %2").arg(quantity->label, quantity->symbol));

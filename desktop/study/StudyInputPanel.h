@@ -71,7 +71,7 @@ signals:
 
 private:
     QFormLayout* AddGroup(QGroupBox*& group, const QString& title);
-    void AddField(QFormLayout* form, const char* key);
+    void AddField(QFormLayout* form, const QString& key);
     void ShowRelevantRows();
     void ChooseTable();
 
