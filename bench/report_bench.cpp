@@ -49,7 +49,11 @@ void Format(benchmark::State& state, FixedFn fixed, ExponentFn exponent) {
     state.counters["number"] = PerUnit(static_cast<double>(r.Count()));
 }
 
-void BM_FormatReportFast(benchmark::State& state) { Format(state, FixedNotation, ExponentNotation); }
+void BM_FormatReportFast(benchmark::State& state) {
+    const TNotationSettings fast{'.', false};
+    Format(state, [&](long double v, int p, int d) { return FixedNotation(v, p, d, fast); },
+           [&](long double v, int p, int d) { return ExponentNotation(v, p, d, fast); });
+}
 void BM_FormatReportPlain(benchmark::State& state) { Format(state, FixedNotationExact, ExponentNotationExact); }
 BENCHMARK(BM_FormatReportPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormatReportFast)->Unit(benchmark::kMillisecond);

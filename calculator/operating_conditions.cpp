@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "report/decimal_separator.h"
 #include "report/number_notation.h"
 #include "report/report_errors.h"
 #include "report/unit_factors.h"
@@ -23,10 +24,10 @@ double* ConditionField(TOperatingCondition& c, int box) {
 
 // The value a box's text stands for in cm–s units; false when it is not a
 // number or does not fit a double.
-bool ReadBox(const std::string& text, bool scaleToCm, double& value) {
+bool ReadBox(const std::string& text, bool scaleToCm, char separator, double& value) {
     long double v;
     try {
-        v = ParseDecimal(text);
+        v = ParseDecimal(text, separator);
     } catch (const EConvertError&) {
         return false;
     }
@@ -42,7 +43,9 @@ bool ReadBox(const std::string& text, bool scaleToCm, double& value) {
 int RejectedBox(const TConditionTexts& texts, LengthUnit unit) {
     for (int box = 0; box < ConditionBoxCount; ++box) {
         double value = 0.0;
-        if (!ReadBox(texts[box], unit == LengthUnit::Millimetre && box != BoxIndex(ConditionBox::Viscosity), value)) return box;
+        if (!ReadBox(texts[box], unit == LengthUnit::Millimetre && box != BoxIndex(ConditionBox::Viscosity),
+                     DecimalSeparator(), value))
+            return box;
     }
     return -1;
 }
@@ -75,7 +78,8 @@ int ReadConditions(TAppState& state, const TConditionTexts& texts) {
     const bool mm = state.Report.LengthUnit == LengthUnit::Millimetre;
     for (int box = 0; box < ConditionBoxCount; ++box) {
         double value = 0.0;
-        if (!ReadBox(texts[box], mm && box != BoxIndex(ConditionBox::Viscosity), value)) {
+        if (!ReadBox(texts[box], mm && box != BoxIndex(ConditionBox::Viscosity), state.Report.Notation.Separator,
+                     value)) {
             state.InputOk = false;
             return box;
         }

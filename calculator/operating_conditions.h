@@ -35,7 +35,8 @@ TConditionTexts StartTexts(char separator);
 
 
 // Reads the five texts in the order L, H0, H1, U, Mu into state.Solver.Condition
-// (cm–s units), each stored before the next is read; millimetre values are
+// (cm–s units) with state.Report.Notation's separator, each stored before
+// the next is read; millimetre values are
 // multiplied by the extended value nearest to 0.1. At the first text that
 // is malformed or does not fit a double, InputOk becomes false, the
 // remaining values keep what they had and that box is returned (the caller

@@ -1,6 +1,7 @@
 #include "run_command.h"
 
 #include "calculator/messages.h"
+#include "report/decimal_separator.h"
 #include "report/report_errors.h"
 #include "report/result_file.h"
 #include "solver/errors.h"
@@ -9,10 +10,16 @@
 
 namespace velmora {
 
+TRunSettings ProcessRunSettings(const TPassObserver& observer) {
+    return {DecimalSeparator(), TSearchOptions(ActiveKernel(), TPassSkipping::DecidedPasses, observer)};
+}
+
 TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTexts& texts,
-                           const std::string& fileName, const TSearchOptions& search) {
+                           const std::string& fileName, const TRunSettings& settings) {
+    const TSearchOptions& search = settings.Search;
     TRunOutcome outcome;
     state.Report.LengthUnit = unit;
+    state.Report.Notation = {settings.Separator, search.Kernel == TKernel::General};
 
     outcome.RejectedBox = ReadConditions(state, texts);
     if (!state.InputOk) {
@@ -56,9 +63,13 @@ TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTe
 }
 
 TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTexts& texts,
+                           const std::string& fileName, const TSearchOptions& search) {
+    return RunCalculation(state, unit, texts, fileName, TRunSettings{DecimalSeparator(), search});
+}
+
+TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTexts& texts,
                            const std::string& fileName, const TPassObserver& observer) {
-    return RunCalculation(state, unit, texts, fileName,
-                          TSearchOptions(ActiveKernel(), TPassSkipping::DecidedPasses, observer));
+    return RunCalculation(state, unit, texts, fileName, ProcessRunSettings(observer));
 }
 
 void ShowOutcome(const TRunOutcome& outcome, IScreen& screen) {

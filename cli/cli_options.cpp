@@ -5,6 +5,8 @@
 #include <array>
 #include <cstring>
 
+#include "report/decimal_separator.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -21,13 +23,6 @@ constexpr std::array<TBoxOption, ConditionBoxCount> BoxOptions{{
     {"--speed", ConditionBox::Speed},
     {"--viscosity", ConditionBox::Viscosity},
 }};
-
-bool IsValidSeparator(const std::string& value) {
-    if (value.size() != 1) return false;
-    const unsigned char c = static_cast<unsigned char>(value[0]);
-    // One printable ASCII byte that cannot be mistaken for part of a number.
-    return c > ' ' && c < 0x7F && std::strchr("0123456789+-eE", c) == nullptr;
-}
 
 // The arguments in the reverse order that CLI::App::parse takes. An empty
 // value given as "--name=" becomes a value of its own, so that it reaches
@@ -73,7 +68,7 @@ void AddCalculatorOptions(CLI::App& app, TCliOptions& options) {
         options.Csv = csv;
     });
     app.add_option("--decimal-separator")->each([&options](const std::string& separator) {
-        if (!IsValidSeparator(separator)) {
+        if (!CanSeparateDecimals(separator)) {
             throw TUsageError{"--decimal-separator: '" + separator +
                               "' is not a single ASCII character that can separate decimals"};
         }

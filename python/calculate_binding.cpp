@@ -23,18 +23,18 @@ namespace {
 
 
 // A box's text: a str as typed, a number as Python writes it (40.0 -> "40.0").
-std::string BoxText(const py::handle& value) {
+// A number's point becomes the run's separator.
+std::string BoxText(const py::handle& value, char separator) {
     if (py::isinstance<py::str>(value)) return value.cast<std::string>();
-    return py::repr(py::float_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
+    std::string text = py::repr(py::float_(py::reinterpret_borrow<py::object>(value))).cast<std::string>();
+    for (char& c : text) {
+        if (c == '.') c = separator;
+    }
+    return text;
 }
 
 py::array_t<double> Column(const std::vector<double>& v, std::size_t n) {
     return py::array_t<double>(static_cast<py::ssize_t>(n), v.data());
-}
-
-[[noreturn]] void Raise(const py::object& type, const std::string& message) {
-    PyErr_SetString(type.ptr(), message.c_str());
-    throw py::error_already_set();
 }
 
 constexpr const char* ParameterNames[] = {"width", "min_gap", "max_gap", "speed", "viscosity"};
@@ -56,11 +56,22 @@ private:
 
 py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::handle& maxGap,
                    const py::handle& speed, const py::handle& viscosity, const std::string& unit,
-                   const py::object& report) {
+                   const py::object& report, const py::object& decimal_separator) {
     if (unit != "mm" && unit != "cm") throw py::value_error("unit: '" + unit + "' is not a unit; use mm or cm");
+    // This call's own separator: nothing process-wide is set, so calls on
+    // other threads keep theirs.
+    char separator = LocaleDecimalSeparator();
+    if (!decimal_separator.is_none()) {
+        const std::string text = py::str(decimal_separator).cast<std::string>();
+        if (!CanSeparateDecimals(text)) {
+            throw py::value_error("decimal_separator: '" + text +
+                                  "' is not a single ASCII character that can separate decimals");
+        }
+        separator = text[0];
+    }
     TConditionTexts texts;
     const py::handle values[] = {width, minGap, maxGap, speed, viscosity};
-    for (int box = 0; box < ConditionBoxCount; ++box) texts[box] = BoxText(values[box]);
+    for (int box = 0; box < ConditionBoxCount; ++box) texts[box] = BoxText(values[box], separator);
     const LengthUnit lengthUnit = unit == "mm" ? LengthUnit::Millimetre : LengthUnit::Centimetre;
 
     std::optional<ScratchReport> scratch;
@@ -77,8 +88,7 @@ py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::
     {
         py::gil_scoped_release unlocked;
         const fpu::TFloatingPointGuard calculator;
-        SetDecimalSeparator(LocaleDecimalSeparator());
-        outcome = RunCalculation(state, lengthUnit, texts, fileName);
+        outcome = RunCalculation(state, lengthUnit, texts, fileName, TRunSettings{separator, TSearchOptions()});
     }
     switch (outcome.Result) {
     case RunResult::Accepted:
@@ -92,7 +102,7 @@ py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::
         PyErr_SetString(PyExc_OSError, FailureLine(fileName, outcome, state.Solver).c_str());
         throw py::error_already_set();
     default:
-        Raise(CalculationError, FailureLine(fileName, outcome, state.Solver));
+        Raise(ModuleError::Calculation, FailureLine(fileName, outcome, state.Solver));
     }
 
     const TSolutionTables& t = state.Solver.Tables;
@@ -133,12 +143,17 @@ py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::
 void RegisterCalculate(py::module_& m) {
     m.def("calculate", &Calculate, py::arg("width"), py::arg("min_gap"), py::arg("max_gap"), py::arg("speed"),
           py::arg("viscosity"), py::arg("unit") = "mm", py::arg("report") = py::none(),
+          py::arg("decimal_separator") = py::none(),
           R"(Runs the calculator on its five conditions, as velmora-cli does.
 
 Each condition is a str, read exactly as typed, or a number, read as Python
 writes it (40.0 as "40.0"); lengths and the speed are in `unit` ("mm" or
 "cm"), the viscosity in Pa.s. With `report` naming a file the report is
 written there, byte for byte the one velmora-cli writes.
+`decimal_separator` (one character; default the locale's) is the separator
+of this call alone, as velmora-cli's --decimal-separator: the texts are read
+and the report written with it, and a number's point becomes it. Calls on
+other threads keep their own.
 
 Returns {"tables": {"x", "p", "p_ratio", "dp_dx", "h", "v"}, "summary": {...}}:
 numpy arrays at every grid point in centimetre-second units (cm, Pa, Pa/cm,

@@ -4,16 +4,32 @@
 #include "python/bindings.h"
 
 namespace velmora::python {
-pybind11::object CalculationError;
-pybind11::object CaseError;
+
+namespace {
+constexpr const char* kCalculationError = "CalculationError";
+constexpr const char* kCaseError = "CaseError";
+}  // namespace
+
+void AddModuleErrors(pybind11::module_& m) {
+    // py::exception sets the type as an attribute of `m`; the module holds it.
+    pybind11::exception<std::runtime_error>(m, kCalculationError, PyExc_RuntimeError);
+    pybind11::exception<std::invalid_argument>(m, kCaseError, PyExc_ValueError);
+}
+
+void Raise(ModuleError error, const std::string& message) {
+    const pybind11::object type = pybind11::module_::import("velmora").attr(
+        error == ModuleError::Calculation ? kCalculationError : kCaseError);
+    PyErr_SetString(type.ptr(), message.c_str());
+    throw pybind11::error_already_set();
+}
+
 }  // namespace velmora::python
 
 PYBIND11_MODULE(velmora, m) {
     namespace py = pybind11;
     using namespace velmora::python;
     m.doc() = "Blade-coating calculations: the Velmora calculator and its study engine.";
-    CalculationError = py::exception<std::runtime_error>(m, "CalculationError", PyExc_RuntimeError);
-    CaseError = py::exception<std::invalid_argument>(m, "CaseError", PyExc_ValueError);
+    AddModuleErrors(m);
     RegisterCalculate(m);
     RegisterStudy(m);
 }

@@ -26,11 +26,6 @@ namespace {
 
 using namespace velmora::study_io;
 
-[[noreturn]] void Raise(const py::object& type, const std::string& message) {
-    PyErr_SetString(type.ptr(), message.c_str());
-    throw py::error_already_set();
-}
-
 // A Python value as a TOML node: dicts are tables, lists and tuples arrays.
 std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& where) {
     if (py::isinstance<py::bool_>(value)) return std::make_unique<toml::value<bool>>(value.cast<bool>());
@@ -51,7 +46,7 @@ std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& w
         return array;
     }
     if (py::hasattr(value, "__float__")) return std::make_unique<toml::value<double>>(value.cast<double>());
-    Raise(CaseError, "case: " + where + ": " + std::string(py::str(py::type::of(value).attr("__name__"))) +
+    Raise(ModuleError::Case, "case: " + where + ": " + std::string(py::str(py::type::of(value).attr("__name__"))) +
                          " is not a text, number, list or dict");
 }
 
@@ -83,7 +78,7 @@ CaseFile CaseOf(const py::object& source, const py::object& vary) {
         CheckComplete(file);
         return file;
     } catch (const study_io::CaseError& e) {
-        Raise(python::CaseError, e.what());
+        Raise(ModuleError::Case, e.what());
     }
 }
 
@@ -108,14 +103,14 @@ study::Result Solved(const CaseFile& file) {
         const fpu::TFloatingPointGuard controls;
         return study::Solve(file.base);
     } catch (const study::StudyError& e) {
-        if (e.kind() == study::StudyError::Kind::InvalidInput) Raise(python::CaseError, Refusal(file, e).what());
-        Raise(CalculationError, e.what());
+        if (e.kind() == study::StudyError::Kind::InvalidInput) Raise(ModuleError::Case, Refusal(file, e).what());
+        Raise(ModuleError::Calculation, e.what());
     }
 }
 
 py::dict Solve(const py::object& source) {
     const CaseFile file = CaseOf(source, py::none());
-    if (!file.axes.empty()) Raise(python::CaseError, "case: sweep: solve takes a single case; use velmora.sweep");
+    if (!file.axes.empty()) Raise(ModuleError::Case, "case: sweep: solve takes a single case; use velmora.sweep");
     return PythonOf(ResultJson(Solved(file)));
 }
 
@@ -131,7 +126,7 @@ py::object CellObject(const Cell& cell, const std::string& name) {
 
 py::dict Sweep(const py::object& source, const py::object& vary, const py::object& threads) {
     const CaseFile file = CaseOf(source, vary);
-    if (file.axes.empty()) Raise(python::CaseError, "case: sweep: nothing is varied (give vary or a [sweep])");
+    if (file.axes.empty()) Raise(ModuleError::Case, "case: sweep: nothing is varied (give vary or a [sweep])");
     study::SweepPlan sweep;
     sweep.base = file.base;
     sweep.axes = file.axes;

@@ -1,6 +1,7 @@
 #include "decimal_separator.h"
 
 #include <atomic>
+#include <cstring>
 
 #include <langinfo.h>
 #include <locale.h>
@@ -12,6 +13,12 @@ namespace {
 std::atomic<char> separator{'.'};
 
 }  // namespace
+
+bool CanSeparateDecimals(const std::string& text) {
+    if (text.size() != 1) return false;
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    return c > ' ' && c < 0x7F && std::strchr("0123456789+-eE", c) == nullptr;
+}
 
 char DecimalSeparator() { return separator.load(std::memory_order_relaxed); }
 

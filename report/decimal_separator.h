@@ -1,9 +1,15 @@
 #pragma once
-// The process-wide decimal separator used by every number conversion.
+// The decimal separator: which texts can be one, the locale's, and the
+// process's default, which conversions given no settings of their own use
+// (see notation_settings.h; a run is given its separator as a value).
 
 #include <optional>
+#include <string>
 
 namespace velmora {
+
+// One printable ASCII byte that cannot be mistaken for part of a number.
+bool CanSeparateDecimals(const std::string& text);
 
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);

@@ -15,6 +15,7 @@
 #include "fast_fixed.h"
 #include "notation_append.h"
 #include "notation_rules.h"
+#include "notation_settings.h"
 #include "notation_text.h"
 #include "report_errors.h"
 #include "solver/fpu.h"
@@ -211,10 +212,10 @@ void FixedTextInto(Text& out, const Number& value, int p, int decimals, int digi
 }
 
 template <class Source>
-std::string Fixed(long double value, int precision, int digits) {
+std::string Fixed(long double value, int precision, int digits, char separator) {
     char buffer[kMaxNotationSize];
     Text out(buffer);
-    FixedInto<Source>(out, TExtendedNumber{value}, precision, digits, DecimalSeparator());
+    FixedInto<Source>(out, TExtendedNumber{value}, precision, digits, separator);
     return out.Str();
 }
 
@@ -260,19 +261,18 @@ void ExponentInto(Text& out, const Number& value, int precision, int digits, cha
 }
 
 template <class Source>
-std::string Exponent(long double value, int precision, int digits) {
+std::string Exponent(long double value, int precision, int digits, char separator) {
     char buffer[kMaxNotationSize];
     Text out(buffer);
-    ExponentInto<Source>(out, TExtendedNumber{value}, precision, digits, DecimalSeparator());
+    ExponentInto<Source>(out, TExtendedNumber{value}, precision, digits, separator);
     return out.Str();
 }
 
 template <class Source>
-std::string General(long double value) {
+std::string General(long double value, char separator) {
     const TExtendedBits bits = ExtendedBits(value);
     if (const char* special = SpecialText(TExtendedNumber{value}, bits)) return special;
     constexpr int kGeneralPrecision = 15;
-    const char separator = DecimalSeparator();
 
     TDecimalDigits d = Source::Rounded(TExtendedNumber{value}, bits, [&](int) { return kGeneralPrecision; });
     if (d.count == 0) return "0";
@@ -301,70 +301,76 @@ std::string General(long double value) {
 
 }  // namespace
 
-namespace {
-// The general kernel takes every value's digits from the exact conversion.
-bool ExactDigitsOnly() { return ActiveKernel() == TKernel::General; }
-}  // namespace
+TNotationSettings ProcessNotationSettings() { return {DecimalSeparator(), ActiveKernel() == TKernel::General}; }
+
+std::string FixedNotation(long double value, int precision, int digits, const TNotationSettings& s) {
+    const fpu::TFloatingPointGuard fpGuard;
+    if (s.ExactDigits) return Fixed<TExactDigits>(value, precision, digits, s.Separator);
+    return Fixed<TFastDigits>(value, precision, digits, s.Separator);
+}
+std::string ExponentNotation(long double value, int precision, int digits, const TNotationSettings& s) {
+    const fpu::TFloatingPointGuard fpGuard;
+    if (s.ExactDigits) return Exponent<TExactDigits>(value, precision, digits, s.Separator);
+    return Exponent<TFastDigits>(value, precision, digits, s.Separator);
+}
+std::string GeneralNotation(long double value, const TNotationSettings& s) {
+    const fpu::TFloatingPointGuard fpGuard;
+    if (s.ExactDigits) return General<TExactDigits>(value, s.Separator);
+    return General<TFastDigits>(value, s.Separator);
+}
 
 std::string FixedNotation(long double value, int precision, int digits) {
-    const fpu::TFloatingPointGuard fpGuard;
-    if (ExactDigitsOnly()) return Fixed<TExactDigits>(value, precision, digits);
-    return Fixed<TFastDigits>(value, precision, digits);
+    return FixedNotation(value, precision, digits, ProcessNotationSettings());
 }
 std::string ExponentNotation(long double value, int precision, int digits) {
-    const fpu::TFloatingPointGuard fpGuard;
-    if (ExactDigitsOnly()) return Exponent<TExactDigits>(value, precision, digits);
-    return Exponent<TFastDigits>(value, precision, digits);
+    return ExponentNotation(value, precision, digits, ProcessNotationSettings());
 }
-std::string GeneralNotation(long double value) {
-    const fpu::TFloatingPointGuard fpGuard;
-    if (ExactDigitsOnly()) return General<TExactDigits>(value);
-    return General<TFastDigits>(value);
-}
+std::string GeneralNotation(long double value) { return GeneralNotation(value, ProcessNotationSettings()); }
 
 std::string FixedNotationExact(long double value, int precision, int digits) {
-    return Fixed<TExactDigits>(value, precision, digits);
+    return Fixed<TExactDigits>(value, precision, digits, DecimalSeparator());
 }
 std::string ExponentNotationExact(long double value, int precision, int digits) {
-    return Exponent<TExactDigits>(value, precision, digits);
+    return Exponent<TExactDigits>(value, precision, digits, DecimalSeparator());
 }
-std::string GeneralNotationExact(long double value) { return General<TExactDigits>(value); }
+std::string GeneralNotationExact(long double value) { return General<TExactDigits>(value, DecimalSeparator()); }
 
 namespace {
 
 template <class Number>
-char* PutFixed(char* out, const Number& value, int precision, int digits, char separator, int padWidth = 0) {
+char* PutFixed(char* out, const Number& value, int precision, int digits, const TNotationSettings& s,
+               int padWidth = 0) {
     Text text(out);
-    if (ExactDigitsOnly()) {
-        FixedInto<TExactDigits>(text, value, precision, digits, separator, padWidth);
+    if (s.ExactDigits) {
+        FixedInto<TExactDigits>(text, value, precision, digits, s.Separator, padWidth);
     } else {
-        FixedInto<TFastDigits>(text, value, precision, digits, separator, padWidth);
+        FixedInto<TFastDigits>(text, value, precision, digits, s.Separator, padWidth);
     }
     return text.End();
 }
 
 template <class Number>
-char* PutExponent(char* out, const Number& value, int precision, int digits, char separator) {
+char* PutExponent(char* out, const Number& value, int precision, int digits, const TNotationSettings& s) {
     Text text(out);
-    if (ExactDigitsOnly()) {
-        ExponentInto<TExactDigits>(text, value, precision, digits, separator);
+    if (s.ExactDigits) {
+        ExponentInto<TExactDigits>(text, value, precision, digits, s.Separator);
     } else {
-        ExponentInto<TFastDigits>(text, value, precision, digits, separator);
+        ExponentInto<TFastDigits>(text, value, precision, digits, s.Separator);
     }
     return text.End();
 }
 
 }  // namespace
 
-char* PutFixedNotation(char* out, long double value, int precision, int digits, char separator) {
-    return PutFixed(out, TExtendedNumber{value}, precision, digits, separator);
+char* PutFixedNotation(char* out, long double value, int precision, int digits, const TNotationSettings& s) {
+    return PutFixed(out, TExtendedNumber{value}, precision, digits, s);
 }
 
-char* PutExponentNotation(char* out, long double value, int precision, int digits, char separator) {
-    return PutExponent(out, TExtendedNumber{value}, precision, digits, separator);
+char* PutExponentNotation(char* out, long double value, int precision, int digits, const TNotationSettings& s) {
+    return PutExponent(out, TExtendedNumber{value}, precision, digits, s);
 }
-char* PutExponentNotation(char* out, double value, int precision, int digits, char separator) {
-    return PutExponent(out, TDoubleNumber{value}, precision, digits, separator);
+char* PutExponentNotation(char* out, double value, int precision, int digits, const TNotationSettings& s) {
+    return PutExponent(out, TDoubleNumber{value}, precision, digits, s);
 }
 
 namespace {
@@ -372,27 +378,27 @@ namespace {
 // The report's fixed-point fields of a double straight from its binary
 // value, without the general notation's set-up: the same text as PutFixed,
 // which takes what this declines.
-char* PutFixedOfDouble(char* out, double value, int precision, int digits, char separator, int padWidth) {
+char* PutFixedOfDouble(char* out, double value, int precision, int digits, const TNotationSettings& s, int padWidth) {
     const int p = EffectivePrecision(precision);
-    if (p <= 9 && digits >= 0 && digits <= 9 && !ExactDigitsOnly()) {
+    if (p <= 9 && digits >= 0 && digits <= 9 && !s.ExactDigits) {
         const TExtendedBits bits = DoubleExtendedBits(value);
         std::uint64_t n;
         if (BinaryFixed(bits, p, digits, n)) {
             Text text(out);
-            PutScaledFixed(text, n, (bits.signExponent >> 15) != 0, digits, separator, padWidth);
+            PutScaledFixed(text, n, (bits.signExponent >> 15) != 0, digits, s.Separator, padWidth);
             return text.End();
         }
     }
-    return PutFixed(out, TDoubleNumber{value}, precision, digits, separator, padWidth);
+    return PutFixed(out, TDoubleNumber{value}, precision, digits, s, padWidth);
 }
 
 }  // namespace
 
-char* PutFixedNotation(char* out, double value, int precision, int digits, char separator) {
-    return PutFixedOfDouble(out, value, precision, digits, separator, 0);
+char* PutFixedNotation(char* out, double value, int precision, int digits, const TNotationSettings& s) {
+    return PutFixedOfDouble(out, value, precision, digits, s, 0);
 }
-char* PutPadFixed(char* out, std::uint8_t width, std::uint8_t digits, double value, char separator) {
-    return PutFixedOfDouble(out, value, width, digits, separator, width);
+char* PutPadFixed(char* out, std::uint8_t width, std::uint8_t digits, double value, const TNotationSettings& s) {
+    return PutFixedOfDouble(out, value, width, digits, s, width);
 }
 
 }  // namespace velmora

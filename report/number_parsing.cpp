@@ -71,9 +71,10 @@ constexpr int kExponentReadLimit = 500;
 
 }  // namespace
 
-long double ParseDecimal(const std::string& text) {
+long double ParseDecimal(const std::string& text) { return ParseDecimal(text, DecimalSeparator()); }
+
+long double ParseDecimal(const std::string& text, char separator) {
     const fpu::TFloatingPointGuard fpGuard;
-    const char separator = DecimalSeparator();
     const std::size_t size = text.size();
     std::size_t i = 0;
 

@@ -12,7 +12,6 @@
 #include <memory>
 #include <utility>
 
-#include "report/decimal_separator.h"
 #include "report/notation_append.h"
 #include "report/number_notation.h"
 #include "report/report_errors.h"
@@ -217,7 +216,8 @@ char* PutBlanks(char* out, int n) {
 
 // Writes the row of grid index i at out, which has room for MaxLineSize
 // characters; returns the end of the row.
-char* PutTableRow(char* out, LengthUnit unit, const TSolutionTables& t, std::size_t i, char separator) {
+char* PutTableRow(char* out, LengthUnit unit, const TSolutionTables& t, std::size_t i,
+                  const TNotationSettings& separator) {
     const bool mm = unit == LengthUnit::Millimetre;
     const TReportLayout& layout = ReportLayout(unit);
     // Lengths and speeds in millimetres: the stored value times ten.
@@ -244,16 +244,20 @@ char* PutTableRow(char* out, LengthUnit unit, const TSolutionTables& t, std::siz
     return out;
 }
 
-std::string Fixed(long double value, const TNumberFormat& format) {
-    return FixedNotation(value, format.Precision, format.Digits);
+std::string Fixed(long double value, const TNumberFormat& format, const TNotationSettings& settings) {
+    return FixedNotation(value, format.Precision, format.Digits, settings);
 }
 
 }  // namespace
 
-std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value) {
-    std::string text = FixedNotation(value, width, digits);
+std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value, const TNotationSettings& settings) {
+    std::string text = FixedNotation(value, width, digits, settings);
     text.insert(0, PadFixedBlanks(text.size(), width), ' ');
     return text;
+}
+
+std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value) {
+    return PadFixed(width, digits, value, ProcessNotationSettings());
 }
 
 FileOpenCause WriteConditions(TReportState& report, TResultFile& file, const TOperatingCondition& c) {
@@ -272,7 +276,7 @@ FileOpenCause WriteConditions(TReportState& report, TResultFile& file, const TOp
     file.WriteLine("");
     file.WriteLine(ConditionHeading);
     for (int k = 0; k < ConditionLineCount; ++k) {
-        file.WriteLine(layout.Conditions[k].Label + Fixed(values[k], layout.Conditions[k].Format));
+        file.WriteLine(layout.Conditions[k].Label + Fixed(values[k], layout.Conditions[k].Format, report.Notation));
     }
     file.WriteLine("");
     // A failed write throws before this point and leaves FileOk as it was.
@@ -294,23 +298,22 @@ void WriteResults(const TReportState& report, TResultFile& file, const TSolution
                   const TSolveResult& result) {
     const fpu::TFloatingPointGuard fpGuard;
     const LengthUnit unit = report.LengthUnit;
-    // One separator for the whole table, read once.
-    const char separator = DecimalSeparator();
+    const TNotationSettings& notation = report.Notation;
     for (std::int32_t i = 0; i <= tables.N; ++i) {
         char* const row = file.BeginLine();
-        file.EndLine(PutTableRow(row, unit, tables, static_cast<std::size_t>(i), separator));
+        file.EndLine(PutTableRow(row, unit, tables, static_cast<std::size_t>(i), notation));
     }
 
     const TReportLayout& layout = ReportLayout(unit);
     const long double length = LengthFactor(unit);
     const long double area = AreaFactor(unit);
     file.WriteLine("");
-    file.WriteLine(layout.QLabel + Fixed(Scaled(result.Q, area), layout.Q));
-    file.WriteLine(layout.HpLabel + Fixed(Scaled(result.Hp, length), layout.Hp));
-    file.WriteLine(HpRatioLabel + Fixed(result.HpRatio, HpRatioFormat));
-    file.WriteLine(PmaxLabel + ExponentNotation(result.Pmax, ExponentFormat.Precision, ExponentFormat.Digits) +
+    file.WriteLine(layout.QLabel + Fixed(Scaled(result.Q, area), layout.Q, notation));
+    file.WriteLine(layout.HpLabel + Fixed(Scaled(result.Hp, length), layout.Hp, notation));
+    file.WriteLine(HpRatioLabel + Fixed(result.HpRatio, HpRatioFormat, notation));
+    file.WriteLine(PmaxLabel + ExponentNotation(result.Pmax, ExponentFormat.Precision, ExponentFormat.Digits, notation) +
                    AtXText +
-                   PadFixed(layout.XPmax.Precision, layout.XPmax.Digits, ScaledToDouble(result.XPmax, length)) +
+                   PadFixed(layout.XPmax.Precision, layout.XPmax.Digits, ScaledToDouble(result.XPmax, length), notation) +
                    layout.XPmaxUnit);
     file.Close();
 }

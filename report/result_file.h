@@ -9,6 +9,7 @@
 #include <string>
 
 #include "report/file_open_cause.h"
+#include "report/notation_settings.h"
 #include "report/report_layout.h"
 #include "solver/operating_condition.h"
 #include "solver/solution_tables.h"
@@ -20,6 +21,7 @@ struct TReportState {
     std::string ResultFileName;  // as typed; relative names resolve against the current directory
     velmora::LengthUnit LengthUnit = velmora::LengthUnit::Millimetre;
     bool FileOk = false;  // true when the last WriteConditions created the file
+    TNotationSettings Notation;  // the run's separator and digits, for every number written
 };
 
 // One run's hold on the result file. Open creates the file or empties an
@@ -84,6 +86,7 @@ void WriteResults(const TReportState& report, TResultFile& file, const TSolution
                   const TSolveResult& result);
 
 // Right-aligned fixed-point field of `width` characters (never cut).
-std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value);
+std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value, const TNotationSettings& settings);
+std::string PadFixed(std::uint8_t width, std::uint8_t digits, double value);  // the process's settings
 
 }  // namespace velmora

@@ -6,6 +6,7 @@ import json
 import math
 import os
 import subprocess
+import threading
 from pathlib import Path
 
 import numpy as np
@@ -47,6 +48,42 @@ def test_calculate_writes_the_cli_report_byte_for_byte(tmp_path, conditions, uni
     tables = result["tables"]
     assert tables["v"].shape == (len(tables["x"]), 11)
     assert tables["p"].max() == result["summary"]["max_pressure"]
+
+
+def test_threads_with_different_separators_get_their_own_reports(tmp_path):
+    # Each separator's report from the CLI, then from single calls, then from
+    # two threads racing: all byte-identical, separator by separator.
+    conditions = {".": ("40.0", "1.0", "5.0", "40.0", "50.0"), ",": ("40,0", "1,0", "5,0", "40,0", "50,0")}
+    expected = {}
+    for sep, texts in conditions.items():
+        out = tmp_path / f"cli{sep}.txt"
+        run = cli("--decimal-separator", sep, "--output", str(out))
+        assert run.returncode == 0, run.stderr
+        expected[sep] = out.read_bytes()
+        velmora.calculate(*texts, decimal_separator=sep, report=tmp_path / f"single{sep}.txt")
+        assert (tmp_path / f"single{sep}.txt").read_bytes() == expected[sep]
+    assert expected["."] != expected[","]
+    # Numbers as Python writes them take the call's separator too.
+    velmora.calculate(40.0, 1.0, 5.0, 40.0, 50.0, decimal_separator=",", report=tmp_path / "numbers.txt")
+    assert (tmp_path / "numbers.txt").read_bytes() == expected[","]
+
+    failures = []
+
+    def work(sep, rounds):
+        for i in range(rounds):
+            path = tmp_path / f"thread{sep}{i}.txt"
+            velmora.calculate(*conditions[sep], decimal_separator=sep, report=path)
+            if path.read_bytes() != expected[sep]:
+                failures.append((sep, i))
+
+    threads = [threading.Thread(target=work, args=(sep, 12)) for sep in (".", ",", ".", ",")]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert failures == []
+    with pytest.raises(ValueError, match="decimal_separator: '5'"):
+        velmora.calculate(*conditions["."], decimal_separator="5")
 
 
 def test_each_call_sets_and_restores_the_rounding(tmp_path):

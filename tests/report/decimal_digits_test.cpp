@@ -238,14 +238,14 @@ std::string Written(Put put) {
     return std::string(buffer, put(buffer));
 }
 std::string PutFixedText(double v, int precision, int digits) {
-    return Written([&](char* b) { return PutFixedNotation(b, v, precision, digits, DecimalSeparator()); });
+    return Written([&](char* b) { return PutFixedNotation(b, v, precision, digits, ProcessNotationSettings()); });
 }
 std::string PutExponentText(double v, int precision, int digits) {
-    return Written([&](char* b) { return PutExponentNotation(b, v, precision, digits, DecimalSeparator()); });
+    return Written([&](char* b) { return PutExponentNotation(b, v, precision, digits, ProcessNotationSettings()); });
 }
 std::string PutPadFixedText(int width, int digits, double v) {
     return Written([&](char* b) {
-        return PutPadFixed(b, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(digits), v, DecimalSeparator());
+        return PutPadFixed(b, static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(digits), v, ProcessNotationSettings());
     });
 }
 

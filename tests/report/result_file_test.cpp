@@ -512,7 +512,8 @@ TEST_F(ResultFileTest, RowsOfRandomValuesMatchTheExactConversion) {
         t.V[k].fill(extremes[k]);
     }
     for (const char separator : {'.', ','}) {
-        velmora::SetDecimalSeparator(separator);
+        velmora::SetDecimalSeparator(separator);  // for RowExact
+        report_.Notation.Separator = separator;
         for (const LengthUnit u : {LengthUnit::Millimetre, LengthUnit::Centimetre}) {
             SCOPED_TRACE(std::string(u == LengthUnit::Millimetre ? "mm " : "cm ") + separator);
             WriteReport(u, WorkedExample(), t, SmallResult());
@@ -526,8 +527,10 @@ TEST_F(ResultFileTest, RowsOfRandomValuesMatchTheExactConversion) {
     velmora::SetDecimalSeparator('.');
 }
 
-TEST_F(ResultFileTest, NumbersUseTheCurrentDecimalSeparator) {
-    velmora::SetDecimalSeparator(',');
+// The run's separator, whatever the process's is.
+TEST_F(ResultFileTest, NumbersUseTheRunsDecimalSeparator) {
+    velmora::SetDecimalSeparator('.');
+    report_.Notation.Separator = ',';
     WriteReport(LengthUnit::Centimetre, WorkedExample(), SmallTables(), SmallResult());
     const std::vector<std::string> lines = ReportLines();
     ASSERT_EQ(lines.size(), 19u);

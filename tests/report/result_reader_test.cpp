@@ -161,7 +161,7 @@ protected:
 TEST_P(UnusualFields, ReadAsPrinted) {
     const LengthUnit unit = GetParam();
     const bool mm = unit == LengthUnit::Millimetre;
-    TReportState report{"odd.txt", unit};
+    TReportState report{"odd.txt", unit, false, {}};
     TSolutionTables t;
     t.N = 1;
     const double inf = std::numeric_limits<double>::infinity();
