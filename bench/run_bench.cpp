@@ -16,7 +16,6 @@ namespace {
 // The plain way: the general sweep in the search and std::to_chars for
 // every number. The fast way is what RunCalculation does by itself.
 void WholeRun(benchmark::State& state, const char* widthMm, TKernel kernel) {
-    const TKernelOverride use(kernel);
     std::string folder = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
     if (mkdtemp(folder.data()) == nullptr) {
         state.SkipWithError("no temporary folder");
@@ -26,7 +25,7 @@ void WholeRun(benchmark::State& state, const char* widthMm, TKernel kernel) {
     TAppState app;
     TConditionTexts texts;
     texts.L = widthMm;
-    // RunCalculation itself, its search and digits on the chosen kernel.
+    // RunCalculation itself, its search and the report's digits on the chosen kernel.
     const TSearchOptions search(kernel);
     for (auto _ : state) {
         RunCalculation(app, LengthUnit::Millimetre, texts, file, search);

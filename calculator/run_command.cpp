@@ -19,7 +19,7 @@ TRunOutcome RunCalculation(TAppState& state, LengthUnit unit, const TConditionTe
     const TSearchOptions& search = settings.Search;
     TRunOutcome outcome;
     state.Report.LengthUnit = unit;
-    state.Report.Notation = {settings.Separator, search.Kernel == TKernel::General};
+    state.Report.Notation = NotationSettings(settings.Separator, search.Kernel);
 
     outcome.RejectedBox = ReadConditions(state, texts);
     if (!state.InputOk) {

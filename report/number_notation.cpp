@@ -301,7 +301,9 @@ std::string General(long double value, char separator) {
 
 }  // namespace
 
-TNotationSettings ProcessNotationSettings() { return {DecimalSeparator(), ActiveKernel() == TKernel::General}; }
+TNotationSettings NotationSettings(char separator, TKernel kernel) { return {separator, kernel == TKernel::General}; }
+
+TNotationSettings ProcessNotationSettings() { return NotationSettings(DecimalSeparator(), ActiveKernel()); }
 
 std::string FixedNotation(long double value, int precision, int digits, const TNotationSettings& s) {
     const fpu::TFloatingPointGuard fpGuard;

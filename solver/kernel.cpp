@@ -7,8 +7,6 @@ namespace velmora {
 
 namespace {
 
-thread_local std::optional<TKernel> overridden;
-
 TKernel ProcessKernel() {
     static const TKernel kernel = [] {
         const char* name = std::getenv("VELMORA_KERNEL");
@@ -63,13 +61,6 @@ std::vector<TKernel> RunnableKernels() {
 
 TKernel BestKernel() { return RunnableKernels().back(); }
 
-TKernel ActiveKernel() { return overridden ? *overridden : ProcessKernel(); }
-
-TKernelOverride::TKernelOverride(TKernel kernel) : previous_(overridden) {
-    if (!KernelRuns(kernel)) throw std::invalid_argument(std::string("kernel not executable here: ") + KernelName(kernel));
-    overridden = kernel;
-}
-
-TKernelOverride::~TKernelOverride() { overridden = previous_; }
+TKernel ActiveKernel() { return ProcessKernel(); }
 
 }  // namespace velmora

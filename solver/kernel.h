@@ -35,21 +35,10 @@ std::vector<TKernel> RunnableKernels();
 // The best kernel this processor can execute.
 TKernel BestKernel();
 
-// The kernel of this thread: that of a TKernelOverride in force, else the
-// process's (VELMORA_KERNEL or BestKernel()).
+// The process's kernel: VELMORA_KERNEL's or BestKernel(). Only a default:
+// a run, a search and the report's digits are each given the kernel as a
+// value (TSearchOptions, TRunSettings, TNotationSettings), which tests and
+// benchmarks choose.
 TKernel ActiveKernel();
-
-// For tests and benchmarks: runs this thread with another kernel while the
-// object lives. The kernel must be one that KernelRuns.
-class TKernelOverride {
-public:
-    explicit TKernelOverride(TKernel kernel);
-    ~TKernelOverride();
-    TKernelOverride(const TKernelOverride&) = delete;
-    TKernelOverride& operator=(const TKernelOverride&) = delete;
-
-private:
-    std::optional<TKernel> previous_;
-};
 
 }  // namespace velmora

@@ -69,14 +69,18 @@ def test_threads_with_different_separators_get_their_own_reports(tmp_path):
 
     failures = []
 
-    def work(sep, rounds):
+    def work(n, sep, rounds):
         for i in range(rounds):
-            path = tmp_path / f"thread{sep}{i}.txt"
-            velmora.calculate(*conditions[sep], decimal_separator=sep, report=path)
+            path = tmp_path / f"thread{n}-{i}.txt"
+            try:
+                velmora.calculate(*conditions[sep], decimal_separator=sep, report=path)
+            except Exception as e:  # noqa: BLE001 - a thread's failure is reported by the assert below
+                failures.append((sep, i, repr(e)))
+                continue
             if path.read_bytes() != expected[sep]:
-                failures.append((sep, i))
+                failures.append((sep, i, "other bytes"))
 
-    threads = [threading.Thread(target=work, args=(sep, 12)) for sep in (".", ",", ".", ",")]
+    threads = [threading.Thread(target=work, args=(n, sep, 20)) for n, sep in enumerate(".,.,.,.,")]
     for t in threads:
         t.start()
     for t in threads:

@@ -20,18 +20,18 @@ namespace velmora {
 namespace {
 
 std::string Report(const TOperatingCondition& c, LengthUnit unit, TKernel kernel) {
-    const TKernelOverride use(kernel);
     testing::TempDir dir;
     TReportState report;
     report.ResultFileName = "result.txt";
     report.LengthUnit = unit;
+    report.Notation = NotationSettings('.', kernel);
     TSolverState s;
     s.Condition = c;
     TResultFile file;
     WriteConditions(report, file, c);
     WriteTableHeader(report, file);
     SetGridCount(s);
-    SearchExitGradient(s);
+    SearchExitGradient(s, TSearchOptions(kernel));
     ComputeProfiles(s);
     WriteResults(report, file, s.Tables, s.Result);
     return testing::ReadBytes(dir.Path() / "result.txt");

@@ -167,16 +167,16 @@ TEST(SearchExitGradient, WidestGridGivesUpWithinAFewSweeps) {
 // The search's scratch after the widest grid is no more than after the
 // default case: what a 10 m blade needed is given back.
 TEST(SearchExitGradient, ScratchOfTheWidestGridIsReleased) {
-    const TKernelOverride fast(BestKernel());
-    (void)Solved(DefaultCondition());
+    const TSearchOptions fast(BestKernel());
+    (void)Solved(DefaultCondition(), fast);
     const std::size_t afterDefault = RetainedSearchScratchBytes();
     EXPECT_GT(afterDefault, 0u);
     TSolverState s;
     s.Condition = {1000.0, 0.1, 0.5, -4.0, 50.0};
     SetGridCount(s);
-    EXPECT_THROW(SearchExitGradient(s), ENotConverged);
+    EXPECT_THROW(SearchExitGradient(s, fast), ENotConverged);
     EXPECT_LE(RetainedSearchScratchBytes(), afterDefault);
-    (void)Solved(DefaultCondition());
+    (void)Solved(DefaultCondition(), fast);
     EXPECT_EQ(RetainedSearchScratchBytes(), afterDefault);
 }
 

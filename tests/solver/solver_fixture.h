@@ -8,16 +8,17 @@ namespace velmora::testing {
 
 inline TOperatingCondition DefaultCondition() { return {4.0, 0.1, 0.5, 4.0, 50.0}; }
 
-inline void Solve(TSolverState& s) {
+// With the process's kernel unless another is given.
+inline void Solve(TSolverState& s, const TSearchOptions& search = TSearchOptions()) {
     SetGridCount(s);
-    SearchExitGradient(s);
+    SearchExitGradient(s, search);
     ComputeProfiles(s);
 }
 
-inline TSolverState Solved(const TOperatingCondition& c) {
+inline TSolverState Solved(const TOperatingCondition& c, const TSearchOptions& search = TSearchOptions()) {
     TSolverState s;
     s.Condition = c;
-    Solve(s);
+    Solve(s, search);
     return s;
 }
 
