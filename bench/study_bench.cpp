@@ -20,7 +20,7 @@ namespace velmora::study {
 namespace {
 
 // The calculator's default case in SI units, as velmora-cli study runs it.
-Case Default() { return study_io::DefaultCase().base; }
+Case Default() { return cases::DefaultCase().base; }
 
 Case Shaped(GapShape shape) {
     Case c = Default();

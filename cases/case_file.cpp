@@ -13,7 +13,7 @@
 #include "cases/units.h"
 #include "study/case_keys.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 using study::CaseKey;
 using study::FindCaseKey;
@@ -370,4 +370,4 @@ CaseError Refusal(const CaseFile& file, const study::StudyError& error) {
     return CaseError(file.OriginOf(key), key, error.what());
 }
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

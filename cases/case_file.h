@@ -10,7 +10,7 @@
 
 #include "study/study.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 // Where a key got its value: a case file and line, a command-line option
 // ("--set", line 0), or the built-in defaults (empty file).
@@ -96,4 +96,4 @@ std::vector<std::string> CaseKeys(const study::Case& c);
 // a key that is not a choice.
 std::string ChoiceText(const study::Case& c, const std::string& key);
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

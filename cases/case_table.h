@@ -9,8 +9,8 @@
 
 #include "cases/case_file.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 CaseFile ParseCaseTable(const toml::table& table, const std::string& source, const std::filesystem::path& folder);
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

@@ -6,7 +6,7 @@
 #include "cases/units.h"
 #include "study/case_keys.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 using study::CaseKey;
 using study::FindCaseKey;
@@ -121,4 +121,4 @@ std::string TableCsv(const study::Case& c) {
     return GapTableCsv(table);
 }
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

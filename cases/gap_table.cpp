@@ -7,7 +7,7 @@
 
 #include "cases/units.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string GapTableCsv(const GapTable& table) {
     return out;
 }
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

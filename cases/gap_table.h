@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 struct GapTable {
     std::vector<double> x;  // m
@@ -31,4 +31,4 @@ GapTable ReadGapTable(const std::filesystem::path& path);
 // SI header and shortest round-trip values; ParseGapTable reads it back exactly.
 std::string GapTableCsv(const GapTable& table);
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

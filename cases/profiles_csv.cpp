@@ -2,7 +2,7 @@
 
 #include "cases/units.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 std::string ProfilesCsv(const study::Profiles& p) {
     std::string out = "x [m],y [m],y/h,h [m],p [Pa],u [m/s],psi [m2/s]\n";
@@ -17,4 +17,4 @@ std::string ProfilesCsv(const study::Profiles& p) {
     return out;
 }
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

@@ -5,8 +5,8 @@
 
 #include "study/study_result.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 std::string ProfilesCsv(const study::Profiles& profiles);
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

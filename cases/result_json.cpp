@@ -2,7 +2,7 @@
 
 #include "cases/case_file.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::string JsonLine(const Json& value) {
     return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

@@ -11,7 +11,7 @@
 
 #include "study/study.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 using Json = nlohmann::ordered_json;
 
@@ -24,4 +24,4 @@ Json FailedCaseJson(const study::Case& c, const std::string& error);
 // One line of JSON text (no line feed).
 std::string JsonLine(const Json& value);
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

@@ -4,7 +4,7 @@
 
 #include "cases/units.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::string CsvLine(const Row& row) {
     return line + "\n";
 }
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

@@ -9,7 +9,7 @@
 
 #include "cases/result_json.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 using Cell = std::variant<std::monostate, double, std::string>;  // monostate: no value
 
@@ -29,4 +29,4 @@ std::string CsvHeader(const std::vector<std::string>& names);
 // comma, quote or line break.
 std::string CsvLine(const Row& row);
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

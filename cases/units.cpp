@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 namespace {
 
@@ -144,4 +144,4 @@ std::string FormatQuantity(double si_value, Dimension dimension) {
     return ShortestText(si_value) + " " + SiUnit(dimension);
 }
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

@@ -9,7 +9,7 @@
 
 #include "study/dimension.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 
 using study::Dimension;
 
@@ -51,4 +51,4 @@ double ParseNumber(std::string_view text);
 // Shortest round-trip text of a double ("0.1", "8.333333333333334e-04").
 std::string ShortestText(double value);
 
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

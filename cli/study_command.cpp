@@ -22,7 +22,7 @@ namespace velmora::cli {
 
 namespace {
 
-using namespace velmora::study_io;
+using namespace velmora::cases;
 
 struct StudyOptions {
     std::string casePath;

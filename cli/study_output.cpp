@@ -11,7 +11,7 @@
 
 namespace velmora::cli {
 
-using namespace velmora::study_io;
+using namespace velmora::cases;
 
 OutputFile::OutputFile(const std::string& name) : name_(name) {
     if (name == "-") {

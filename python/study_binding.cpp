@@ -24,7 +24,7 @@ namespace velmora::python {
 
 namespace {
 
-using namespace velmora::study_io;
+using namespace velmora::cases;
 
 // A Python value as a TOML node: dicts are tables, lists and tuples arrays.
 std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& where) {
@@ -77,7 +77,7 @@ CaseFile CaseOf(const py::object& source, const py::object& vary) {
         }
         CheckComplete(file);
         return file;
-    } catch (const study_io::CaseError& e) {
+    } catch (const cases::CaseError& e) {
         Raise(ModuleError::Case, e.what());
     }
 }

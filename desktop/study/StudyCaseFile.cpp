@@ -28,8 +28,8 @@ void WriteText(const QString& file, const std::string& text) {
 }  // namespace
 
 StudyCaseFile ReadStudyCase(const QString& file) {
-    const study_io::CaseFile read = study_io::ReadCaseFile(file.toStdString());
-    study_io::CheckComplete(read);
+    const cases::CaseFile read = cases::ReadCaseFile(file.toStdString());
+    cases::CheckComplete(read);
     StudyCaseFile contents{read.base, read.axes, {}};
     if (read.base.blade.shape == study::GapShape::Table && !read.table_file.empty()) {
         contents.tableFile = FullPath(QString::fromStdString(read.table_file.string()));
@@ -39,18 +39,18 @@ StudyCaseFile ReadStudyCase(const QString& file) {
 
 QString WriteStudyCase(const QString& file, const StudyCaseFile& contents) {
     if (contents.c.blade.shape != study::GapShape::Table) {
-        WriteText(file, study_io::CaseToml(contents.c, contents.axes));
+        WriteText(file, cases::CaseToml(contents.c, contents.axes));
         return {};
     }
     const QDir folder = QFileInfo(file).absoluteDir();
     QString table = contents.tableFile.isEmpty() ? QString() : FullPath(contents.tableFile);
     if (table.isEmpty()) {
         table = folder.filePath(QFileInfo(file).completeBaseName() + "-gap.csv");
-        WriteText(table, study_io::TableCsv(contents.c));
+        WriteText(table, cases::TableCsv(contents.c));
     }
     const QString relative = folder.relativeFilePath(table);
     const QString named = relative.startsWith("../") ? table : relative;
-    WriteText(file, study_io::CaseToml(contents.c, contents.axes, named.toStdString()));
+    WriteText(file, cases::CaseToml(contents.c, contents.axes, named.toStdString()));
     return table;
 }
 

@@ -243,7 +243,7 @@ std::optional<study::Case> StudyInputPanel::ReadCase() {
     tableReason->hide();
     if (c.blade.shape == study::GapShape::Table && !(TablePath().isEmpty() && !c.blade.table_x.empty())) {
         try {
-            const study_io::GapTable table = study_io::ReadGapTable(TablePath().toStdString());
+            const cases::GapTable table = cases::ReadGapTable(TablePath().toStdString());
             c.blade.table_x = table.x;
             c.blade.table_h = table.h;
             c.blade.length = table.x.back();

@@ -24,7 +24,7 @@ StudySweepSetup::StudySweepSetup(const StudyInputPanel& inputs, QWidget* parent)
         row.parameterChooser->setObjectName(QString("sweepParameter%1").arg(a));
         if (a == 1) row.parameterChooser->addItem("(none)", QString());
         for (const StudyQuantity& quantity : StudyQuantities()) {
-            if (study_io::IsSweepableKey(quantity.key.toStdString())) {
+            if (cases::IsSweepableKey(quantity.key.toStdString())) {
                 row.parameterChooser->addItem(QString("%1 %2").arg(quantity.label, quantity.symbol), quantity.key);
             }
         }

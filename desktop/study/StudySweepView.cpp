@@ -34,21 +34,21 @@ std::string SweepCsv(const study::Case& base, const std::vector<study::SweepItem
     // model and mode, which a sweep does not vary, then the error.
     study::Result shape;
     shape.inputs = base;
-    std::vector<std::string> header = study_io::FlatRow(study_io::ResultJson(shape), keys).names;
+    std::vector<std::string> header = cases::FlatRow(cases::ResultJson(shape), keys).names;
     header.push_back("error");
-    std::string out = study_io::CsvHeader(header);
+    std::string out = cases::CsvHeader(header);
     for (const study::SweepItem& item : items) {
-        study_io::Json json;
+        cases::Json json;
         if (item.result) {
-            json = study_io::ResultJson(*item.result);
+            json = cases::ResultJson(*item.result);
         } else {
             study::Case c = base;
             for (std::size_t i = 0; i < axes.size() && i < item.varied.size(); ++i) {
                 study::SetQuantity(c, axes[i].key, item.varied[i]);
             }
-            json = study_io::FailedCaseJson(c, item.error);
+            json = cases::FailedCaseJson(c, item.error);
         }
-        out += study_io::CsvLine(study_io::Aligned(study_io::FlatRow(json, keys), header));
+        out += cases::CsvLine(cases::Aligned(cases::FlatRow(json, keys), header));
     }
     return out;
 }

@@ -6,7 +6,7 @@ namespace velmora::desktop {
 
 std::vector<StudyUnit> UnitsOf(study::Dimension dimension) {
     std::vector<StudyUnit> units;
-    for (const study_io::UnitInfo& u : study_io::UnitsOf(dimension)) {
+    for (const cases::UnitInfo& u : cases::UnitsOf(dimension)) {
         if (!u.plain_spelling) units.push_back({QString::fromUtf8(u.name.data(), qsizetype(u.name.size())), u.to_si});
     }
     if (units.empty()) units.push_back({"", 1});

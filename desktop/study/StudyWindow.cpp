@@ -107,7 +107,7 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
 
     QSettings settings;
     if (!restoreGeometry(settings.value("study/geometry").toByteArray())) resize(1366, 740);
-    inputs->ShowCase(c ? *c : study_io::DefaultCase().base);
+    inputs->ShowCase(c ? *c : cases::DefaultCase().base);
     unpinButton->setEnabled(false);
     UpdateTitle();
     Recompute();

@@ -9,7 +9,7 @@
 #include "cases/result_json.h"
 #include "temp_dir.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 namespace {
 
 using testing::TempDir;
@@ -218,4 +218,4 @@ TEST(CaseFile, CommandLineSettingsOverrideAndName) {
 }
 
 }  // namespace
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

@@ -6,7 +6,7 @@
 #include "cases/result_json.h"
 #include "cases/result_table.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 namespace {
 
 study::Result Sample() {
@@ -78,4 +78,4 @@ TEST(ProfilesCsv, OneRowPerSample) {
 }
 
 }  // namespace
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

@@ -7,7 +7,7 @@
 #include "cases/units.h"
 #include "study/case_keys.h"
 
-namespace velmora::study_io {
+namespace velmora::cases {
 namespace {
 
 struct Accepted {
@@ -133,4 +133,4 @@ TEST(Units, EveryCaseKeyShowsOneOfItsUnits) {
 }
 
 }  // namespace
-}  // namespace velmora::study_io
+}  // namespace velmora::cases

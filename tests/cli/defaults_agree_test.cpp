@@ -16,7 +16,7 @@ using namespace velmora;
 
 TEST(Defaults, StudyDefaultCaseIsTheCalculatorsStartConditions) {
     const TConditionTexts texts;  // millimetres, mm/s and Pa s, '.' as the separator
-    const study::Case c = study_io::DefaultCase().base;
+    const study::Case c = cases::DefaultCase().base;
     const struct {
         const char* name;
         const std::string& text;

@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(read->blade.length, saved->blade.length);
         QCOMPARE(read->blade.exit_gap, saved->blade.exit_gap);
         QCOMPARE(read->blade.inlet_gap, saved->blade.inlet_gap);
-        QCOMPARE(study_io::CaseToml(*read), study_io::CaseToml(*saved));
+        QCOMPARE(cases::CaseToml(*read), cases::CaseToml(*saved));
         QCOMPARE(reopened.sweepSetup->axisRows[0].parameterChooser->currentData().toString(), QString("process.speed"));
         QVERIFY(reopened.sweepSetup->IsLog(0));
         QCOMPARE(reopened.CasePath(), file);
@@ -95,12 +95,12 @@ private slots:
 
     void aTabulatedGapIsReadSavedAndReopened() {
         // A gap falling linearly from 500 to 100 µm over 40 mm, in five points.
-        study_io::GapTable table;
+        cases::GapTable table;
         for (int i = 0; i <= 4; ++i) table.x.push_back(0.01 * i), table.h.push_back(5e-4 - 1e-4 * i);
         const QString csv = Path("gap.csv");
         QFile file(csv);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(study_io::GapTableCsv(table)));
+        file.write(QByteArray::fromStdString(cases::GapTableCsv(table)));
         file.close();
 
         StudyWindow& window = NewWindow();
@@ -206,7 +206,7 @@ private slots:
         QVERIFY2(window.SaveCaseAs(Path("loose.toml"), &error), qPrintable(error));
         QVERIFY(TextOf(Path("loose.toml")).contains("table = \"loose-gap.csv\"\n"));
         QCOMPARE(window.inputs->TablePath(), Path("loose-gap.csv"));
-        const study_io::GapTable written = study_io::ReadGapTable(Path("loose-gap.csv").toStdString());
+        const cases::GapTable written = cases::ReadGapTable(Path("loose-gap.csv").toStdString());
         QCOMPARE(written.x, c.blade.table_x);
         QCOMPARE(written.h, c.blade.table_h);
     }
@@ -263,13 +263,13 @@ private slots:
         QVERIFY(window.isWindowModified());
         QTest::keySequence(&window, QKeySequence::Save);
         QVERIFY(!window.isWindowModified());
-        QCOMPARE(study_io::ReadCaseFile(file.toStdString()).base.process.speed, 7.5 / 60);
+        QCOMPARE(cases::ReadCaseFile(file.toStdString()).base.process.speed, 7.5 / 60);
         // The sweep is part of the case too.
         QTest::mouseClick(window.sweepSetup->axisRows[0].logCheck, Qt::LeftButton);
         QVERIFY(window.isWindowModified());
         QTest::keySequence(&window, QKeySequence::Save);
         QVERIFY(!window.isWindowModified());
-        QVERIFY(study_io::ReadCaseFile(file.toStdString()).axes.size() == 1);
+        QVERIFY(cases::ReadCaseFile(file.toStdString()).axes.size() == 1);
     }
 
 

@@ -47,7 +47,7 @@ inline void ChooseUnit(StudyWindow& window, const QString& key, const QString& u
 // Waits until no solve waits or runs.
 inline bool Settle(StudyWindow& window) { return QTest::qWaitFor([&] { return window.Settled(); }, 20000); }
 
-inline study::Case DefaultCase() { return study_io::DefaultCase().base; }
+inline study::Case DefaultCase() { return cases::DefaultCase().base; }
 
 // The points of the series called `name` in a chart; empty when there is none.
 inline QList<QPointF> PointsOf(QChartView* view, const QString& name) {
