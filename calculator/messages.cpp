@@ -53,13 +53,13 @@ struct TInOutMessage {
 };
 
 constexpr TInOutMessage InOutMessages[] = {
-    {2, "ファイルが見つかりません"},
-    {3, "ファイル名の指定が間違っています"},
-    {4, "オープンしたファイルが多すぎます"},
-    {5, "ファイルへのアクセスが拒否されました"},
-    {100, "ファイルの末尾以降を読み込みました"},
-    {101, "ディスクがいっぱいです"},
-    {106, "入力値が数値ではありません"},
+    {in_out_code::FileNotFound, "ファイルが見つかりません"},
+    {in_out_code::InvalidFileName, "ファイル名の指定が間違っています"},
+    {in_out_code::TooManyOpenFiles, "オープンしたファイルが多すぎます"},
+    {in_out_code::AccessDenied, "ファイルへのアクセスが拒否されました"},
+    {in_out_code::ReadPastEnd, "ファイルの末尾以降を読み込みました"},
+    {in_out_code::DiskFull, "ディスクがいっぱいです"},
+    {in_out_code::NotANumber, "入力値が数値ではありません"},
 };
 
 const char* ConvertErrorSuffix = "' は浮動小数点数ではありません";
@@ -133,10 +133,10 @@ std::string InOutFailureReason(int code, int systemError, bool replaced) {
         default: return std::string("the system reported: ") + std::strerror(systemError);
     }
     switch (code) {
-        case 101: return "the disk is full";
-        case 27: return "the file size limit was reached (see ulimit -f)";
-        case 5: return "access was denied";
-        case 2: return "the file was not found";
+        case in_out_code::DiskFull: return "the disk is full";
+        case EFBIG: return "the file size limit was reached (see ulimit -f)";  // an errno passed on as the code
+        case in_out_code::AccessDenied: return "access was denied";
+        case in_out_code::FileNotFound: return "the file was not found";
         default: return "the file could not be written";
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
-// Every text the program shows a user, in one table: the title, the
-// message box's and the error display's texts, and the texts for each kind
-// of calculation error and each I/O failure code that the lower layers
-// report. UTF-8; the Japanese texts are those of the error display.
+// The texts of the calculator's runs, in one table: the title, the message
+// box's, the error display's, the completion and progress dialogs' texts,
+// and the texts for each kind of calculation error and each I/O failure code
+// that the lower layers report. UTF-8; the Japanese texts are those of the
+// error display. The captions of the windows' controls, and the viewer's and
+// the study window's own messages, are written beside their widgets.
 #include <exception>
 #include <string>
 
@@ -21,6 +23,18 @@ inline constexpr const char* CannotOpenMessage = "File can not open!";
 inline constexpr const char* InputNotProperMessage = "Input data is not proper, try again!";
 // The error display when the user cancelled a run.
 inline constexpr const char* CancelledMessage = "The calculation was cancelled.";
+
+// The completion dialog after an accepted run: its title (spelt so), message,
+// date and credit.
+inline constexpr const char* CompletionTitle = "Finsh";
+inline constexpr const char* CompletionMessage = "Calculation is successfully finished !";
+inline constexpr const char* CompletionDate = "2008.8.10";
+inline constexpr const char* CompletionCredit = "by the Velmora developers";
+
+// The progress dialog during a run; RunningPassMessage has %1 for the pass.
+inline constexpr const char* RunningMessage = "The calculation is running.";
+inline constexpr const char* RunningPassMessage = "The calculation is running: pass %1 of the search.";
+inline constexpr const char* CancellingMessage = "The calculation is being cancelled.";
 
 // The error display's text for a calculation error (without its full stop).
 std::string CalculationErrorMessage(SolverErrorKind kind);

@@ -18,8 +18,20 @@ private:
     std::string text_;
 };
 
-// A failed file or folder operation, with the code of the failure
-// (2, 3, 4, 5, 100, 101, 106 or the operating system's own number).
+// The codes of failed file and folder operations, beside which a code may
+// also be the operating system's own errno (see InOutErrorCode).
+namespace in_out_code {
+inline constexpr int FileNotFound = 2;
+inline constexpr int InvalidFileName = 3;
+inline constexpr int TooManyOpenFiles = 4;
+inline constexpr int AccessDenied = 5;
+inline constexpr int ReadPastEnd = 100;
+inline constexpr int DiskFull = 101;
+inline constexpr int NotANumber = 106;
+}  // namespace in_out_code
+
+// A failed file or folder operation, with the code of the failure (one of
+// in_out_code or the operating system's own number).
 class EInOutError : public Exception {
 public:
     // `systemError` is the errno behind the code, 0 when none.

@@ -11,7 +11,7 @@ using G = KeyGroup;
 using K = KeyKind;
 
 // One row a key. `slot` and the choice accessors are captureless lambdas.
-constexpr CaseKey kKeys[] = {
+constexpr CaseKey Keys[] = {
     {.key = "blade.shape", .kind = K::Choice, .label = "Gap shape", .symbol = "h(x)",
      .help = "Shape of the gap between blade and web: plane, exponential, or a table of points (x, h).",
      .group = G::Blade, .choices = {"plane", "exponential", "table"},
@@ -105,11 +105,11 @@ constexpr CaseKey kKeys[] = {
 
 }  // namespace
 
-std::span<const CaseKey> CaseKeys() { return kKeys; }
+std::span<const CaseKey> CaseKeys() { return Keys; }
 
 const CaseKey* FindCaseKey(std::string_view key) {
-    const auto found = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const CaseKey& k) { return k.key == key; });
-    return found == std::end(kKeys) ? nullptr : &*found;
+    const auto found = std::find_if(std::begin(Keys), std::end(Keys), [&](const CaseKey& k) { return k.key == key; });
+    return found == std::end(Keys) ? nullptr : &*found;
 }
 
 bool IsNumeric(const CaseKey& k) { return k.kind == KeyKind::Quantity || k.kind == KeyKind::Number; }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "calculator/messages.h"
 #include "desktop/common/Dialogs.h"
 
 namespace velmora::desktop {
@@ -69,7 +70,7 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent, FixedDialogFla
     SetTaskbarName(this);
     setWindowModality(Qt::WindowModal);
     auto* layout = new QVBoxLayout(this);
-    passLabel = new QLabel("The calculation is running.");
+    passLabel = new QLabel(RunningMessage);
     passLabel->setObjectName("passLabel");
     auto* bar = new QProgressBar;
     bar->setRange(0, 0);  // the number of passes is not known beforehand
@@ -84,12 +85,12 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent, FixedDialogFla
     connect(cancelButton, &QPushButton::clicked, this, &ProgressDialog::CancelRequested);
     connect(this, &ProgressDialog::CancelRequested, this, [this] {
         cancelButton->setEnabled(false);
-        passLabel->setText("The calculation is being cancelled.");
+        passLabel->setText(CancellingMessage);
     });
 }
 
 void ProgressDialog::ShowPass(int pass) {
-    if (pass > 0 && cancelButton->isEnabled()) passLabel->setText(QString("The calculation is running: pass %1 of the search.").arg(pass));
+    if (pass > 0 && cancelButton->isEnabled()) passLabel->setText(QString(RunningPassMessage).arg(pass));
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event) {

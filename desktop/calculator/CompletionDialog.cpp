@@ -12,7 +12,7 @@ namespace velmora::desktop {
 CompletionDialog::CompletionDialog(QWidget* parent)
     : QDialog(parent, FixedDialogFlags()) {
     // With the main window as parent it stays above it.
-    setWindowTitle("Finsh");
+    setWindowTitle(CompletionTitle);
     SetTaskbarName(this);
     setWindowIcon(ApplicationIcon());
     setFont(WindowFont(12));
@@ -22,7 +22,7 @@ CompletionDialog::CompletionDialog(QWidget* parent)
     messagePanel = new BevelPanel(this, BevelPanel::Bevel::Raised, BevelPanel::Bevel::None);
     messagePanel->setObjectName("messagePanel");
     Place(messagePanel, 16, 16, 273, 49);
-    messageLabel = new FittedLabel(messagePanel, 18, 16, "Calculation is successfully finished !", 16, ConditionLabelColour);
+    messageLabel = new FittedLabel(messagePanel, 18, 16, CompletionMessage, 16, ConditionLabelColour);
     messageLabel->setObjectName("messageLabel");
 
     okButton = new GlyphButton(this, "OK", OkGlyph(), 12);
@@ -32,9 +32,9 @@ CompletionDialog::CompletionDialog(QWidget* parent)
     // The one control that takes the focus, so it has it whenever the dialog is open.
     okButton->setFocusPolicy(Qt::StrongFocus);
 
-    dateLabel = new FittedLabel(this, 113, 133, "2008.8.10", 15, WindowTextColour);
+    dateLabel = new FittedLabel(this, 113, 133, CompletionDate, 15, WindowTextColour);
     dateLabel->setObjectName("dateLabel");
-    creditLabel = new FittedLabel(this, 101, 109, "by the Velmora developers", 16, CreditColour);
+    creditLabel = new FittedLabel(this, 101, 109, CompletionCredit, 16, CreditColour);
     creditLabel->setObjectName("creditLabel");
     versionLabel = new FittedLabel(this, 70, 75, QString::fromUtf8(ProgramVersion), 15, ConditionLabelColour);
     versionLabel->setObjectName("versionLabel");

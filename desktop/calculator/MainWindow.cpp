@@ -94,7 +94,7 @@ void MainWindow::CreateControls() {
     resultNameEdit = new QLineEdit("result.txt", resultNameGroup);
     resultNameEdit->setObjectName("resultNameEdit");
     resultNameEdit->setFont(WindowFont(12));
-    SetFontColor(resultNameEdit, WindowTextColour);
+    SetFontColour(resultNameEdit, WindowTextColour);
     resultNameEdit->setFocusPolicy(Qt::ClickFocus);
     Place(resultNameEdit, 20, 18, 101, 20);
 

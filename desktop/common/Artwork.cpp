@@ -14,11 +14,11 @@ namespace velmora::desktop {
 namespace {
 
 const QColor PictureBackground(255, 255, 192);
-const QColor LiquidColor(170, 215, 255);
-const QColor LiquidEdgeColor(40, 110, 200);
-const QColor FilmColor(255, 150, 40);
-const QColor FilmEdgeColor(190, 90, 0);
-const QColor LineColor(0, 0, 0);
+const QColor LiquidColour(170, 215, 255);
+const QColor LiquidEdgeColour(40, 110, 200);
+const QColor FilmColour(255, 150, 40);
+const QColor FilmEdgeColour(190, 90, 0);
+const QColor LineColour(0, 0, 0);
 
 // A line from `from` to `to` with a filled head at `to`.
 void DrawArrow(QPainter& painter, QPointF from, QPointF to, qreal headLength = 6.0, qreal headWidth = 3.0) {
@@ -87,7 +87,7 @@ QImage CoatingGapPicture() {
 
     // Coated layer left on the film beyond the exit edge.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(LiquidColor);
+    painter.setBrush(LiquidColour);
     painter.drawRect(QRectF(10, film - 8, exitX - 10, 8));
     // Liquid in the gap and the bead standing against the inlet edge.
     QPainterPath liquid;
@@ -98,7 +98,7 @@ QImage CoatingGapPicture() {
     liquid.lineTo(exitX, film);
     liquid.closeSubpath();
     painter.drawPath(liquid);
-    painter.setPen(QPen(LiquidEdgeColor, 1.2));
+    painter.setPen(QPen(LiquidEdgeColour, 1.2));
     painter.setBrush(Qt::NoBrush);
     QPainterPath bead;
     bead.moveTo(inletX, 60);
@@ -107,8 +107,8 @@ QImage CoatingGapPicture() {
     painter.drawLine(QPointF(10, film - 8), QPointF(exitX, film - 8));
 
     // Base film.
-    painter.setPen(QPen(FilmEdgeColor, 1));
-    painter.setBrush(FilmColor);
+    painter.setPen(QPen(FilmEdgeColour, 1));
+    painter.setBrush(FilmColour);
     painter.drawRect(QRectF(8, film, 284, 9));
 
     // Blade: a hatched block whose lower face rises from the exit edge to the inlet edge.
@@ -124,14 +124,14 @@ QImage CoatingGapPicture() {
     painter.setPen(QPen(QColor(70, 70, 70), 1));
     for (qreal x = exitX - 80; x < inletX + 10; x += 7) painter.drawLine(QPointF(x, exitFace + 4), QPointF(x + 80, bladeTop - 4));
     painter.restore();
-    painter.setPen(QPen(LineColor, 1.5));
+    painter.setPen(QPen(LineColour, 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(blade);
 
     QFont labelFont = WindowFont(13);
     labelFont.setItalic(true);
     painter.setFont(labelFont);
-    painter.setPen(QPen(LineColor, 1));
+    painter.setPen(QPen(LineColour, 1));
 
     // Blade width L above the blade.
     painter.drawLine(QPointF(exitX, 14), QPointF(exitX, bladeTop - 3));
@@ -225,7 +225,7 @@ QIcon ApplicationIcon() {
         painter.drawRoundedRect(QRectF(0.5, 0.5, 31, 31), 4, 4);
         // Liquid under the blade and the bead at its inlet edge.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(LiquidColor);
+        painter.setBrush(LiquidColour);
         QPainterPath liquid;
         liquid.moveTo(8, 20);
         liquid.lineTo(22, 15);
@@ -243,7 +243,7 @@ QIcon ApplicationIcon() {
         painter.drawPolygon(blade);
         // Film with its direction.
         painter.setPen(Qt::NoPen);
-        painter.setBrush(FilmColor);
+        painter.setBrush(FilmColour);
         painter.drawRect(QRectF(2, 24, 28, 3));
         painter.setPen(QPen(Qt::black, 1));
         DrawArrow(painter, QPointF(24, 29.5), QPointF(8, 29.5), 3.0, 1.5);

@@ -7,10 +7,10 @@
 
 namespace velmora::desktop {
 
-CaptionedGroup::CaptionedGroup(QWidget* parent, const QString& caption, int pixelHeight, QRgb captionColor)
+CaptionedGroup::CaptionedGroup(QWidget* parent, const QString& caption, int pixelHeight, QRgb captionColour)
     : QGroupBox(caption, parent) {
     setFont(WindowFont(pixelHeight));
-    SetFontColor(this, captionColor);
+    SetFontColour(this, captionColour);
 }
 
 void CaptionedGroup::paintEvent(QPaintEvent*) {

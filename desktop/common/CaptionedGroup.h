@@ -9,7 +9,7 @@ namespace velmora::desktop {
 class CaptionedGroup : public QGroupBox {
     Q_OBJECT
 public:
-    CaptionedGroup(QWidget* parent, const QString& caption, int pixelHeight, QRgb captionColor);
+    CaptionedGroup(QWidget* parent, const QString& caption, int pixelHeight, QRgb captionColour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

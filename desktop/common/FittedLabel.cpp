@@ -6,10 +6,10 @@
 
 namespace velmora::desktop {
 
-FittedLabel::FittedLabel(QWidget* parent, int left, int top, const QString& text, int pixelHeight, QRgb color)
+FittedLabel::FittedLabel(QWidget* parent, int left, int top, const QString& text, int pixelHeight, QRgb colour)
     : QLabel(parent) {
     setFont(WindowFont(pixelHeight));
-    SetFontColor(this, color);
+    SetFontColour(this, colour);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setMargin(0);
     setIndent(0);

@@ -8,7 +8,7 @@ namespace velmora::desktop {
 class FittedLabel : public QLabel {
     Q_OBJECT
 public:
-    FittedLabel(QWidget* parent, int left, int top, const QString& text, int pixelHeight, QRgb color);
+    FittedLabel(QWidget* parent, int left, int top, const QString& text, int pixelHeight, QRgb colour);
     void SetText(const QString& text);
 };
 

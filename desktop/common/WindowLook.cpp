@@ -27,12 +27,12 @@ void Place(QWidget* control, int left, int top, int width, int height) {
     control->setGeometry(left, top, width, height);
 }
 
-void SetFontColor(QWidget* control, QRgb color) {
+void SetFontColour(QWidget* control, QRgb colour) {
     QPalette palette = control->palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::WindowText, QColor(color));
-        palette.setColor(group, QPalette::Text, QColor(color));
-        palette.setColor(group, QPalette::ButtonText, QColor(color));
+        palette.setColor(group, QPalette::WindowText, QColor(colour));
+        palette.setColor(group, QPalette::Text, QColor(colour));
+        palette.setColor(group, QPalette::ButtonText, QColor(colour));
     }
     control->setPalette(palette);
 }

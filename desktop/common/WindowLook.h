@@ -29,6 +29,6 @@ void Place(QWidget* control, int left, int top, int width, int height);
 
 // Sets the colour of a control's text (window text, edit text and button
 // text roles of its palette).
-void SetFontColor(QWidget* control, QRgb color);
+void SetFontColour(QWidget* control, QRgb colour);
 
 }  // namespace velmora::desktop
