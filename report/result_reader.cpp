@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "report/notation_rules.h"
+#include "report/report_text.h"
 #include "report/printed_number.h"
 
 namespace velmora {
@@ -16,12 +17,10 @@ namespace velmora {
 namespace {
 
 using namespace printed_number;
+using namespace report_text;
 
 // ---------------------------------------------------------------------------
 // Fixed texts of the file, per unit.
-
-const char* const ShiftJisMu = "\x83\xCA";
-const char* const Utf8Mu = "\xCE\xBC";
 
 using TFormat = TNumberFormat;
 constexpr TFormat Exponent32 = ExponentFormat;
@@ -44,51 +43,6 @@ constexpr std::array<TConditionField, ConditionLineCount> ConditionFields{{
 const std::array<const char*, RowFieldCount> RowFieldNames{"X",  "P",  "P/Pmax", "dP/dx", "H",  "V0",
                                                            "V1", "V2", "V3",     "V4",    "V5", "V6",
                                                            "V7", "V8", "V9",     "V10"};
-
-// ---------------------------------------------------------------------------
-// Texts for messages.
-
-std::string ToUtf8(std::string_view text) {
-    std::string out(text);
-    for (std::size_t at = out.find(ShiftJisMu); at != std::string::npos; at = out.find(ShiftJisMu, at + 2)) {
-        out.replace(at, 2, Utf8Mu);
-    }
-    return out;
-}
-
-// A text found in the file, in quotes, with control and non-ASCII bytes
-// written as \xNN so that the message stays plain ASCII; long texts are cut.
-std::string Quoted(std::string_view text) {
-    constexpr std::size_t MaxShown = 120;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < MaxShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F) {
-            out += static_cast<char>(c);
-        } else {
-            static const char hex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    if (text.size() > MaxShown) out += "...";
-    return out + "\"";
-}
-
-// A fixed text of the layout, in quotes and in UTF-8; the mu is named with
-// the bytes the file must hold.
-std::string Literal(std::string_view text) {
-    std::string out = "\"";
-    out += ToUtf8(text);
-    out += '"';
-    if (text.find(ShiftJisMu) != std::string_view::npos) {
-        out += " (its ";
-        out += Utf8Mu;
-        out += " the Shift_JIS bytes 0x83 0xCA)";
-    }
-    return out;
-}
 
 std::string Describe(const TFormat& f) {
     if (f.Exponent) return "a number like 1.23E+03";
@@ -378,51 +332,6 @@ TResultReport ParseResultReport(std::string bytes) {
     TResultReport report = TReportParser(*kept).Parse();
     report.Bytes = std::move(kept);
     return report;
-}
-
-TReportRow TReportRows::operator[](std::size_t i) const {
-    const std::string_view line(lines_[i].Start, lines_[i].Length);
-    TReportRow row;
-    std::size_t pos = 0;
-    for (TPrintedNumber& field : row.Field) {
-        while (pos < line.size() && line[pos] == ' ') ++pos;
-        const std::size_t start = pos;
-        while (pos < line.size() && line[pos] != ' ') ++pos;
-        field.Text = line.substr(start, pos - start);
-        TNumberParts parts;
-        if (!IsInfOrNan(field.Text)) SplitNumber(field.Text, parts);
-        field.Value = ValueOf(field.Text, parts);
-    }
-    return row;
-}
-
-TResultReport ReadResultReport(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        throw EResultReadError(file.string() + ": is a folder, not a file", 0, "a readable file");
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        const std::string reason = std::strerror(errno);
-        throw EResultReadError(file.string() + ": cannot be read (" + reason + ")", 0, "a readable file");
-    }
-    // Read in one piece into the buffer the report keeps.
-    std::string bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) in.clear();  // not seekable: read in pieces below
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
-    }
-    // Whatever a growing file has added since.
-    for (char chunk[1 << 16]; in.read(chunk, sizeof chunk) || in.gcount() > 0;) {
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad()) throw EResultReadError(file.string() + ": cannot be read", 0, "a readable file");
-    return ParseResultReport(std::move(bytes));
 }
 
 const char* LengthUnitName(LengthUnit unit) { return unit == LengthUnit::Millimetre ? "mm" : "cm"; }
