@@ -6,12 +6,15 @@
 // the Python module's velmora.case_keys() and the study window's fields are
 // all built from this table.
 //
-// Adding a key: add its member to the Case (study_case.h), add one row to
-// CaseKeys() in case_keys.cpp in case-file order (quantities: kind Quantity
-// with their Dimension; plain numbers: Number; choices: Choice with the
-// names in the order of the enum), then the physics that uses it (the engine,
-// case_checks.cpp for its limits, and cases/ CheckComplete and CaseKeys when
-// only some shapes, models or modes need it). Nothing else lists keys.
+// Adding a key: add its member to the Case (study_case.h) and one row to the
+// table in case_keys.cpp, in case-file order (a quantity: kind Quantity with
+// its Dimension, whose units cases/units.cpp lists; a plain number: Number;
+// a choice: Choice with the names in the order of its enum). Then its
+// physics: the engine that uses it, case_checks.cpp for its limits, and in
+// cases/ the shapes, models and modes that use it: CaseKeys (the keys a
+// case writes, by shape, model and mode) and CheckComplete (what each
+// needs). The study window shows a new quantity at the end of its group, or
+// where its form places it.
 #include <array>
 #include <optional>
 #include <span>
