@@ -80,6 +80,12 @@ std::string InOutErrorMessage(int code) {
     return "I/O エラー (" + std::to_string(code) + ")";
 }
 
+std::string NotAReportMessage(const std::string& name) { return name + " is not a Velmora report."; }
+
+std::string DamagedReportMessage(const std::string& name, const std::string& firstBadLine) {
+    return name + " is a damaged Velmora report and cannot be shown.\nThe first bad line is " + firstBadLine;
+}
+
 std::string ConvertErrorMessage(const std::string& text) { return "'" + text + ConvertErrorSuffix; }
 
 std::string ErrorDisplayText(const std::exception& failure) {

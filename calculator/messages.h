@@ -1,10 +1,11 @@
 #pragma once
 // The texts of the calculator's runs, in one table: the title, the message
 // box's, the error display's, the completion and progress dialogs' texts,
-// and the texts for each kind of calculation error and each I/O failure code
-// that the lower layers report. UTF-8; the Japanese texts are those of the
-// error display. The captions of the windows' controls, and the viewer's and
-// the study window's own messages, are written beside their widgets.
+// the texts for each kind of calculation error and each I/O failure code
+// that the lower layers report, and the viewer's message boxes. UTF-8; the
+// Japanese texts are those of the error display. The captions of the windows'
+// controls, and the study window's own messages, are written beside their
+// widgets.
 #include <exception>
 #include <string>
 
@@ -35,6 +36,11 @@ inline constexpr const char* CompletionCredit = "by the Velmora developers";
 inline constexpr const char* RunningMessage = "The calculation is running.";
 inline constexpr const char* RunningPassMessage = "The calculation is running: pass %1 of the search.";
 inline constexpr const char* CancellingMessage = "The calculation is being cancelled.";
+
+// The message box when the viewer is given a file that is not a report, or
+// a damaged one (`firstBadLine`: "line 12: expected ... (found ...)").
+std::string NotAReportMessage(const std::string& name);
+std::string DamagedReportMessage(const std::string& name, const std::string& firstBadLine);
 
 // The error display's text for a calculation error (without its full stop).
 std::string CalculationErrorMessage(SolverErrorKind kind);

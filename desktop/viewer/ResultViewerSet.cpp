@@ -3,6 +3,7 @@
 #include <QFile>
 #include <filesystem>
 
+#include "calculator/messages.h"
 #include "desktop/common/Dialogs.h"
 
 namespace velmora::desktop {
@@ -50,10 +51,9 @@ void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path) {
     try {
         viewers.Open(path);
     } catch (const ENotVelmoraReport&) {
-        ShowSimpleMessage(name + " is not a Velmora report.");
+        ShowSimpleMessage(QString::fromStdString(NotAReportMessage(name.toStdString())));
     } catch (const EDamagedReport& damaged) {
-        const QString detail = QString::fromStdString(damaged.Detail());
-        ShowSimpleMessage(name + " is a damaged Velmora report and cannot be shown.\nThe first bad line is " + detail);
+        ShowSimpleMessage(QString::fromStdString(DamagedReportMessage(name.toStdString(), damaged.Detail())));
     } catch (const EResultReadError& unreadable) {
         ShowSimpleMessage(QString::fromStdString(unreadable.what()));
     }
