@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "calculator/run_command.h"
+#include "report/decimal_separator.h"
 #include "recording_screen.h"
 #include "temp_dir.h"
 
@@ -28,6 +32,50 @@ struct RunFixture : ::testing::Test {
         return RunCalculation(state, unit, texts, file, screen);
     }
 };
+
+// Runs given their own separators, on threads side by side while the
+// process's separator flips under them, write what a single run writes.
+TEST(RunSettings, EachRunKeepsItsSeparatorWhateverOtherThreadsAndTheProcessUse) {
+    const testing::TempDir dir;
+    const char separators[] = {'.', ','};
+    std::string single[2];
+    for (int k = 0; k < 2; ++k) {
+        TAppState state;
+        const fs::path file = dir.Path() / ("single" + std::to_string(k) + ".txt");
+        ASSERT_EQ(RunCalculation(state, LengthUnit::Millimetre, StartTexts(separators[k]), file.string(),
+                                 TRunSettings{separators[k], TSearchOptions()})
+                      .Result,
+                  RunResult::Accepted);
+        single[k] = ReadBytes(file);
+    }
+    EXPECT_NE(single[0].find("= 40.00\r\n"), std::string::npos);
+    EXPECT_NE(single[1].find("= 40,00\r\n"), std::string::npos);
+
+    std::atomic<bool> done{false};
+    std::thread flipper([&] {
+        for (int i = 0; !done.load(); ++i) SetDecimalSeparator(i % 2 ? ',' : '.');
+    });
+    std::vector<std::string> mismatches[2];
+    std::vector<std::thread> runners;
+    for (int k = 0; k < 2; ++k) {
+        runners.emplace_back([&, k] {
+            for (int i = 0; i < 4; ++i) {
+                TAppState state;
+                const fs::path file = dir.Path() / ("thread" + std::to_string(k) + "-" + std::to_string(i) + ".txt");
+                const TRunOutcome outcome = RunCalculation(state, LengthUnit::Millimetre, StartTexts(separators[k]),
+                                                           file.string(), TRunSettings{separators[k], TSearchOptions()});
+                if (outcome.Result != RunResult::Accepted || ReadBytes(file) != single[k])
+                    mismatches[k].push_back(file.filename().string());
+            }
+        });
+    }
+    for (std::thread& t : runners) t.join();
+    done = true;
+    flipper.join();
+    SetDecimalSeparator('.');
+    EXPECT_TRUE(mismatches[0].empty()) << mismatches[0].front();
+    EXPECT_TRUE(mismatches[1].empty()) << mismatches[1].front();
+}
 
 TEST_F(RunFixture, DefaultsCompleteWithOneDialogThenARefresh) {
     EXPECT_EQ(Run().Result, RunResult::Accepted);
