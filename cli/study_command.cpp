@@ -108,13 +108,16 @@ void CheckEnds(const CaseFile& file) {
     }
 }
 
+// Puts every file in place, or says why one cannot be; a file whose write
+// failed is named with the system's reason for that write.
 int Finish(std::vector<OutputFile*> files) {
     int status = ExitOk;
     for (OutputFile* f : files) {
         if (f == nullptr) continue;
-        const std::string failure = f->Finish();
-        if (!failure.empty()) {
-            Fail("study: " + f->name() + ": cannot be written (" + failure + ")");
+        try {
+            f->Finish();
+        } catch (const study_io::OutputFileError& e) {
+            Fail(std::string("study: ") + e.what());
             status = ExitFailure;
         }
     }
@@ -130,7 +133,7 @@ struct Outputs {
             if (!o.json.empty()) json.emplace(o.json);
             if (!o.csv.empty()) csv.emplace(o.csv);
             if (!o.profiles.empty()) profiles.emplace(o.profiles);
-        } catch (const std::runtime_error& e) {
+        } catch (const study_io::OutputFileError& e) {
             Fail(std::string("study: ") + e.what());
             return false;
         }
@@ -155,12 +158,12 @@ int RunSingle(const CaseFile& file, const StudyOptions& o) {
     Outputs out;
     if (!out.Open(o)) return ExitFailure;
     const Json j = ResultJson(result);
-    if (out.json) out.json->stream() << j.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    if (out.json) out.json->Write(j.dump(2, ' ', false, Json::error_handler_t::replace) + '\n');
     if (out.csv) {
         const Row row = FlatRow(j, {});
-        out.csv->stream() << CsvHeader(row.names) << CsvLine(row);
+        out.csv->Write(CsvHeader(row.names) + CsvLine(row));
     }
-    if (out.profiles) out.profiles->stream() << ProfilesCsv(study::ComputeProfiles(result));
+    if (out.profiles) out.profiles->Write(ProfilesCsv(study::ComputeProfiles(result)));
     return Finish({Of(out.json), Of(out.csv), Of(out.profiles)});
 }
 
@@ -179,12 +182,17 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
     if (!out.Open(o)) return ExitFailure;
     SweepWriter writer(plan.base, plan.axes, plan.shard_index, plan.shard_count, Of(out.json), Of(out.csv));
     ProgressBar progress(mine);
-    study::Sweep(plan, [&](const study::SweepItem& item) {
-        writer.Add(item);
-        progress.Step();
-    });
+    // A failed write ends the sweep: the cases still to come have nowhere to go.
+    study::Sweep(
+        plan,
+        [&](const study::SweepItem& item) {
+            writer.Add(item);
+            progress.Step();
+        },
+        [&] { return writer.write_failed(); });
     progress.Done();
     const int status = Finish({Of(out.json), Of(out.csv)});
+    if (status != ExitOk) return status;
     if (writer.failed() > 0) {
         Fail("study: " + std::to_string(writer.failed()) + " of " + std::to_string(mine) +
              " cases could not be solved (the first: " + writer.first_error() + ")");
@@ -220,9 +228,10 @@ calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
 
 Exit status:
   0  every case was solved and written
-  1  a case could not be solved, or a file cannot be written
-  2  usage error, or a mistake in the case (file, line and key named);
-     nothing is written
+  1  a case could not be solved, or a file cannot be written (a sweep
+     stops at the first failed write)
+  2  usage error, or a mistake in the case (file, line and key named), or
+     an output that names an input or another output; nothing is written
 )";
 }
 
@@ -241,6 +250,10 @@ int RunStudy(StudyOptions o) {
         if (!o.shard.empty()) ParseShard(o.shard);
         if (!o.profiles.empty() && !file.axes.empty()) throw UsageError{"--profiles: only for a single case, not a sweep"};
         if (!o.shard.empty() && file.axes.empty()) throw UsageError{"--shard: only for a sweep"};
+        const std::string clash = study_io::RunFileClash(
+            {{"the case file", o.casePath}, {"the gap table", file.table_file.string()}},
+            {{"--json", o.json}, {"--csv", o.csv}, {"--profiles", o.profiles}});
+        if (!clash.empty()) throw UsageError{clash};
         if (!file.axes.empty()) CheckEnds(file);
     } catch (const CaseError& e) {
         Fail(e.what());

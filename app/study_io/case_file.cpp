@@ -1,10 +1,7 @@
 #include "app/study_io/case_file.h"
 
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
@@ -12,7 +9,9 @@
 #include "app/study_io/case_fields.h"
 #include "app/study_io/case_table.h"
 #include "app/study_io/gap_table.h"
+#include "app/study_io/toml_bounds.h"
 #include "app/study_io/units.h"
+#include "files/input_file.h"
 
 namespace velmora::study_io {
 
@@ -250,6 +249,13 @@ CaseFile ParseCaseTable(const toml::table& root, const std::string& source, cons
 }
 
 CaseFile ParseCaseText(const std::string& text, const std::string& source, const std::filesystem::path& folder) {
+    if (const TomlBoundsFault fault = CheckTomlBounds(text); fault.line > 0) {
+        throw CaseError({source, fault.line}, "",
+                        fault.keyParts ? "a dotted key of more than " + std::to_string(MaxKeyParts) +
+                                             " parts (the most a case file may use)"
+                                       : "arrays and inline tables nested more than " + std::to_string(MaxNesting) +
+                                             " deep (the most a case file may use)");
+    }
     toml::table root;
     try {
         root = toml::parse(text, source);
@@ -260,11 +266,13 @@ CaseFile ParseCaseText(const std::string& text, const std::string& source, const
 }
 
 CaseFile ReadCaseFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CaseError({path.string(), 0}, "", std::string("cannot be read (") + std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseCaseText(text.str(), path.string(), path.parent_path());
+    std::string text;
+    try {
+        text = ReadInputFile(path.string(), MaxCaseFileBytes).bytes;
+    } catch (const InputFileError& e) {
+        throw CaseError({path.string(), 0}, "", e.what());
+    }
+    return ParseCaseText(text, path.string(), path.parent_path());
 }
 
 void ApplySetting(CaseFile& file, const std::string& key, const std::string& value, const Origin& origin) {

@@ -52,7 +52,10 @@ struct CaseFile {
 // as a study case: 40 mm plane blade, gaps 1 and 5 mm, 40 mm/s, 50 Pa s.
 CaseFile DefaultCase();
 
-// Reads a case file. Throws CaseError (a file that cannot be read, TOML
+// The largest case file read, in bytes.
+inline constexpr std::size_t MaxCaseFileBytes = 1024 * 1024;
+
+// Reads a case file (a regular file of at most MaxCaseFileBytes). Throws CaseError (a file that cannot be read, TOML
 // syntax, unknown section or key, wrong type, unit or value, a table file
 // that is missing or malformed). Does not check completeness: see CheckComplete.
 CaseFile ReadCaseFile(const std::filesystem::path& path);

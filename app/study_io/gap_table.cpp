@@ -1,11 +1,9 @@
 #include "app/study_io/gap_table.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "app/study_io/units.h"
+#include "files/input_file.h"
 
 namespace velmora::study_io {
 
@@ -84,11 +82,11 @@ GapTable ParseGapTable(const std::string& text) {
 }
 
 GapTable ReadGapTable(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw GapTableError(std::string("cannot be read (") + std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseGapTable(text.str());
+    try {
+        return ParseGapTable(ReadInputFile(path.string(), MaxGapTableBytes).bytes);
+    } catch (const InputFileError& e) {
+        throw GapTableError(e.what());
+    }
 }
 
 std::string GapTableCsv(const GapTable& table) {

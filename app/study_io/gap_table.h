@@ -26,7 +26,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The largest gap table read, in bytes.
+inline constexpr std::size_t MaxGapTableBytes = 16 * 1024 * 1024;
+
 GapTable ParseGapTable(const std::string& text);
+// Reads a regular file of at most MaxGapTableBytes.
 GapTable ReadGapTable(const std::filesystem::path& path);
 // SI header and shortest round-trip values; ParseGapTable reads it back exactly.
 std::string GapTableCsv(const GapTable& table);
