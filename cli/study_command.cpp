@@ -12,6 +12,7 @@
 #include "app/study_io/case_file.h"
 #include "app/study_io/profiles_csv.h"
 #include "app/study_io/result_json.h"
+#include "app/study_io/shown_text.h"
 #include "cli/cli_options.h"
 #include "cli/study_output.h"
 
@@ -47,7 +48,7 @@ std::pair<std::size_t, std::size_t> ParseShard(const std::string& text) {
     const auto k = WholeNumber(text.substr(0, slash));
     const auto n = slash == std::string::npos ? std::nullopt : WholeNumber(text.substr(slash + 1));
     if (!k || !n || *n < 1 || *k < 0 || *k >= *n) {
-        throw UsageError{"--shard: '" + text + "' is not K/N with 0 <= K < N"};
+        throw UsageError{"--shard: '" + study_io::ShownText(text) + "' is not K/N with 0 <= K < N"};
     }
     return {static_cast<std::size_t>(*k), static_cast<std::size_t>(*n)};
 }
@@ -56,7 +57,7 @@ std::pair<std::size_t, std::size_t> ParseShard(const std::string& text) {
 void ApplyOptions(CaseFile& file, const StudyOptions& o) {
     for (const std::string& s : o.sets) {
         const std::size_t eq = s.find('=');
-        if (eq == std::string::npos) throw UsageError{"--set: '" + s + "' is not key=value"};
+        if (eq == std::string::npos) throw UsageError{"--set: '" + study_io::ShownText(s) + "' is not key=value"};
         ApplySetting(file, s.substr(0, eq), s.substr(eq + 1), {"--set", 0});
     }
     // Sweeps on the command line replace the case file's.
@@ -74,7 +75,7 @@ void ApplyOptions(CaseFile& file, const StudyOptions& o) {
         const auto count = parts.size() >= 3 ? WholeNumber(parts[2]) : std::nullopt;
         if (eq == std::string::npos || parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && !log) ||
             !count) {
-            throw UsageError{"--sweep: '" + s + "' is not key=from:to:count or key=from:to:count:log"};
+            throw UsageError{"--sweep: '" + study_io::ShownText(s) + "' is not key=from:to:count or key=from:to:count:log"};
         }
         AddSweepRange(file, s.substr(0, eq), parts[0], parts[1], *count, log, {"--sweep", 0});
     }

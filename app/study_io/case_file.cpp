@@ -9,6 +9,7 @@
 #include "app/study_io/case_fields.h"
 #include "app/study_io/case_table.h"
 #include "app/study_io/gap_table.h"
+#include "app/study_io/shown_text.h"
 #include "app/study_io/toml_bounds.h"
 #include "app/study_io/units.h"
 #include "files/input_file.h"
@@ -62,7 +63,7 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
         for (std::size_t i = 0; i < choice.names.size(); ++i) {
             if (!choice.names[i].empty() && choice.names[i] == *v.text) index = static_cast<int>(i);
         }
-        if (index < 0) throw CaseError(at, key, "'" + *v.text + "' is not one of " + ChoiceList(choice));
+        if (index < 0) throw CaseError(at, key, "'" + ShownText(*v.text) + "' is not one of " + ChoiceList(choice));
         SetChoice(file.base, key, index);
         break;
     }
@@ -73,12 +74,15 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
         try {
             table = ReadGapTable(path);
         } catch (const GapTableError& e) {
-            throw CaseError(at, key, "'" + *v.text + "' " + e.what());
+            // A table that cannot be read is the case's mistake; one that reads wrong is the table's.
+            if (e.unreadable()) throw CaseError(at, key, "'" + ShownText(*v.text) + "' " + e.what());
+            throw CaseError({path.string(), e.line()}, "", e.what());
         }
         file.base.blade.table_x = std::move(table.x);
         file.base.blade.table_h = std::move(table.h);
         file.base.blade.length = file.base.blade.table_x.back();
         file.table_file = path;
+        file.table_lines = std::move(table.lines);
         break;
     }
     default: {
@@ -97,7 +101,7 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
 const Field& SweepField(const std::string& key, const Origin& at, const std::string& where) {
     const Field* field = FindField(key);
     if (field == nullptr || !IsSweepableKey(key)) {
-        throw CaseError(at, where, "'" + key + "' is not a quantity a sweep can vary");
+        throw CaseError(at, where, "'" + ShownText(key) + "' is not a quantity a sweep can vary");
     }
     return *field;
 }
@@ -105,7 +109,7 @@ const Field& SweepField(const std::string& key, const Origin& at, const std::str
 void AddAxis(CaseFile& file, study::SweepAxis axis, const Origin& at, const std::string& where) {
     if (file.axes.size() >= 2) throw CaseError(at, where, "a sweep varies at most two quantities");
     for (const study::SweepAxis& a : file.axes) {
-        if (a.key == axis.key) throw CaseError(at, where, "'" + axis.key + "' is varied twice");
+        if (a.key == axis.key) throw CaseError(at, where, "'" + ShownText(axis.key) + "' is varied twice");
     }
     if (axis.values.empty()) throw CaseError(at, where, "the sweep has no values");
     file.origins["sweep." + axis.key] = at;
@@ -191,8 +195,12 @@ CaseError::CaseError(Origin origin, std::string key, const std::string& message)
               if (origin.line > 0) text << ':' << origin.line;
               text << ": ";
           }
-          if (!key.empty()) text << key << ": ";
-          text << message;
+          if (!key.empty()) text << ShownText(key) << ": ";
+          // A zero byte would end the text where it is printed.
+          for (const char c : message) {
+              if (c == '\0') text << "\\0";
+              else text << c;
+          }
           return text.str();
       }()),
       origin_(std::move(origin)),
@@ -354,6 +362,17 @@ void CheckComplete(const CaseFile& file) {
 
 CaseError Refusal(const CaseFile& file, const study::StudyError& error) {
     const std::string& key = error.key();
+    // The gap of a table shape is the table's: its first row without a gap
+    // above zero, or the table as a whole.
+    const bool gapKey = key == "blade.table" || key == "blade.exit_gap" || key == "blade.inlet_gap";
+    if (file.base.blade.shape == study::GapShape::Table && gapKey && !file.table_file.empty()) {
+        const std::vector<double>& h = file.base.blade.table_h;
+        int line = 0;
+        for (std::size_t i = 0; i < h.size() && i < file.table_lines.size() && line == 0; ++i) {
+            if (!(h[i] > 0)) line = file.table_lines[i];
+        }
+        return CaseError({file.table_file.string(), line}, "", error.what());
+    }
     for (const study::SweepAxis& a : file.axes) {
         if (a.key == key) return CaseError(file.OriginOf("sweep." + key), key, error.what());
     }

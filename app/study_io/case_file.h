@@ -42,6 +42,7 @@ struct CaseFile {
     std::string source;                  // the case file as named, or empty
     std::filesystem::path folder;        // relative table paths start here
     std::filesystem::path table_file;    // the gap table read (folder / the name given), or empty
+    std::vector<int> table_lines;        // the table file's line of each row
 
     // Where `key` (or, failing that, its section) was set; the case file
     // itself when neither was.

@@ -114,7 +114,7 @@ std::string CaseToml(const study::Case& c, const std::vector<study::SweepAxis>& 
 }
 
 std::string TableCsv(const study::Case& c) {
-    GapTable table{c.blade.table_x, c.blade.table_h};
+    GapTable table{c.blade.table_x, c.blade.table_h, {}};
     return GapTableCsv(table);
 }
 

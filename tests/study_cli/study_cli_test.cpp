@@ -61,6 +61,7 @@ TEST(StudyCli, MalformedCasesExitTwoNamingFileLineAndKeyAndWriteNothing) {
     const TempDir dir;
     WriteBytes("backwards.csv", "x [mm], h [um]\n0, 120\n0.3, 60\n0.25, 20\n");
     WriteBytes("closing.csv", "x [mm], h [um]\n0, 120\n0.5, 0\n1, 20\n");
+    WriteBytes("closed-end.csv", "x [mm], h [um]\n# the exit closed\n0, 120\n0.5, 60\n1, 0\n");
     const std::string liquid = "[liquid]\nviscosity = \"1 Pa s\"\n[process]\nspeed = \"1 m/s\"\n";
     const auto blade = [](const std::string& exit, const std::string& inlet) {
         return "[blade]\nlength = \"1 mm\"\nexit_gap = \"" + exit + "\"\ninlet_gap = \"" + inlet + "\"\n";
@@ -76,14 +77,16 @@ TEST(StudyCli, MalformedCasesExitTwoNamingFileLineAndKeyAndWriteNothing) {
         {"closing gap", "[blade]\nlength = \"1 mm\"\nexit_gap = \"10 um\"\nangle = \"-5 deg\"\n" + liquid,
          "case.toml:4: blade.angle: At this angle the gap closes before the inlet."},
         {"table gap closing", "[blade]\nshape = \"table\"\ntable = \"closing.csv\"\n" + liquid,
-         "case.toml:3: blade.table: The gap closes or becomes negative under the blade."},
+         "closing.csv:3: The gap closes or becomes negative under the blade."},
+        {"table gap closed at the exit", "[blade]\nshape = \"table\"\ntable = \"closed-end.csv\"\n" + liquid,
+         "closed-end.csv:5: The gap closes or becomes negative under the blade."},
         {"n out of range", blade("10 um", "20 um") + "[liquid]\nmodel = \"power-law\"\nconsistency = \"1 Pa s^n\"\nindex = 2.5\n"
                                                      "[process]\nspeed = \"1 m/s\"\n",
          "case.toml:8: liquid.index: The flow index n must lie between 0.2 and 2."},
         {"table missing", "[blade]\nshape = \"table\"\ntable = \"nothing.csv\"\n" + liquid,
          "case.toml:3: blade.table: 'nothing.csv' cannot be read (No such file or directory)"},
         {"table not monotone", "[blade]\nshape = \"table\"\ntable = \"backwards.csv\"\n" + liquid,
-         "case.toml:3: blade.table: 'backwards.csv' line 4: x is not increasing"},
+         "backwards.csv:4: x is not increasing"},
     };
     for (const BadCase& row : rows) {
         SCOPED_TRACE(row.what);
