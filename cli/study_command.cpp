@@ -1,5 +1,6 @@
 #include "cli/study_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <future>
 #include <iostream>
@@ -58,7 +59,24 @@ void ApplyOptions(CaseFile& file, const StudyOptions& o) {
     for (const std::string& s : o.sets) {
         const std::size_t eq = s.find('=');
         if (eq == std::string::npos) throw UsageError{"--set: '" + study_io::ShownText(s) + "' is not key=value"};
-        ApplySetting(file, s.substr(0, eq), s.substr(eq + 1), {"--set", 0});
+        const std::string key = s.substr(0, eq);
+        ApplySetting(file, key, s.substr(eq + 1), {"--set", 0});
+        for (const std::string& sweep : o.sweeps) {
+            if (sweep.substr(0, sweep.find('=')) == key) {
+                throw UsageError{"--set: " + study_io::ShownText(key) + " is also varied by --sweep"};
+            }
+        }
+        // A value set on the command line holds for every case: the case
+        // file's axis of that key goes, and the user is told.
+        const auto axis = std::find_if(file.axes.begin(), file.axes.end(),
+                                       [&](const study::SweepAxis& a) { return a.key == key; });
+        if (axis != file.axes.end() && o.sweeps.empty()) {
+            file.axes.erase(axis);
+            file.origins.erase("sweep." + key);
+            std::cerr << "velmora-cli: study: note: --set " << study_io::ShownText(key)
+                      << " replaces the case file's sweep of it" << (file.axes.empty() ? "; one case is solved" : "")
+                      << '\n';
+        }
     }
     // Sweeps on the command line replace the case file's.
     if (!o.sweeps.empty()) file.axes.clear();
@@ -213,7 +231,8 @@ calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
 40 mm/s, 50 Pa s).
 
   --set KEY=VALUE          set one quantity of the case, with its unit:
-                           --set process.speed='1200 m/min'
+                           --set process.speed='1200 m/min' (a key the
+                           case file's [sweep] varies is then not varied)
   --sweep KEY=FROM:TO:COUNT[:log]
                            vary a quantity (at most two; these replace the
                            case file's [sweep]):

@@ -301,6 +301,12 @@ void ApplySetting(CaseFile& file, const std::string& key, const std::string& val
         file.origins.erase("blade.angle");
         file.base.blade.angle.reset();
     }
+    // So are the wet and the dry coat-weight targets.
+    if (key == "process.target_coat_weight") {
+        file.origins.erase("process.target_dry_coat_weight");
+        file.base.process.target_dry_coat_weight.reset();
+    }
+    if (key == "process.target_dry_coat_weight") file.origins.erase("process.target_coat_weight");
 }
 
 void AddSweepRange(CaseFile& file, const std::string& key, const std::string& from, const std::string& to,
@@ -354,7 +360,15 @@ void CheckComplete(const CaseFile& file) {
     if (!solveSpeed) need("process.speed", "the web speed");
     if (load) need("process.load", "mode load");
     if (target) {
-        need("process.target_coat_weight", "mode target");
+        if (has("process.target_dry_coat_weight")) {
+            if (has("process.target_coat_weight")) {
+                throw CaseError(file.OriginOf("process.target_dry_coat_weight"), "process.target_dry_coat_weight",
+                                "give target_coat_weight (wet) or target_dry_coat_weight, not both");
+            }
+            need("liquid.solids", "a dry coat-weight target needs the solids fraction");
+        } else {
+            need("process.target_coat_weight", "mode target (or target_dry_coat_weight)");
+        }
         need("liquid.density", "a coat weight needs the density");
     }
     if (has("liquid.solids")) need("liquid.density", "a dry coat weight needs the density");

@@ -65,7 +65,9 @@ CaseFile ParseCaseText(const std::string& text, const std::string& source, const
 
 // `key=value` from the command line: "process.speed=1200 m/min",
 // "liquid.model=power-law", "liquid.index=0.6". Setting blade.angle drops
-// an inlet gap given before, and the other way round. Throws CaseError.
+// an inlet gap given before, and the other way round; so do the wet and dry
+// coat-weight targets (process.target_coat_weight, target_dry_coat_weight).
+// Throws CaseError.
 void ApplySetting(CaseFile& file, const std::string& key, const std::string& value, const Origin& origin);
 
 // One varied quantity: from..to in `count` steps, linear or logarithmic; the

@@ -139,7 +139,12 @@ double ParseQuantity(std::string_view text, Dimension dimension) {
         throw UnitError("'" + ShownText(text) + "' has no unit (" + AcceptedUnits(dimension) + ")");
     }
     for (const Unit& u : Units) {
-        if (u.dimension == dimension && u.name == unit) return value * u.multiplier / u.divisor;
+        if (u.dimension != dimension || u.name != unit) continue;
+        const double si = value * u.multiplier / u.divisor;
+        if (!std::isfinite(si)) {
+            throw UnitError("'" + ShownText(text) + "' is beyond the range of numbers in " + SiUnit(dimension));
+        }
+        return si;
     }
     throw UnitError("'" + ShownText(unit) + "' is not a unit of this quantity (" + AcceptedUnits(dimension) + ")");
 }

@@ -222,6 +222,78 @@ TEST(StudyCli, ProgressBarOnlyOnATerminal) {
     EXPECT_EQ(ReadBytes("sweep.jsonl").find('\r'), std::string::npos);
 }
 
+// A dry coat-weight target is the wet target of dry / solids: the same
+// solved load and film as the wet run, the dry weight the one asked for.
+// Without solids, with both targets, or with solids 0 it is refused.
+TEST(StudyCli, DryCoatWeightTargetIsTheWetTargetOverTheSolids) {
+    const TempDir dir;
+    const std::string blade = "[blade]\nlength = \"0.5 mm\"\nexit_gap = \"20 um\"\nangle = \"2 deg\"\n";
+    const std::string process = "[process]\nspeed = \"10 m/s\"\nmode = \"target\"\nsolve_for = \"load\"\n"
+                                "load = \"100 N/m\"\n";
+    const std::string liquid = "[liquid]\nviscosity = \"0.1 Pa s\"\ndensity = \"1.2 g/cm3\"\n";
+    WriteBytes("dry.toml", blade + liquid + "solids = 0.4\n" + process + "target_dry_coat_weight = \"6 g/m2\"\n");
+    WriteBytes("wet.toml", blade + liquid + "solids = 0.4\n" + process + "target_coat_weight = \"15 g/m2\"\n");
+    const CliResult dry = RunCli({"study", "dry.toml"});
+    const CliResult wet = RunCli({"study", "wet.toml"});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    ASSERT_EQ(wet.status, 0) << wet.err;
+    const auto d = nlohmann::json::parse(dry.out), w = nlohmann::json::parse(wet.out);
+    EXPECT_EQ(d["inputs"]["process"]["target_dry_coat_weight"], 6.0);
+    EXPECT_NEAR(d["dry_coat_weight"].get<double>(), 6.0, 1e-9);
+    EXPECT_NEAR(d["wet_coat_weight"].get<double>(), 15.0, 1e-9);
+    EXPECT_NEAR(d["load"].get<double>(), w["load"].get<double>(), 1e-12 * w["load"].get<double>());
+    EXPECT_NEAR(d["exit_gap"].get<double>(), w["exit_gap"].get<double>(), 1e-12 * w["exit_gap"].get<double>());
+
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } refused[] = {
+        {"no solids", blade + liquid + process + "target_dry_coat_weight = \"6 g/m2\"\n",
+         "case.toml:5: liquid.solids: missing (a dry coat-weight target needs the solids fraction)"},
+        {"both targets", blade + liquid + "solids = 0.4\n" + process +
+                             "target_coat_weight = \"15 g/m2\"\ntarget_dry_coat_weight = \"6 g/m2\"\n",
+         "case.toml:15: process.target_dry_coat_weight: give target_coat_weight (wet) or target_dry_coat_weight, not both"},
+        {"solids 0", blade + liquid + "solids = 0\n" + process + "target_dry_coat_weight = \"6 g/m2\"\n",
+         "case.toml:8: liquid.solids: A wanted dry coat weight needs the liquid's solids fraction, above zero."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("case.toml", c.text);
+        const CliResult r = RunCli({"study", "case.toml"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "velmora-cli: " + c.message + "\n");
+    }
+}
+
+// --set on a key the case file's sweep varies: that axis goes, with a note on
+// standard error, and the value set holds for every case; --set and --sweep
+// of one key is a usage error.
+TEST(StudyCli, SetOnASweptKeyRemovesTheAxis) {
+    const TempDir dir;
+    WriteBytes("sweep.toml", "[blade]\nlength = \"40 mm\"\nexit_gap = \"1 mm\"\ninlet_gap = \"5 mm\"\n"
+                             "[liquid]\nviscosity = \"50 Pa s\"\n[process]\nspeed = \"40 mm/s\"\n[sweep]\nvary = [\n"
+                             "  { key = \"process.speed\", values = [\"10 mm/s\", \"20 mm/s\"] },\n"
+                             "  { key = \"liquid.viscosity\", values = [\"1 Pa s\", \"2 Pa s\", \"3 Pa s\"] },\n]\n");
+    CliResult r = RunCli({"study", "sweep.toml", "--set", "process.speed=30 mm/s", "--json", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "velmora-cli: study: note: --set process.speed replaces the case file's sweep of it\n");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);  // the viscosity axis alone
+    for (const std::string& line : lines) {
+        EXPECT_EQ(nlohmann::json::parse(line)["inputs"]["process"]["speed"], 0.03) << line;
+    }
+    r = RunCli({"study", "sweep.toml", "--set", "process.speed=30 mm/s", "--set", "liquid.viscosity=4 Pa s"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "velmora-cli: study: note: --set process.speed replaces the case file's sweep of it\n"
+                     "velmora-cli: study: note: --set liquid.viscosity replaces the case file's sweep of it; one "
+                     "case is solved\n");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["inputs"]["liquid"]["viscosity"], 4.0);
+    r = RunCli({"study", "--set", "process.speed=30 mm/s", "--sweep", "process.speed=1 m/s:2 m/s:2"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "velmora-cli: study: --set: process.speed is also varied by --sweep\n");
+}
+
 TEST(StudyCli, HelpListsTheSubcommand) {
     const TempDir dir;
     EXPECT_NE(RunCli({"--help"}).out.find("\n  study                    solve case files and sweeps"), std::string::npos);

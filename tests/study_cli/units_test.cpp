@@ -82,6 +82,7 @@ TEST(Units, RefusedTextsNameWhatIsAccepted) {
         {"mm", Dimension::Length},           // no number
         {"", Dimension::Length},             //
         {"1e999 m", Dimension::Length},      // not finite
+        {"1e308 kN/m", Dimension::LoadPerWidth},  // finite, but not in N/m
         {"250 mPas", Dimension::Viscosity},  // the space belongs to the unit
         {"7 Pa s", Dimension::Consistency},  // consistency is in Pa s^n
     };
