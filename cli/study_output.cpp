@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "app/study_io/result_json.h"
+#include "cases/result_json.h"
 
 namespace velmora::cli {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/study_io/result_table.h"
-#include "app/study_io/study_output_file.h"
+#include "cases/result_table.h"
+#include "cases/study_output_file.h"
 #include "study/study.h"
 
 namespace velmora::cli {

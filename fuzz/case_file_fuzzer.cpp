@@ -19,8 +19,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/study_io/case_file.h"
-#include "app/study_io/result_json.h"
+#include "cases/case_file.h"
+#include "cases/result_json.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/study_io/case_file.h"
-#include "app/study_io/case_table.h"
-#include "app/study_io/result_json.h"
-#include "app/study_io/result_table.h"
-#include "app/study_io/toml_bounds.h"
+#include "cases/case_file.h"
+#include "cases/case_table.h"
+#include "cases/result_json.h"
+#include "cases/result_table.h"
+#include "cases/toml_bounds.h"
 #include "python/bindings.h"
 #include "solver/fpu.h"
 
