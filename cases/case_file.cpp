@@ -195,11 +195,8 @@ CaseError::CaseError(Origin origin, std::string key, const std::string& message)
               text << ": ";
           }
           if (!key.empty()) text << ShownText(key) << ": ";
-          // A zero byte would end the text where it is printed.
-          for (const char c : message) {
-              if (c == '\0') text << "\\0";
-              else text << c;
-          }
+          // One line, with no zero byte to end it where it is printed.
+          text << OneLine(message);
           return text.str();
       }()),
       origin_(std::move(origin)),

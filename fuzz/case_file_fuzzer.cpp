@@ -3,7 +3,7 @@
 // completeness check. Every input must end in a case or in a CaseError;
 // any other exception, a sanitizer report or a hang is a failure. A case
 // that is read must write back (CaseToml) to text that reads to the same
-// case.
+// case (but for the unknown a target solves for).
 //
 // The fuzzer's folder holds gap.csv, so a case may name a table that exists.
 // Texts whose sweep count runs past six digits are skipped: an axis of up to
@@ -48,6 +48,16 @@ bool HugeCount(const std::string& text) {
     return false;
 }
 
+// The case as written back: in target mode the unknown the search solves
+// for (the speed, or the load with its start value) is not part of it.
+Json Comparable(const velmora::study::Case& c) {
+    Json json = CaseJson(c);
+    if (c.process.mode == velmora::study::Mode::Target) {
+        json["process"].erase(c.process.target_unknown == velmora::study::TargetUnknown::Speed ? "speed" : "load");
+    }
+    return json;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -78,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     // A table case names the fuzzer's gap.csv, not the table it was given.
-    if (!table && CaseJson(back.base) != CaseJson(file.base)) {
+    if (!table && Comparable(back.base) != Comparable(file.base)) {
         std::fprintf(stderr, "a case read from\n%s\nwrites back as\n%s\nwhich reads as another case\n",
                      text.c_str(), written.c_str());
         std::abort();

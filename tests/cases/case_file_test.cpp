@@ -222,6 +222,8 @@ TEST(CaseFile, MessagesQuoteValuesSafely) {
         {"brackets in strings and comments", "[process] # [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\nspeed = \"" +
                                                 std::string(40, '[') + "\"\n",
          "case.toml:2: process.speed: '" + std::string(40, '[') + "' is not a number with a unit"},
+        {"the parser quoting a line feed", "[blade]\nshape = [f\nshape = 1\n",
+         "case.toml:2: Error while parsing boolean: expected 'false', saw 'f\\n'"},
         {"dots in numbers", "[sweep]\nvary = [{ key = \"process.speed\", values = [" + [] {
              std::string v;
              for (int i = 0; i < 40; ++i) v += "\"1.5 m/s\", ";
@@ -231,6 +233,7 @@ TEST(CaseFile, MessagesQuoteValuesSafely) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const std::string message = Mistake(row.text);
+        EXPECT_EQ(message.find('\n'), std::string::npos);
         if (row.message.empty()) {
             EXPECT_EQ(message.find("parts"), std::string::npos) << message;
         } else {

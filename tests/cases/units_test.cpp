@@ -107,6 +107,7 @@ TEST(Units, MessagesShowZeroBytesAndCutLongValues) {
     for (int i = 0; i < 70; ++i) microSigns += "\xC2\xB5";
     const std::pair<std::string, std::string> rows[] = {
         {std::string("a\0b", 3), "a\\0b"},
+        {"two\nlines\r\x01", "two\\nlines\\r\\x01"},
         {sixtyFour, sixtyFour},
         {sixtyFour + "y", sixtyFour + "…"},
         {microSigns, microSigns.substr(0, 128) + "…"},
