@@ -277,7 +277,12 @@ one per field, one entry per case in the order of the sweep (the last axis
 varies fastest): the varied keys first, then the inputs by case key
 ("blade.length"), then the results; float arrays for numbers (NaN where a
 case has no value), object arrays for texts and lists; "error" holds the
-message of a case that could not be solved, or None.)");
+message of a case that could not be solved, or None. `threads` is None
+(every core) or a whole number from 1 to 1024.
+
+Raises TypeError for an argument of the wrong type, naming it, and
+velmora.CaseError for a mistake in the case (a dict or list that holds
+itself, or nested past the bound of case files, included).)");
 }
 
 }  // namespace velmora::python
