@@ -18,7 +18,13 @@ constexpr int RecentCount = 8;
 QString FullPath(const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); }
 
 // Under the study side's rules for the files it writes (study_output_file.h).
-void WriteText(const QString& file, const std::string& text) { study_io::WriteWholeFile(file.toStdString(), text); }
+void WriteText(const QString& file, const std::string& text) {
+    try {
+        study_io::WriteWholeFile(file.toStdString(), text);
+    } catch (const study_io::OutputFileError& e) {
+        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, e.reason().c_str()).toStdString());
+    }
+}
 
 }  // namespace
 
