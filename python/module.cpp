@@ -6,19 +6,19 @@
 namespace velmora::python {
 
 namespace {
-constexpr const char* kCalculationError = "CalculationError";
-constexpr const char* kCaseError = "CaseError";
+constexpr const char* CalculationErrorName = "CalculationError";
+constexpr const char* CaseErrorName = "CaseError";
 }  // namespace
 
 void AddModuleErrors(pybind11::module_& m) {
     // py::exception sets the type as an attribute of `m`; the module holds it.
-    pybind11::exception<std::runtime_error>(m, kCalculationError, PyExc_RuntimeError);
-    pybind11::exception<std::invalid_argument>(m, kCaseError, PyExc_ValueError);
+    pybind11::exception<std::runtime_error>(m, CalculationErrorName, PyExc_RuntimeError);
+    pybind11::exception<std::invalid_argument>(m, CaseErrorName, PyExc_ValueError);
 }
 
 void Raise(ModuleError error, const std::string& message) {
     const pybind11::object type = pybind11::module_::import("velmora").attr(
-        error == ModuleError::Calculation ? kCalculationError : kCaseError);
+        error == ModuleError::Calculation ? CalculationErrorName : CaseErrorName);
     PyErr_SetString(type.ptr(), message.c_str());
     throw pybind11::error_already_set();
 }

@@ -96,6 +96,12 @@ constexpr CaseKey Keys[] = {
      .label = "Target wet coat weight", .symbol = "w",
      .help = "Wet coat weight wanted: ρ Hp, the mass of liquid per unit area of web. Needs the density.",
      .group = G::Mode, .shown_unit = "g/m²", .slot = [](Case& c) { return KeySlot{&c.process.target_coat_weight}; }},
+    {.key = "process.target_dry_coat_weight", .kind = K::Quantity, .dimension = D::CoatWeight,
+     .label = "Target dry coat weight", .symbol = "w_dry",
+     .help = "Dry coat weight wanted, instead of the wet one: the wet weight is this over the solids fraction. "
+             "Needs the density and the solids. Leave empty to give the wet weight.",
+     .group = G::Mode, .shown_unit = "g/m²", .may_be_empty = true,
+     .slot = [](Case& c) { return KeySlot{nullptr, &c.process.target_dry_coat_weight}; }},
     {.key = "process.solve_for", .kind = K::Choice, .label = "Solved for", .symbol = "",
      .help = "In target mode, the unknown that is solved to reach the coat weight: speed or load.",
      .group = G::Mode, .choices = {"speed", "load", ""},

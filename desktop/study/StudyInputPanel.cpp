@@ -194,16 +194,10 @@ void StudyInputPanel::ShowCase(const study::Case& c) {
     Choose(modeChooser, int(c.process.mode));
     Choose(targetChooser, int(c.process.target_unknown));
     for (const auto& [key, field] : fields_) {
-        const std::string k = key.toStdString();
-        if (k == "blade.angle" && !c.blade.angle) {
-            field->Show(std::nullopt);
-        } else if (k == "liquid.density" && !c.liquid.density) {
-            field->Show(std::nullopt);
-        } else if (k == "liquid.solids" && !c.liquid.solids) {
-            field->Show(std::nullopt);
-        } else {
-            field->Show(study::GetQuantity(c, k));
-        }
+        // An optional quantity the case does not set shows empty.
+        study::Case copy = c;
+        const study::KeySlot slot = study::FindCaseKey(key.toStdString())->slot(copy);
+        field->Show(slot.plain ? std::optional<double>(*slot.plain) : *slot.optional);
     }
     ShowRelevantRows();
     ClearMarks();
@@ -233,8 +227,8 @@ std::optional<study::Case> StudyInputPanel::ReadCase() {
         field->ClearMark();
         const std::string k = key.toStdString();
         if (!reading.si) {
-            if (k == "liquid.density") c.liquid.density.reset();
-            if (k == "liquid.solids") c.liquid.solids.reset();
+            // Left empty: an optional quantity is not set.
+            if (std::optional<double>* optional = study::FindCaseKey(k)->slot(c).optional) optional->reset();
             continue;
         }
         study::SetQuantity(c, k, *reading.si);
