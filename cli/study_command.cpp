@@ -12,8 +12,10 @@
 #include "app/study_io/case_file.h"
 #include "app/study_io/profiles_csv.h"
 #include "app/study_io/result_json.h"
+#include "app/study_io/study_summary.h"
 #include "cli/cli_options.h"
 #include "cli/study_output.h"
+#include "cli/sweep_lines.h"
 
 namespace velmora::cli {
 
@@ -24,9 +26,14 @@ using namespace velmora::study_io;
 struct StudyOptions {
     std::string casePath;
     std::vector<std::string> sets, sweeps;
-    std::string json, csv, profiles, shard;
+    std::string json, csv, profiles, shard, summary, resume;
     unsigned threads = 0;
     bool help = false;
+};
+
+struct MergeOptions {
+    std::vector<std::string> files;
+    std::string json, summary;
 };
 
 struct UsageError {
@@ -82,12 +89,16 @@ void ApplyOptions(CaseFile& file, const StudyOptions& o) {
 
 // The cases at the ends of every axis: a sweep whose ends the engine
 // refuses is a mistake in the case, reported before anything is written.
+// Up to four axes every corner of the grid is tried; past that, each axis's
+// ends alone (2^d cases would be too many). A sample has no ends: a draw
+// the engine refuses is that case's error.
 void CheckEnds(const CaseFile& file) {
     std::vector<study::Case> ends{file.base};
+    const bool corners = file.axes.size() <= 4;
     for (const study::SweepAxis& axis : file.axes) {
-        std::vector<study::Case> next;
-        for (const study::Case& c : ends) {
-            for (const double v : {axis.values.front(), axis.values.back()}) {
+        std::vector<study::Case> next = corners ? std::vector<study::Case>{} : ends;
+        for (const study::Case& c : corners ? ends : std::vector<study::Case>{file.base}) {
+            for (const double v : {axis.front(), axis.back()}) {
                 next.push_back(c);
                 study::SetQuantity(next.back(), axis.key, v);
             }
@@ -168,23 +179,68 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
     study::SweepPlan plan;
     plan.base = file.base;
     plan.axes = file.axes;
+    plan.sample = file.sample;
     std::tie(plan.shard_index, plan.shard_count) = o.shard.empty() ? std::pair<std::size_t, std::size_t>{0, 1}
                                                                    : ParseShard(o.shard);
     plan.threads = o.threads;
-    std::size_t total = 1;
-    for (const study::SweepAxis& a : plan.axes) total *= a.values.size();
-    const std::size_t mine =
+    const std::size_t total = study::SweepCaseCount(plan);
+    std::size_t mine =
         plan.shard_index < total ? (total - plan.shard_index + plan.shard_count - 1) / plan.shard_count : 0;
+    std::optional<StudySummary> summary;
+    if (!o.summary.empty()) summary.emplace(CaseJson(plan.base), mine);
+    std::shared_ptr<const std::vector<bool>> done;
+    if (!o.resume.empty()) {
+        try {
+            auto read = ReadDoneIndices(o.resume, plan, summary ? &*summary : nullptr);
+            mine -= static_cast<std::size_t>(std::count(read->begin(), read->end(), true));
+            done = std::move(read);
+        } catch (const std::exception& e) {
+            Fail(std::string("study: --resume: ") + e.what());
+            return ExitUsage;
+        }
+    }
     Outputs out;
     if (!out.Open(o)) return ExitFailure;
-    SweepWriter writer(plan.base, plan.axes, plan.shard_index, plan.shard_count, Of(out.json), Of(out.csv));
+    std::optional<OutputFile> resumed;
+    try {
+        if (!o.resume.empty()) resumed.emplace(o.resume, true);
+    } catch (const std::runtime_error& e) {
+        Fail(std::string("study: ") + e.what());
+        return ExitFailure;
+    }
+    SweepWriter writer(plan, resumed ? &*resumed : Of(out.json), Of(out.csv), done);
     ProgressBar progress(mine);
+    if (done) {
+        const auto skipped = done;
+        plan.skip = [skipped](std::size_t index) { return (*skipped)[index]; };
+    }
     study::Sweep(plan, [&](const study::SweepItem& item) {
         writer.Add(item);
+        if (summary) {
+            Json line = item.result ? ResultJson(*item.result) : Json{{"error", item.error}};
+            if (!item.result) {
+                study::Case c = plan.base;
+                const std::vector<std::string> keys = study::VariedKeys(plan);
+                for (std::size_t k = 0; k < keys.size(); ++k) study::SetQuantity(c, keys[k], item.varied[k]);
+                line = FailedCaseJson(c, item.error);
+            }
+            summary->Add((item.index - plan.shard_index) / plan.shard_count, line);
+        }
         progress.Step();
     });
+    writer.Flush();
     progress.Done();
-    const int status = Finish({Of(out.json), Of(out.csv)});
+    int status = Finish({Of(out.json), Of(out.csv), resumed ? &*resumed : nullptr});
+    if (summary) {
+        try {
+            OutputFile s(o.summary);
+            s.stream() << summary->ToJson().dump(2) << '\n';
+            status = std::max(status, Finish({&s}));
+        } catch (const std::runtime_error& e) {
+            Fail(std::string("study: ") + e.what());
+            status = ExitFailure;
+        }
+    }
     if (writer.failed() > 0) {
         Fail("study: " + std::to_string(writer.failed()) + " of " + std::to_string(mine) +
              " cases could not be solved (the first: " + writer.first_error() + ")");
@@ -197,6 +253,7 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
 
 std::string StudyUsageText() {
     return R"(Usage: velmora-cli study [CASE.toml] [OPTION]...
+       velmora-cli study merge FILE... [--json OUT] [--summary FILE]
 Solves a blade-coating case, or a sweep of cases, with the study engine:
 any gap shape, Newtonian, power-law or Carreau-Yasuda liquid, fixed gap,
 loaded blade or target coat weight. Without CASE.toml the case is the
@@ -206,8 +263,8 @@ calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
   --set KEY=VALUE          set one quantity of the case, with its unit:
                            --set process.speed='1200 m/min'
   --sweep KEY=FROM:TO:COUNT[:log]
-                           vary a quantity (at most two; these replace the
-                           case file's [sweep]):
+                           vary a quantity (any number of them; these replace
+                           the case file's [sweep]):
                            --sweep 'process.speed=100 m/min:2000 m/min:40:log'
   --json FILE|-            results as JSON in SI units: one object for a
                            case, one object a line for a sweep (default -
@@ -215,8 +272,15 @@ calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
   --csv FILE|-             one row a case, the varied keys first
   --profiles FILE          p(x), h(x), u(x, y) and psi(x, y) of a single case
   --shard K/N              only the cases whose index is K modulo N
+  --summary FILE|-         mean, standard deviation, percentiles and warning
+                           shares of every figure of a sweep or [sample], JSON
+  --resume FILE            a sweep's JSON Lines file cut short: solve only the
+                           cases it lacks and append them (instead of --json)
   --threads N              worker threads of a sweep (default: all cores)
   --help                   show this help and exit
+
+study merge writes the JSON Lines of a sweep's shards as one file in order of
+index (default: standard output), and names any index missing or given twice.
 
 Exit status:
   0  every case was solved and written
@@ -239,8 +303,14 @@ int RunStudy(StudyOptions o) {
         ApplyOptions(file, o);
         CheckComplete(file);
         if (!o.shard.empty()) ParseShard(o.shard);
-        if (!o.profiles.empty() && !file.axes.empty()) throw UsageError{"--profiles: only for a single case, not a sweep"};
-        if (!o.shard.empty() && file.axes.empty()) throw UsageError{"--shard: only for a sweep"};
+        const bool study = !file.axes.empty() || file.sample;
+        if (!o.sweeps.empty() && file.sample) throw UsageError{"--sweep: the case file has a [sample]"};
+        if (!o.profiles.empty() && study) throw UsageError{"--profiles: only for a single case, not a sweep"};
+        if (!o.shard.empty() && !study) throw UsageError{"--shard: only for a sweep"};
+        if (!o.summary.empty() && !study) throw UsageError{"--summary: only for a sweep or a sample"};
+        if (!o.resume.empty() && !study) throw UsageError{"--resume: only for a sweep or a sample"};
+        if (!o.resume.empty() && (!o.json.empty() || !o.csv.empty()))
+            throw UsageError{"--resume: appends to its own file; give no --json or --csv with it"};
         if (!file.axes.empty()) CheckEnds(file);
     } catch (const CaseError& e) {
         Fail(e.what());
@@ -249,8 +319,8 @@ int RunStudy(StudyOptions o) {
         Fail("study: " + e.message);
         return ExitUsage;
     }
-    if (o.json.empty() && o.csv.empty() && o.profiles.empty()) o.json = "-";
-    return file.axes.empty() ? RunSingle(file, o) : RunSweep(file, o);
+    if (o.json.empty() && o.csv.empty() && o.profiles.empty() && o.resume.empty()) o.json = "-";
+    return file.axes.empty() && !file.sample ? RunSingle(file, o) : RunSweep(file, o);
 }
 
 }  // namespace
@@ -269,7 +339,14 @@ TSubcommand StudySubcommand() {
                 app.add_option("--profiles", o->profiles);
                 app.add_option("--shard", o->shard);
                 app.add_option("--threads", o->threads)->check(CLI::Range(1u, 1024u));
-                return [o] { return RunStudy(*o); };
+                app.add_option("--summary", o->summary);
+                app.add_option("--resume", o->resume);
+                const auto merge = std::make_shared<MergeOptions>();
+                CLI::App* m = app.add_subcommand("merge", "merge the JSON Lines of a sweep's shards by index");
+                m->add_option("FILE", merge->files)->required();
+                m->add_option("--json", merge->json);
+                m->add_option("--summary", merge->summary);
+                return [o, merge, m] { return m->parsed() ? RunMerge(merge->files, merge->json, merge->summary) : RunStudy(*o); };
             }};
 }
 

@@ -13,12 +13,12 @@ namespace velmora::cli {
 
 using namespace velmora::study_io;
 
-OutputFile::OutputFile(const std::string& name) : name_(name) {
+OutputFile::OutputFile(const std::string& name, bool append) : name_(name) {
     if (name == "-") {
         out_ = &std::cout;
         return;
     }
-    file_ = std::make_unique<std::ofstream>(name, std::ios::binary | std::ios::trunc);
+    file_ = std::make_unique<std::ofstream>(name, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     if (!*file_) throw std::runtime_error(name + ": cannot be written (" + std::strerror(errno) + ")");
 }
 
@@ -47,17 +47,28 @@ void ProgressBar::Done() {
     if (shown_) std::cerr << "\r" << std::string(60 + 2 * std::to_string(total_).size(), ' ') << "\r" << std::flush;
 }
 
-SweepWriter::SweepWriter(const study::Case& base, const std::vector<study::SweepAxis>& axes, std::size_t first,
-                         std::size_t step, OutputFile* json, OutputFile* csv)
-    : base_(base), axes_(axes), next_(first), step_(step), json_(json), csv_(csv) {
-    for (const study::SweepAxis& a : axes) keys_.push_back(a.key);
+SweepWriter::SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv,
+                         std::shared_ptr<const std::vector<bool>> done)
+    : base_(plan.base),
+      keys_(study::VariedKeys(plan)),
+      next_(plan.shard_index),
+      step_(plan.shard_count),
+      cases_(study::SweepCaseCount(plan)),
+      done_(std::move(done)),
+      json_(json),
+      csv_(csv) {
     // The columns of any result of this sweep: the keys in use depend on the
     // shape, model and mode, which a sweep does not vary.
     study::Result shape;
-    shape.inputs = base;
+    shape.inputs = base_;
     header_ = FlatRow(ResultJson(shape), keys_).names;
     header_.push_back("error");
     if (csv_) csv_->stream() << CsvHeader(header_);
+    Skip();
+}
+
+void SweepWriter::Skip() {
+    while (done_ && next_ < done_->size() && (*done_)[next_]) next_ += step_;
 }
 
 void SweepWriter::Add(const study::SweepItem& item) {
@@ -66,23 +77,37 @@ void SweepWriter::Add(const study::SweepItem& item) {
         Write(it->second);
         waiting_.erase(it);
         next_ += step_;
+        Skip();
     }
 }
 
+void SweepWriter::Flush() {
+    if (json_ && !jsonBlock_.empty()) json_->stream().write(jsonBlock_.data(), std::streamsize(jsonBlock_.size())).flush();
+    if (csv_ && !csvBlock_.empty()) csv_->stream().write(csvBlock_.data(), std::streamsize(csvBlock_.size())).flush();
+    jsonBlock_.clear();
+    csvBlock_.clear();
+}
+
 void SweepWriter::Write(const study::SweepItem& item) {
-    Json json;
+    Json json{{"index", item.index}, {"cases", cases_}};
     if (item.result) {
-        json = ResultJson(*item.result);
+        json.update(ResultJson(*item.result));
     } else {
         study::Case c = base_;
-        for (std::size_t i = 0; i < axes_.size() && i < item.varied.size(); ++i) {
-            study::SetQuantity(c, axes_[i].key, item.varied[i]);
+        for (std::size_t i = 0; i < keys_.size() && i < item.varied.size(); ++i) {
+            study::SetQuantity(c, keys_[i], item.varied[i]);
         }
-        json = FailedCaseJson(c, item.error);
+        json.update(FailedCaseJson(c, item.error));
         if (failed_++ == 0) firstError_ = item.error;
     }
-    if (json_) json_->stream() << JsonLine(json) << '\n';
-    if (csv_) csv_->stream() << CsvLine(Aligned(FlatRow(json, keys_), header_));
+    if (json_) (jsonBlock_ += JsonLine(json)) += '\n';
+    if (csv_) {
+        json.erase("index");
+        json.erase("cases");
+        csvBlock_ += CsvLine(Aligned(FlatRow(json, keys_), header_));
+    }
+    constexpr std::size_t kBlock = 1 << 16;
+    if (jsonBlock_.size() >= kBlock || csvBlock_.size() >= kBlock) Flush();
 }
 
 }  // namespace velmora::cli

@@ -19,8 +19,9 @@ namespace velmora::cli {
 // A file named on the command line, or standard output for "-".
 class OutputFile {
 public:
-    // Throws std::runtime_error naming the file and the cause.
-    explicit OutputFile(const std::string& name);
+    // Throws std::runtime_error naming the file and the cause. `append`
+    // keeps what the file holds and writes after it (--resume).
+    explicit OutputFile(const std::string& name, bool append = false);
     std::ostream& stream() { return file_ ? *file_ : *out_; }
     // Flushes; returns an empty text or the cause of a failed write.
     std::string Finish();
@@ -43,20 +44,28 @@ private:
     int lastTenth_ = -1;
 };
 
-// Writes the items of a sweep shard in index order: index K, K+N, K+2N...
+// Writes the items of a sweep shard in index order: index K, K+N, K+2N...,
+// passing over the indices in `done` (already in the file, --resume). A JSON
+// line starts with the case's index and the sweep's case count:
+// {"index": 12, "cases": 400, "inputs": ...}. Lines reach the file in
+// blocks that end at a line's end, so an interrupted run leaves whole lines.
 class SweepWriter {
 public:
-    SweepWriter(const study::Case& base, const std::vector<study::SweepAxis>& axes, std::size_t first,
-                std::size_t step, OutputFile* json, OutputFile* csv);
+    SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv,
+                std::shared_ptr<const std::vector<bool>> done = nullptr);
     void Add(const study::SweepItem& item);
+    // Writes the lines still held; call before OutputFile::Finish.
+    void Flush();
     std::size_t failed() const { return failed_; }
     const std::string& first_error() const { return firstError_; }
 private:
     void Write(const study::SweepItem& item);
+    void Skip();
     study::Case base_;
-    std::vector<study::SweepAxis> axes_;
     std::vector<std::string> keys_, header_;
-    std::size_t next_, step_;
+    std::size_t next_, step_, cases_;
+    std::shared_ptr<const std::vector<bool>> done_;
+    std::string jsonBlock_, csvBlock_;
     OutputFile *json_, *csv_;
     std::map<std::size_t, study::SweepItem> waiting_;
     std::size_t failed_ = 0;

@@ -1,0 +1,201 @@
+#include "cli/sweep_lines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "cli/cli_options.h"
+#include "cli/study_output.h"
+
+namespace velmora::cli {
+
+using study_io::Json;
+
+namespace {
+
+std::optional<std::size_t> NumberAfter(std::string_view line, std::string_view label, std::size_t& at) {
+    if (line.substr(at, label.size()) != label) return std::nullopt;
+    at += label.size();
+    std::size_t value = 0;
+    const auto [end, ec] = std::from_chars(line.data() + at, line.data() + line.size(), value);
+    if (ec != std::errc()) return std::nullopt;
+    at = static_cast<std::size_t>(end - line.data());
+    return value;
+}
+
+// "3, 7-9, 12" for the sorted `indices`, at most `shown` runs, then "…".
+std::string Runs(const std::vector<std::size_t>& indices, std::size_t shown = 10) {
+    std::string text;
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < indices.size();) {
+        std::size_t j = i;
+        while (j + 1 < indices.size() && indices[j + 1] == indices[j] + 1) ++j;
+        if (runs++ == shown) return text + ", …";
+        text += (text.empty() ? "" : ", ") + std::to_string(indices[i]) +
+                (j > i ? "-" + std::to_string(indices[j]) : "");
+        i = j + 1;
+    }
+    return text;
+}
+
+void Fail(const std::string& line) { std::cerr << "velmora-cli: " << line << '\n'; }
+
+}  // namespace
+
+std::optional<std::pair<std::size_t, std::size_t>> LineIndex(std::string_view line) {
+    std::size_t at = 0;
+    const auto index = NumberAfter(line, "{\"index\":", at);
+    if (!index) return std::nullopt;
+    const auto cases = NumberAfter(line, ",\"cases\":", at);
+    if (!cases || *index >= *cases) return std::nullopt;
+    return std::pair{*index, *cases};
+}
+
+std::shared_ptr<std::vector<bool>> ReadDoneIndices(const std::string& path, const study::SweepPlan& plan,
+                                                   study_io::StudySummary* summary) {
+    const std::size_t cases = study::SweepCaseCount(plan);
+    auto done = std::make_shared<std::vector<bool>>(cases, false);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (!std::filesystem::exists(path)) return done;
+        throw SweepLinesError(path + ": cannot be read");
+    }
+    std::string line;
+    std::size_t number = 0;
+    std::uintmax_t whole = 0;  // bytes up to the end of the last whole line
+    while (std::getline(in, line)) {
+        ++number;
+        if (in.eof()) break;  // no line feed: cut off below
+        whole += line.size() + 1;
+        const auto at = LineIndex(line);
+        const std::string where = path + ":" + std::to_string(number) + ": ";
+        if (!at) throw SweepLinesError(where + "not a line of a sweep (it starts with no index and case count)");
+        if (at->second != cases) {
+            throw SweepLinesError(where + "a line of a sweep of " + std::to_string(at->second) + " cases; this one has " +
+                                  std::to_string(cases));
+        }
+        if (at->first % plan.shard_count != plan.shard_index) {
+            throw SweepLinesError(where + "case " + std::to_string(at->first) + " is not of shard " +
+                                  std::to_string(plan.shard_index) + "/" + std::to_string(plan.shard_count));
+        }
+        if (summary && !(*done)[at->first]) {
+            summary->Add((at->first - plan.shard_index) / plan.shard_count, Json::parse(line));
+        }
+        (*done)[at->first] = true;
+    }
+    in.close();
+    if (std::filesystem::file_size(path) != whole) std::filesystem::resize_file(path, whole);
+    return done;
+}
+
+int RunMerge(const std::vector<std::string>& files, const std::string& out, const std::string& summaryPath) {
+    // First pass: where every line is (16 bytes a line), checked and sorted.
+    struct Place {
+        std::size_t index;
+        std::uint32_t file;
+        std::uint32_t length;
+        std::uint64_t offset;
+    };
+    std::vector<Place> places;
+    std::optional<std::size_t> cases;
+    for (std::uint32_t f = 0; f < files.size(); ++f) {
+        std::ifstream in(files[f], std::ios::binary);
+        if (!in) {
+            Fail("study merge: " + files[f] + ": cannot be read");
+            return ExitUsage;
+        }
+        std::string line;
+        std::uint64_t offset = 0;
+        for (std::size_t number = 1; std::getline(in, line); ++number) {
+            const auto at = LineIndex(line);
+            const std::string where = "study merge: " + files[f] + ":" + std::to_string(number) + ": ";
+            if (!at || in.eof()) {
+                Fail(where + (at ? "the last line is cut short" : "not a line of a sweep (it starts with no index and case count)"));
+                return ExitFailure;
+            }
+            if (cases && *cases != at->second) {
+                Fail(where + "a line of a sweep of " + std::to_string(at->second) + " cases, the lines before are of " +
+                     std::to_string(*cases));
+                return ExitFailure;
+            }
+            cases = at->second;
+            places.push_back({at->first, f, static_cast<std::uint32_t>(line.size() + 1), offset});
+            offset += line.size() + 1;
+        }
+    }
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.index < b.index; });
+    std::vector<std::size_t> missing, twice;
+    std::size_t expected = 0;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0 && places[i].index == places[i - 1].index) {
+            if (twice.empty() || twice.back() != places[i].index) twice.push_back(places[i].index);
+            continue;
+        }
+        for (; expected < places[i].index; ++expected) missing.push_back(expected);
+        expected = places[i].index + 1;
+    }
+    for (; cases && expected < *cases; ++expected) missing.push_back(expected);
+    if (!cases) {
+        Fail("study merge: the files hold no cases");
+        return ExitFailure;
+    }
+    if (!missing.empty() || !twice.empty()) {
+        if (!missing.empty()) {
+            Fail("study merge: " + std::to_string(missing.size()) + " of " + std::to_string(*cases) +
+                 " cases missing: " + Runs(missing));
+        }
+        if (!twice.empty()) {
+            Fail("study merge: " + std::to_string(twice.size()) + " cases given more than once: " + Runs(twice));
+        }
+        return ExitFailure;
+    }
+    // Second pass: the lines in order of index.
+    std::optional<OutputFile> target;
+    std::optional<study_io::StudySummary> summary;
+    try {
+        target.emplace(out.empty() ? "-" : out);
+    } catch (const std::runtime_error& e) {
+        Fail(std::string("study merge: ") + e.what());
+        return ExitFailure;
+    }
+    std::vector<std::ifstream> in;
+    for (const std::string& f : files) in.emplace_back(f, std::ios::binary);
+    std::string line, block;
+    for (const Place& p : places) {
+        line.resize(p.length);
+        in[p.file].seekg(static_cast<std::streamoff>(p.offset));
+        in[p.file].read(line.data(), p.length);
+        block += line;
+        if (!summaryPath.empty()) {
+            const Json j = Json::parse(std::string_view(line).substr(0, line.size() - 1));
+            if (!summary) summary.emplace(j.value("inputs", Json::object()), *cases);
+            summary->Add(p.index, j);
+        }
+        if (block.size() >= (1u << 16)) {
+            target->stream().write(block.data(), std::streamsize(block.size())).flush();
+            block.clear();
+        }
+    }
+    target->stream().write(block.data(), std::streamsize(block.size()));
+    const std::string failure = target->Finish();
+    if (!failure.empty()) {
+        Fail("study merge: " + target->name() + ": cannot be written (" + failure + ")");
+        return ExitFailure;
+    }
+    if (summary) {
+        try {
+            OutputFile file(summaryPath);
+            file.stream() << summary->ToJson().dump(2) << '\n';
+            const std::string f = file.Finish();
+            if (!f.empty()) throw std::runtime_error(summaryPath + ": cannot be written (" + f + ")");
+        } catch (const std::runtime_error& e) {
+            Fail(std::string("study merge: ") + e.what());
+            return ExitFailure;
+        }
+    }
+    return ExitOk;
+}
+
+}  // namespace velmora::cli
