@@ -9,10 +9,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/study_io/case_file.h"
-#include "app/study_io/profiles_csv.h"
-#include "app/study_io/result_json.h"
-#include "app/study_io/study_summary.h"
+#include "cases/case_file.h"
+#include "cases/profiles_csv.h"
+#include "cases/result_json.h"
+#include "cases/study_summary.h"
 #include "cli/cli_options.h"
 #include "cli/study_output.h"
 #include "cli/sweep_lines.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/study_io/study_summary.h"
+#include "cases/study_summary.h"
 #include "study/study.h"
 
 namespace velmora::cli {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/study_io/case_file.h"
+#include "cases/case_file.h"
 
 namespace velmora::python {
 
