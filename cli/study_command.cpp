@@ -227,7 +227,7 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
             summary->Add((item.index - plan.shard_index) / plan.shard_count, line);
         }
         progress.Step();
-    });
+    }, {}, [&](study::SweepItem& item) { writer.Prepare(item); });
     writer.Flush();
     progress.Done();
     int status = Finish({Of(out.json), Of(out.csv), resumed ? &*resumed : nullptr});

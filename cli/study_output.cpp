@@ -88,7 +88,7 @@ void SweepWriter::Flush() {
     csvBlock_.clear();
 }
 
-void SweepWriter::Write(const study::SweepItem& item) {
+void SweepWriter::Prepare(study::SweepItem& item) const {
     Json json{{"index", item.index}, {"cases", cases_}};
     if (item.result) {
         json.update(ResultJson(*item.result));
@@ -98,13 +98,26 @@ void SweepWriter::Write(const study::SweepItem& item) {
             study::SetQuantity(c, keys_[i], item.varied[i]);
         }
         json.update(FailedCaseJson(c, item.error));
-        if (failed_++ == 0) firstError_ = item.error;
     }
-    if (json_) (jsonBlock_ += JsonLine(json)) += '\n';
+    item.texts.assign(2, {});
+    if (json_) item.texts[0] = JsonLine(json) + '\n';
     if (csv_) {
         json.erase("index");
         json.erase("cases");
-        csvBlock_ += CsvLine(Aligned(FlatRow(json, keys_), header_));
+        item.texts[1] = CsvLine(Aligned(FlatRow(json, keys_), header_));
+    }
+}
+
+void SweepWriter::Write(const study::SweepItem& item) {
+    if (!item.result && failed_++ == 0) firstError_ = item.error;
+    if (item.texts.size() == 2) {
+        jsonBlock_ += item.texts[0];
+        csvBlock_ += item.texts[1];
+    } else {
+        study::SweepItem prepared = item;
+        Prepare(prepared);
+        jsonBlock_ += prepared.texts[0];
+        csvBlock_ += prepared.texts[1];
     }
     constexpr std::size_t kBlock = 1 << 16;
     if (jsonBlock_.size() >= kBlock || csvBlock_.size() >= kBlock) Flush();

@@ -53,6 +53,10 @@ class SweepWriter {
 public:
     SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv,
                 std::shared_ptr<const std::vector<bool>> done = nullptr);
+    // The item's JSON line and CSV row into item.texts; safe to call from
+    // several threads at once (the sweep's `prepare`), so that only the
+    // writing waits for the sink's lock. Add writes items without texts too.
+    void Prepare(study::SweepItem& item) const;
     void Add(const study::SweepItem& item);
     // Writes the lines still held; call before OutputFile::Finish.
     void Flush();

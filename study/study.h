@@ -64,14 +64,18 @@ struct SweepItem {
     std::vector<double> varied;
     std::optional<Result> result;
     std::string error;
+    std::vector<std::string> texts;  // what the caller's `prepare` made of it, or empty
 };
 
 // Runs the cases of `plan` in parallel and calls `sink` from one thread at a
 // time as each finishes (in any order; each item carries its index). A true
 // return from `cancel` stops the sweep early: it is polled before every
 // case, by any worker thread, so it must be safe to call from several
-// threads at once. Results are identical whatever the thread count and order.
+// threads at once. `prepare`, when given, runs on the worker thread right
+// after each case, before the item goes to the sink: the place for work on
+// an item that need not wait for the sink's lock (turning it into text).
+// Results are identical whatever the thread count and order.
 void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& sink,
-           const std::function<bool()>& cancel = {});
+           const std::function<bool()>& cancel = {}, const std::function<void(SweepItem&)>& prepare = {});
 
 }  // namespace velmora::study

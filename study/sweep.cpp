@@ -29,7 +29,7 @@ SweepItem RunOne(const SweepPlan& plan, const std::vector<std::string>& keys, st
 }  // namespace
 
 void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& sink,
-           const std::function<bool()>& cancel) {
+           const std::function<bool()>& cancel, const std::function<void(SweepItem&)>& prepare) {
     CheckPlan(plan);
     const std::vector<std::string> keys = VariedKeys(plan);
     const std::size_t total = SweepCaseCount(plan);
@@ -68,6 +68,16 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
                 const std::size_t index = first + k * stride;
                 if (plan.skip && plan.skip(index)) continue;
                 done.push_back(RunOne(plan, keys, index));
+                if (prepare) {
+                    try {
+                        prepare(done.back());
+                    } catch (...) {
+                        std::lock_guard<std::mutex> lock(sink_mutex);
+                        if (!failure) failure = std::current_exception();
+                        stop = true;
+                        return;
+                    }
+                }
             }
             std::lock_guard<std::mutex> lock(sink_mutex);
             for (const SweepItem& item : done) {
