@@ -91,7 +91,7 @@ std::shared_ptr<std::vector<bool>> ReadDoneIndices(const std::string& path, cons
 }
 
 int RunMerge(const std::vector<std::string>& files, const std::string& out, const std::string& summaryPath) {
-    // First pass: where every line is (16 bytes a line), checked and sorted.
+    // First pass: where every line is (24 bytes a line), checked and sorted.
     struct Place {
         std::size_t index;
         std::uint32_t file;
