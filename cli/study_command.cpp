@@ -34,6 +34,7 @@ struct StudyOptions {
 struct MergeOptions {
     std::vector<std::string> files;
     std::string json, summary;
+    bool chosen = false;  // `study merge` was given
 };
 
 struct UsageError {
@@ -346,7 +347,9 @@ TSubcommand StudySubcommand() {
                 m->add_option("FILE", merge->files)->required();
                 m->add_option("--json", merge->json);
                 m->add_option("--summary", merge->summary);
-                return [o, merge, m] { return m->parsed() ? RunMerge(merge->files, merge->json, merge->summary) : RunStudy(*o); };
+                // The parser is gone by the time the command runs: only the options' values are kept.
+                m->callback([merge] { merge->chosen = true; });
+                return [o, merge] { return merge->chosen ? RunMerge(merge->files, merge->json, merge->summary) : RunStudy(*o); };
             }};
 }
 

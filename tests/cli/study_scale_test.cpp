@@ -102,7 +102,8 @@ TEST(StudyScale, ALatinHypercubeGivesOneSummaryOnOneOrFifteenThreadsOrFourShards
 
 TEST(StudyScale, ASweepCutShortAndResumedIsTheWholeSweep) {
     const TempDir dir;
-    // 20,000 cases on one thread take some seconds: it is killed well before.
+    // 20,000 cases on one thread take some seconds: it is killed well before
+    // (after 3000 lines, or after two minutes if it writes none).
     WriteBytes("grid.toml", Plane + R"([sweep]
 vary = [
  { key = "process.speed", from = "0.1 m/s", to = "2 m/s", count = 20, scale = "log" },
@@ -114,7 +115,8 @@ vary = [
 )");
     const std::string cli = ShellQuote(VELMORA_CLI_PATH);
     const std::string cut = cli + " study grid.toml --threads 1 --json cut.jsonl & pid=$!; "
-                                  "while [ \"$(wc -l < cut.jsonl 2>/dev/null || echo 0)\" -lt 3000 ]; do sleep 0.02; done; "
+                                  "i=0; while [ $i -lt 6000 ] && [ \"$(wc -l < cut.jsonl 2>/dev/null || echo 0)\" -lt 3000 ]; do "
+                                  "sleep 0.02; i=$((i + 1)); done; "
                                   "kill -9 $pid; wait $pid";
     ASSERT_NE(std::system(cut.c_str()), -1);
     const std::size_t before = Lines(ReadBytes("cut.jsonl")).size();
