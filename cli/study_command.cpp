@@ -1,5 +1,6 @@
 #include "cli/study_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <future>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "cases/case_file.h"
 #include "cases/profiles_csv.h"
 #include "cases/result_json.h"
+#include "cases/shown_text.h"
 #include "cases/study_summary.h"
 #include "cli/cli_options.h"
 #include "cli/study_output.h"
@@ -55,7 +57,7 @@ std::pair<std::size_t, std::size_t> ParseShard(const std::string& text) {
     const auto k = WholeNumber(text.substr(0, slash));
     const auto n = slash == std::string::npos ? std::nullopt : WholeNumber(text.substr(slash + 1));
     if (!k || !n || *n < 1 || *k < 0 || *k >= *n) {
-        throw UsageError{"--shard: '" + text + "' is not K/N with 0 <= K < N"};
+        throw UsageError{"--shard: '" + study_io::ShownText(text) + "' is not K/N with 0 <= K < N"};
     }
     return {static_cast<std::size_t>(*k), static_cast<std::size_t>(*n)};
 }
@@ -64,8 +66,25 @@ std::pair<std::size_t, std::size_t> ParseShard(const std::string& text) {
 void ApplyOptions(CaseFile& file, const StudyOptions& o) {
     for (const std::string& s : o.sets) {
         const std::size_t eq = s.find('=');
-        if (eq == std::string::npos) throw UsageError{"--set: '" + s + "' is not key=value"};
-        ApplySetting(file, s.substr(0, eq), s.substr(eq + 1), {"--set", 0});
+        if (eq == std::string::npos) throw UsageError{"--set: '" + study_io::ShownText(s) + "' is not key=value"};
+        const std::string key = s.substr(0, eq);
+        ApplySetting(file, key, s.substr(eq + 1), {"--set", 0});
+        for (const std::string& sweep : o.sweeps) {
+            if (sweep.substr(0, sweep.find('=')) == key) {
+                throw UsageError{"--set: " + study_io::ShownText(key) + " is also varied by --sweep"};
+            }
+        }
+        // A value set on the command line holds for every case: the case
+        // file's axis of that key goes, and the user is told.
+        const auto axis = std::find_if(file.axes.begin(), file.axes.end(),
+                                       [&](const study::SweepAxis& a) { return a.key == key; });
+        if (axis != file.axes.end() && o.sweeps.empty()) {
+            file.axes.erase(axis);
+            file.origins.erase("sweep." + key);
+            std::cerr << "velmora-cli: study: note: --set " << study_io::ShownText(key)
+                      << " replaces the case file's sweep of it" << (file.axes.empty() ? "; one case is solved" : "")
+                      << '\n';
+        }
     }
     // Sweeps on the command line replace the case file's.
     if (!o.sweeps.empty()) file.axes.clear();
@@ -82,7 +101,7 @@ void ApplyOptions(CaseFile& file, const StudyOptions& o) {
         const auto count = parts.size() >= 3 ? WholeNumber(parts[2]) : std::nullopt;
         if (eq == std::string::npos || parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && !log) ||
             !count) {
-            throw UsageError{"--sweep: '" + s + "' is not key=from:to:count or key=from:to:count:log"};
+            throw UsageError{"--sweep: '" + study_io::ShownText(s) + "' is not key=from:to:count or key=from:to:count:log"};
         }
         AddSweepRange(file, s.substr(0, eq), parts[0], parts[1], *count, log, {"--sweep", 0});
     }
@@ -120,13 +139,16 @@ void CheckEnds(const CaseFile& file) {
     }
 }
 
+// Puts every file in place, or says why one cannot be; a file whose write
+// failed is named with the system's reason for that write.
 int Finish(std::vector<OutputFile*> files) {
     int status = ExitOk;
     for (OutputFile* f : files) {
         if (f == nullptr) continue;
-        const std::string failure = f->Finish();
-        if (!failure.empty()) {
-            Fail("study: " + f->name() + ": cannot be written (" + failure + ")");
+        try {
+            f->Finish();
+        } catch (const study_io::OutputFileError& e) {
+            Fail(std::string("study: ") + e.what());
             status = ExitFailure;
         }
     }
@@ -142,7 +164,7 @@ struct Outputs {
             if (!o.json.empty()) json.emplace(o.json);
             if (!o.csv.empty()) csv.emplace(o.csv);
             if (!o.profiles.empty()) profiles.emplace(o.profiles);
-        } catch (const std::runtime_error& e) {
+        } catch (const study_io::OutputFileError& e) {
             Fail(std::string("study: ") + e.what());
             return false;
         }
@@ -167,12 +189,12 @@ int RunSingle(const CaseFile& file, const StudyOptions& o) {
     Outputs out;
     if (!out.Open(o)) return ExitFailure;
     const Json j = ResultJson(result);
-    if (out.json) out.json->stream() << j.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    if (out.json) out.json->Write(j.dump(2, ' ', false, Json::error_handler_t::replace) + '\n');
     if (out.csv) {
         const Row row = FlatRow(j, {});
-        out.csv->stream() << CsvHeader(row.names) << CsvLine(row);
+        out.csv->Write(CsvHeader(row.names) + CsvLine(row));
     }
-    if (out.profiles) out.profiles->stream() << ProfilesCsv(study::ComputeProfiles(result));
+    if (out.profiles) out.profiles->Write(ProfilesCsv(study::ComputeProfiles(result)));
     return Finish({Of(out.json), Of(out.csv), Of(out.profiles)});
 }
 
@@ -189,6 +211,14 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
         plan.shard_index < total ? (total - plan.shard_index + plan.shard_count - 1) / plan.shard_count : 0;
     std::optional<StudySummary> summary;
     if (!o.summary.empty()) summary.emplace(CaseJson(plan.base), mine);
+    // The file to resume is opened (and so checked for writing) before it is read.
+    std::optional<AppendFile> resumed;
+    try {
+        if (!o.resume.empty()) resumed.emplace(o.resume);
+    } catch (const study_io::OutputFileError& e) {
+        Fail(std::string("study: ") + e.what());
+        return ExitFailure;
+    }
     std::shared_ptr<const std::vector<bool>> done;
     if (!o.resume.empty()) {
         try {
@@ -202,44 +232,48 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
     }
     Outputs out;
     if (!out.Open(o)) return ExitFailure;
-    std::optional<OutputFile> resumed;
-    try {
-        if (!o.resume.empty()) resumed.emplace(o.resume, true);
-    } catch (const std::runtime_error& e) {
-        Fail(std::string("study: ") + e.what());
-        return ExitFailure;
-    }
-    SweepWriter writer(plan, resumed ? &*resumed : Of(out.json), Of(out.csv), done);
+    SweepWriter writer(plan, Of(out.json), Of(out.csv), resumed ? &*resumed : nullptr, done);
     ProgressBar progress(mine);
     if (done) {
         const auto skipped = done;
         plan.skip = [skipped](std::size_t index) { return (*skipped)[index]; };
     }
-    study::Sweep(plan, [&](const study::SweepItem& item) {
-        writer.Add(item);
-        if (summary) {
-            Json line = item.result ? ResultJson(*item.result) : Json{{"error", item.error}};
-            if (!item.result) {
-                study::Case c = plan.base;
-                const std::vector<std::string> keys = study::VariedKeys(plan);
-                for (std::size_t k = 0; k < keys.size(); ++k) study::SetQuantity(c, keys[k], item.varied[k]);
-                line = FailedCaseJson(c, item.error);
+    // A failed write ends the sweep: the cases still to come have nowhere to go.
+    study::Sweep(
+        plan,
+        [&](const study::SweepItem& item) {
+            writer.Add(item);
+            if (summary) {
+                Json line = item.result ? ResultJson(*item.result) : Json{{"error", item.error}};
+                if (!item.result) {
+                    study::Case c = plan.base;
+                    const std::vector<std::string> keys = study::VariedKeys(plan);
+                    for (std::size_t k = 0; k < keys.size(); ++k) study::SetQuantity(c, keys[k], item.varied[k]);
+                    line = FailedCaseJson(c, item.error);
+                }
+                summary->Add((item.index - plan.shard_index) / plan.shard_count, line);
             }
-            summary->Add((item.index - plan.shard_index) / plan.shard_count, line);
-        }
-        progress.Step();
-    }, {}, [&](study::SweepItem& item) { writer.Prepare(item); });
+            progress.Step();
+        },
+        [&] { return writer.write_failed(); }, [&](study::SweepItem& item) { writer.Prepare(item); });
     writer.Flush();
     progress.Done();
-    int status = Finish({Of(out.json), Of(out.csv), resumed ? &*resumed : nullptr});
-    if (summary) {
+    int status = Finish({Of(out.json), Of(out.csv)});
+    if (resumed) {
         try {
-            OutputFile s(o.summary);
-            s.stream() << summary->ToJson().dump(2) << '\n';
-            status = std::max(status, Finish({&s}));
-        } catch (const std::runtime_error& e) {
+            resumed->Finish();
+        } catch (const study_io::OutputFileError& e) {
             Fail(std::string("study: ") + e.what());
             status = ExitFailure;
+        }
+    }
+    if (status != ExitOk) return status;
+    if (summary) {
+        try {
+            study_io::WriteWholeFile(o.summary, summary->ToJson().dump(2) + '\n');
+        } catch (const study_io::OutputFileError& e) {
+            Fail(std::string("study: ") + e.what());
+            return ExitFailure;
         }
     }
     if (writer.failed() > 0) {
@@ -262,7 +296,8 @@ calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
 40 mm/s, 50 Pa s).
 
   --set KEY=VALUE          set one quantity of the case, with its unit:
-                           --set process.speed='1200 m/min'
+                           --set process.speed='1200 m/min' (a key the
+                           case file's [sweep] varies is then not varied)
   --sweep KEY=FROM:TO:COUNT[:log]
                            vary a quantity (any number of them; these replace
                            the case file's [sweep]):
@@ -285,9 +320,10 @@ index (default: standard output), and names any index missing or given twice.
 
 Exit status:
   0  every case was solved and written
-  1  a case could not be solved, or a file cannot be written
-  2  usage error, or a mistake in the case (file, line and key named);
-     nothing is written
+  1  a case could not be solved, or a file cannot be written (a sweep
+     stops at the first failed write)
+  2  usage error, or a mistake in the case (file, line and key named), or
+     an output that names an input or another output; nothing is written
 )";
 }
 
@@ -312,6 +348,11 @@ int RunStudy(StudyOptions o) {
         if (!o.resume.empty() && !study) throw UsageError{"--resume: only for a sweep or a sample"};
         if (!o.resume.empty() && (!o.json.empty() || !o.csv.empty()))
             throw UsageError{"--resume: appends to its own file; give no --json or --csv with it"};
+        const std::string clash = study_io::RunFileClash(
+            {{"the case file", o.casePath}, {"the gap table", file.table_file.string()}},
+            {{"--json", o.json}, {"--csv", o.csv}, {"--profiles", o.profiles}, {"--summary", o.summary},
+             {"--resume", o.resume}});
+        if (!clash.empty()) throw UsageError{clash};
         if (!file.axes.empty()) CheckEnds(file);
     } catch (const CaseError& e) {
         Fail(e.what());

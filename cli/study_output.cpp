@@ -2,32 +2,14 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
-#include <stdexcept>
 
 #include "cases/result_json.h"
+#include "cli/sweep_lines.h"
 
 namespace velmora::cli {
 
 using namespace velmora::study_io;
-
-OutputFile::OutputFile(const std::string& name, bool append) : name_(name) {
-    if (name == "-") {
-        out_ = &std::cout;
-        return;
-    }
-    file_ = std::make_unique<std::ofstream>(name, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
-    if (!*file_) throw std::runtime_error(name + ": cannot be written (" + std::strerror(errno) + ")");
-}
-
-std::string OutputFile::Finish() {
-    stream().flush();
-    if (file_) file_->close();
-    if (file_ ? file_->fail() : !*out_) return std::strerror(errno ? errno : EIO);
-    return "";
-}
 
 ProgressBar::ProgressBar(std::size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO) == 1) {}
 
@@ -47,7 +29,7 @@ void ProgressBar::Done() {
     if (shown_) std::cerr << "\r" << std::string(60 + 2 * std::to_string(total_).size(), ' ') << "\r" << std::flush;
 }
 
-SweepWriter::SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv,
+SweepWriter::SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv, AppendFile* resumed,
                          std::shared_ptr<const std::vector<bool>> done)
     : base_(plan.base),
       keys_(study::VariedKeys(plan)),
@@ -56,14 +38,15 @@ SweepWriter::SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputF
       cases_(study::SweepCaseCount(plan)),
       done_(std::move(done)),
       json_(json),
-      csv_(csv) {
+      csv_(csv),
+      resumed_(resumed) {
     // The columns of any result of this sweep: the keys in use depend on the
     // shape, model and mode, which a sweep does not vary.
     study::Result shape;
     shape.inputs = base_;
     header_ = FlatRow(ResultJson(shape), keys_).names;
     header_.push_back("error");
-    if (csv_) csv_->stream() << CsvHeader(header_);
+    if (csv_) csv_->Write(CsvHeader(header_));
     Skip();
 }
 
@@ -72,6 +55,7 @@ void SweepWriter::Skip() {
 }
 
 void SweepWriter::Add(const study::SweepItem& item) {
+    if (write_failed()) return;
     waiting_.emplace(item.index, item);
     for (auto it = waiting_.find(next_); it != waiting_.end(); it = waiting_.find(next_)) {
         Write(it->second);
@@ -81,9 +65,17 @@ void SweepWriter::Add(const study::SweepItem& item) {
     }
 }
 
+bool SweepWriter::write_failed() const {
+    return (json_ && json_->failed()) || (csv_ && csv_->failed()) || (resumed_ && resumed_->failed());
+}
+
 void SweepWriter::Flush() {
-    if (json_ && !jsonBlock_.empty()) json_->stream().write(jsonBlock_.data(), std::streamsize(jsonBlock_.size())).flush();
-    if (csv_ && !csvBlock_.empty()) csv_->stream().write(csvBlock_.data(), std::streamsize(csvBlock_.size())).flush();
+    // Whole lines at a time, so that a run cut short leaves whole lines.
+    if (!jsonBlock_.empty()) {
+        if (resumed_) resumed_->Write(jsonBlock_);
+        if (json_ && json_->Write(jsonBlock_)) json_->Flush();
+    }
+    if (csv_ && !csvBlock_.empty() && csv_->Write(csvBlock_)) csv_->Flush();
     jsonBlock_.clear();
     csvBlock_.clear();
 }
@@ -100,7 +92,7 @@ void SweepWriter::Prepare(study::SweepItem& item) const {
         json.update(FailedCaseJson(c, item.error));
     }
     item.texts.assign(2, {});
-    if (json_) item.texts[0] = JsonLine(json) + '\n';
+    if (json_ || resumed_) item.texts[0] = JsonLine(json) + '\n';
     if (csv_) {
         json.erase("index");
         json.erase("cases");

@@ -3,34 +3,17 @@
 // sweep), CSV rows and the progress bar. Sweep items arrive in any order and
 // are written in the order of their index.
 #include <cstddef>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cases/result_table.h"
+#include "cases/study_output_file.h"
 #include "study/study.h"
 
 namespace velmora::cli {
-
-// A file named on the command line, or standard output for "-".
-class OutputFile {
-public:
-    // Throws std::runtime_error naming the file and the cause. `append`
-    // keeps what the file holds and writes after it (--resume).
-    explicit OutputFile(const std::string& name, bool append = false);
-    std::ostream& stream() { return file_ ? *file_ : *out_; }
-    // Flushes; returns an empty text or the cause of a failed write.
-    std::string Finish();
-    const std::string& name() const { return name_; }
-private:
-    std::string name_;
-    std::unique_ptr<std::ofstream> file_;
-    std::ostream* out_ = nullptr;
-};
 
 // Counts finished cases on standard error, when it is a terminal.
 class ProgressBar {
@@ -44,14 +27,19 @@ private:
     int lastTenth_ = -1;
 };
 
+using study_io::OutputFile;
+class AppendFile;
+
 // Writes the items of a sweep shard in index order: index K, K+N, K+2N...,
 // passing over the indices in `done` (already in the file, --resume). A JSON
 // line starts with the case's index and the sweep's case count:
 // {"index": 12, "cases": 400, "inputs": ...}. Lines reach the file in
 // blocks that end at a line's end, so an interrupted run leaves whole lines.
+// Once a write fails, nothing more is written and write_failed() is true.
 class SweepWriter {
 public:
-    SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv,
+    // JSON Lines go to `json`, or to `resumed` (--resume) when that is given.
+    SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv, AppendFile* resumed = nullptr,
                 std::shared_ptr<const std::vector<bool>> done = nullptr);
     // The item's JSON line and CSV row into item.texts; safe to call from
     // several threads at once (the sweep's `prepare`), so that only the
@@ -61,6 +49,7 @@ public:
     // Writes the lines still held; call before OutputFile::Finish.
     void Flush();
     std::size_t failed() const { return failed_; }
+    bool write_failed() const;
     const std::string& first_error() const { return firstError_; }
 private:
     void Write(const study::SweepItem& item);
@@ -71,6 +60,7 @@ private:
     std::shared_ptr<const std::vector<bool>> done_;
     std::string jsonBlock_, csvBlock_;
     OutputFile *json_, *csv_;
+    AppendFile* resumed_;
     std::map<std::size_t, study::SweepItem> waiting_;
     std::size_t failed_ = 0;
     std::string firstError_;

@@ -1,5 +1,11 @@
 #include "cli/sweep_lines.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
@@ -8,6 +14,8 @@
 
 #include "cli/cli_options.h"
 #include "cli/study_output.h"
+#include "files/failure_text.h"
+#include "files/write_target.h"
 
 namespace velmora::cli {
 
@@ -43,6 +51,46 @@ std::string Runs(const std::vector<std::size_t>& indices, std::size_t shown = 10
 void Fail(const std::string& line) { std::cerr << "velmora-cli: " << line << '\n'; }
 
 }  // namespace
+
+AppendFile::AppendFile(const std::string& name) : name_(name) {
+    const TWriteTarget target = CheckWriteTarget(name);
+    if (target.Cause != FileOpenCause::None) {
+        throw study_io::OutputFileError(name, OpenFailureReason(target.Cause, target.SystemError));
+    }
+    fd_ = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) throw study_io::OutputFileError(name, OpenFailureReason(OpenCauseOf(errno), errno));
+    struct stat st {};
+    if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || IsReadOnlyForAll(st.st_mode)) {
+        const bool plain = S_ISREG(st.st_mode);
+        ::close(fd_);
+        fd_ = -1;
+        if (plain) throw study_io::OutputFileError(name, OpenFailureReason(FileOpenCause::ReadOnly, 0));
+        throw study_io::OutputFileError(name, "not a plain file");
+    }
+}
+
+AppendFile::~AppendFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool AppendFile::Write(std::string_view bytes) {
+    while (error_ == 0 && !bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = n < 0 ? errno : EIO;
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return error_ == 0;
+}
+
+void AppendFile::Finish() {
+    if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) error_ = errno;
+    fd_ = -1;
+    if (error_ != 0) throw study_io::OutputFileError(name_, WriteFailureReason(error_));
+}
 
 std::optional<std::pair<std::size_t, std::size_t>> LineIndex(std::string_view line) {
     std::size_t at = 0;
@@ -156,7 +204,7 @@ int RunMerge(const std::vector<std::string>& files, const std::string& out, cons
     std::optional<study_io::StudySummary> summary;
     try {
         target.emplace(out.empty() ? "-" : out);
-    } catch (const std::runtime_error& e) {
+    } catch (const study_io::OutputFileError& e) {
         Fail(std::string("study merge: ") + e.what());
         return ExitFailure;
     }
@@ -174,23 +222,21 @@ int RunMerge(const std::vector<std::string>& files, const std::string& out, cons
             summary->Add(p.index, j);
         }
         if (block.size() >= (1u << 16)) {
-            target->stream().write(block.data(), std::streamsize(block.size())).flush();
+            if (target->Write(block)) target->Flush();
             block.clear();
         }
     }
-    target->stream().write(block.data(), std::streamsize(block.size()));
-    const std::string failure = target->Finish();
-    if (!failure.empty()) {
-        Fail("study merge: " + target->name() + ": cannot be written (" + failure + ")");
+    target->Write(block);
+    try {
+        target->Finish();
+    } catch (const study_io::OutputFileError& e) {
+        Fail(std::string("study merge: ") + e.what());
         return ExitFailure;
     }
     if (summary) {
         try {
-            OutputFile file(summaryPath);
-            file.stream() << summary->ToJson().dump(2) << '\n';
-            const std::string f = file.Finish();
-            if (!f.empty()) throw std::runtime_error(summaryPath + ": cannot be written (" + f + ")");
-        } catch (const std::runtime_error& e) {
+            study_io::WriteWholeFile(summaryPath, summary->ToJson().dump(2) + '\n');
+        } catch (const study_io::OutputFileError& e) {
             Fail(std::string("study merge: ") + e.what());
             return ExitFailure;
         }

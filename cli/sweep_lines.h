@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "cases/study_output_file.h"
 #include "cases/study_summary.h"
 #include "study/study.h"
 
@@ -32,6 +33,29 @@ std::optional<std::pair<std::size_t, std::size_t>> LineIndex(std::string_view li
 // Throws SweepLinesError for a line of another sweep or shard.
 std::shared_ptr<std::vector<bool>> ReadDoneIndices(const std::string& path, const study::SweepPlan& plan,
                                                    study_io::StudySummary* summary);
+
+// The file of --resume: written in place, after what it holds, so that a run
+// cut short leaves every line it finished (an --json file appears only when
+// whole). The rules of files/write_target.h hold: a read-only file, and a
+// link that may not be followed, are refused.
+class AppendFile {
+public:
+    // Opens (creating) `name`. Throws study_io::OutputFileError.
+    explicit AppendFile(const std::string& name);
+    ~AppendFile();
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    // False once a write has failed; nothing more is written then.
+    bool Write(std::string_view bytes);
+    bool failed() const { return error_ != 0; }
+    // Closes; throws study_io::OutputFileError naming the write that failed.
+    void Finish();
+    const std::string& name() const { return name_; }
+private:
+    std::string name_;
+    int fd_ = -1;
+    int error_ = 0;
+};
 
 // `velmora-cli study merge FILE... [--json OUT] [--summary FILE]`.
 int RunMerge(const std::vector<std::string>& files, const std::string& out, const std::string& summary);

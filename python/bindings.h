@@ -20,6 +20,9 @@ void RegisterSweep(pybind11::module_& m);
 // replaces the case's own sweep or sample. Raises CaseError.
 study_io::CaseFile CaseOf(const pybind11::object& source, const pybind11::object& vary,
                           const pybind11::object& sample);
+// The threads argument of sweep and sample: None (every core, 0) or a whole
+// number from 1 to 1024; TypeError or CaseError otherwise.
+unsigned ThreadsOf(const pybind11::object& threads);
 // Sets the Python error `type` with `message` and throws.
 [[noreturn]] void Raise(const pybind11::object& type, const std::string& message);
 

@@ -1,8 +1,9 @@
-// velmora.solve: cases shaped like the TOML case files, results as the JSON
-// fields of velmora-cli study.
+// velmora.solve and velmora.sweep: cases shaped like the TOML case files,
+// results as the JSON fields of velmora-cli study.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "cases/case_table.h"
 #include "cases/result_json.h"
 #include "cases/result_table.h"
+#include "cases/toml_bounds.h"
 #include "python/bindings.h"
 #include "solver/fpu.h"
 
@@ -24,28 +26,76 @@ namespace {
 
 using namespace velmora::study_io;
 
+std::string TypeName(const py::handle& value) { return py::str(py::type::of(value).attr("__name__")); }
+
 // A Python value as a TOML node: dicts are tables, lists and tuples arrays.
-std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& where) {
+// `open` holds the dicts and lists being converted around this value: one
+// met again is a cycle. Nesting is bounded as a case file's is.
+std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& where, std::vector<PyObject*>& open) {
+    const std::string at = where.empty() ? "case" : "case: " + where;
     if (py::isinstance<py::bool_>(value)) return std::make_unique<toml::value<bool>>(value.cast<bool>());
-    if (py::isinstance<py::int_>(value)) return std::make_unique<toml::value<int64_t>>(value.cast<int64_t>());
+    if (py::isinstance<py::int_>(value)) {
+        const long long whole = PyLong_AsLongLong(value.ptr());
+        if (whole == -1 && PyErr_Occurred()) {
+            PyErr_Clear();
+            Raise(CaseError, at + ": " + std::string(py::str(value)).substr(0, 40) + " is too large a whole number");
+        }
+        return std::make_unique<toml::value<int64_t>>(whole);
+    }
     if (py::isinstance<py::float_>(value)) return std::make_unique<toml::value<double>>(value.cast<double>());
     if (py::isinstance<py::str>(value)) return std::make_unique<toml::value<std::string>>(value.cast<std::string>());
-    if (py::isinstance<py::dict>(value)) {
-        auto table = std::make_unique<toml::table>();
-        for (const auto& [k, v] : value.cast<py::dict>()) {
-            const std::string key = py::str(k).cast<std::string>();
-            table->insert(key, *TomlOf(v, where.empty() ? key : where + "." + key));
+    const bool isDict = py::isinstance<py::dict>(value);
+    if (isDict || py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value)) {
+        if (std::find(open.begin(), open.end(), value.ptr()) != open.end()) {
+            Raise(CaseError, at + ": holds itself (a dict or list inside its own contents)");
         }
-        return table;
+        if (static_cast<int>(open.size()) >= MaxNesting) {
+            Raise(CaseError, at + ": dicts and lists nested more than " + std::to_string(MaxNesting) +
+                                 " deep (the most a case may use)");
+        }
+        open.push_back(value.ptr());
+        std::unique_ptr<toml::node> node;
+        if (isDict) {
+            auto table = std::make_unique<toml::table>();
+            for (const auto& [k, v] : value.cast<py::dict>()) {
+                if (!py::isinstance<py::str>(k)) Raise(CaseError, at + ": a key of type " + TypeName(k) + " is not a text");
+                const std::string key = k.cast<std::string>();
+                table->insert(key, *TomlOf(v, where.empty() ? key : where + "." + key, open));
+            }
+            node = std::move(table);
+        } else {
+            auto array = std::make_unique<toml::array>();
+            for (const py::handle& v : value) array->push_back(*TomlOf(v, where, open));
+            node = std::move(array);
+        }
+        open.pop_back();
+        return node;
     }
-    if (py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value)) {
-        auto array = std::make_unique<toml::array>();
-        for (const py::handle& v : value) array->push_back(*TomlOf(v, where));
-        return array;
+    if (py::hasattr(value, "__float__")) {
+        const double number = PyFloat_AsDouble(value.ptr());
+        if (number == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+        return std::make_unique<toml::value<double>>(number);
     }
-    if (py::hasattr(value, "__float__")) return std::make_unique<toml::value<double>>(value.cast<double>());
-    Raise(CaseError, "case: " + where + ": " + std::string(py::str(py::type::of(value).attr("__name__"))) +
-                         " is not a text, number, list or dict");
+    Raise(CaseError, at + ": " + TypeName(value) + " is not a text, number, list or dict");
+}
+
+std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& where) {
+    std::vector<PyObject*> open;
+    return TomlOf(value, where, open);
+}
+
+// The path of a case file: a str or an os.PathLike.
+std::string CasePath(const py::object& source) {
+    if (!py::isinstance<py::str>(source) && !py::hasattr(source, "__fspath__")) {
+        Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError),
+              "case: must be a dict shaped like a case file, or the path of one (a str or os.PathLike), not " +
+                  TypeName(source));
+    }
+    const py::object path = py::module_::import("os").attr("fspath")(source);
+    if (!py::isinstance<py::str>(path)) {
+        Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError), "case: a path must be a str, not " + TypeName(path));
+    }
+    return path.cast<std::string>();
 }
 
 py::object PythonOf(const Json& j) {
@@ -76,11 +126,32 @@ study::Result Solved(const CaseFile& file) {
 
 py::dict Solve(const py::object& source) {
     const CaseFile file = CaseOf(source, py::none(), py::none());
-    if (!file.axes.empty() || file.sample) Raise(python::CaseError, "case: sweep: solve takes a single case; use velmora.sweep");
+    if (!file.axes.empty() || file.sample) {
+        Raise(python::CaseError, "case: sweep: solve takes a single case; use velmora.sweep or velmora.sample");
+    }
     return PythonOf(ResultJson(Solved(file)));
 }
 
 }  // namespace
+
+[[noreturn]] void Raise(const py::object& type, const std::string& message) {
+    PyErr_SetString(type.ptr(), message.c_str());
+    throw py::error_already_set();
+}
+
+unsigned ThreadsOf(const py::object& threads) {
+    if (threads.is_none()) return 0;
+    if (!py::isinstance<py::int_>(threads) || py::isinstance<py::bool_>(threads)) {
+        Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError),
+              "threads: must be a whole number or None, not " + TypeName(threads));
+    }
+    const long long n = PyLong_AsLongLong(threads.ptr());
+    if (PyErr_Occurred() || n < 1 || n > 1024) {
+        PyErr_Clear();
+        Raise(CaseError, "threads: must be from 1 to 1024");
+    }
+    return static_cast<unsigned>(n);
+}
 
 study_io::CaseFile CaseOf(const py::object& source, const py::object& vary, const py::object& sample) {
     using namespace study_io;
@@ -93,7 +164,10 @@ study_io::CaseFile CaseOf(const py::object& source, const py::object& vary, cons
             extra.insert("sweep", std::move(sweep));
         }
         if (!sample.is_none()) {
-            if (!py::isinstance<py::dict>(sample)) Raise(python::CaseError, "case: sample: must be a dict shaped like [sample]");
+            if (!py::isinstance<py::dict>(sample)) {
+                Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError),
+                      "sample: must be a dict shaped like [sample], not " + TypeName(sample));
+            }
             extra.insert("sample", std::move(*TomlOf(sample, "sample")->as_table()));
         }
         CaseFile file;
@@ -106,7 +180,7 @@ study_io::CaseFile CaseOf(const py::object& source, const py::object& vary, cons
             }
             file = ParseCaseTable(*table->as_table(), "case", std::filesystem::current_path());
         } else {
-            file = ReadCaseFile(py::str(py::module_::import("os").attr("fspath")(source)).cast<std::string>());
+            file = ReadCaseFile(CasePath(source));
             if (!extra.empty()) {
                 CaseFile given = ParseCaseTable(extra, "vary", file.folder);
                 file.axes = given.axes;
@@ -119,11 +193,6 @@ study_io::CaseFile CaseOf(const py::object& source, const py::object& vary, cons
     } catch (const study_io::CaseError& e) {
         Raise(python::CaseError, e.what());
     }
-}
-
-[[noreturn]] void Raise(const py::object& type, const std::string& message) {
-    PyErr_SetString(type.ptr(), message.c_str());
-    throw py::error_already_set();
 }
 
 void RegisterStudy(py::module_& m) {

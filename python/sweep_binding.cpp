@@ -85,7 +85,7 @@ py::object Tupled(const Json& j) {
 py::dict RunBatch(study::SweepPlan plan, std::size_t index, std::size_t count, const py::object& threads) {
     plan.shard_index = index;
     plan.shard_count = count;
-    plan.threads = threads.is_none() ? 0u : threads.cast<unsigned>();
+    plan.threads = ThreadsOf(threads);
     const std::size_t total = study::SweepCaseCount(plan);
     const std::size_t mine = index < total ? (total - index + count - 1) / count : 0;
     const std::vector<std::string> keys = study::VariedKeys(plan);
@@ -220,8 +220,7 @@ def _batch(case, vary, sample, kind, index, count, threads):
 
 
 def _study(kind, case, vary, sample, threads, executor, batches):
-    if threads is not None and (not isinstance(threads, int) or isinstance(threads, bool)):
-        raise TypeError("threads: must be a whole number or None, not " + type(threads).__name__)
+    _check_threads(threads)
     total = _case_count(case, vary, sample, kind)
     if executor is None:
         return _batch(case, vary, sample, kind, 0, 1, threads)
@@ -267,6 +266,7 @@ void RegisterSweep(py::module_& m) {
     m.def("_run_batch", &Batch, py::arg("case"), py::arg("vary"), py::arg("sample"), py::arg("kind"), py::arg("index"),
           py::arg("count"), py::arg("threads") = py::none(),
           "One batch of a study: the cases whose index is `index` modulo `count`, in order of index.");
+    m.def("_check_threads", &ThreadsOf, py::arg("threads"), "Raises TypeError or CaseError for a bad threads argument.");
     m.def("_case_count", &CaseCount, py::arg("case"), py::arg("vary"), py::arg("sample"), py::arg("kind"),
           "The number of cases of a study; raises CaseError for a mistake in it.");
     py::exec(kExecutorCode, m.attr("__dict__"));
@@ -296,7 +296,8 @@ modulo batches; the result is the same as the local run's. A case given as a
 path must be readable where the batches run.
 
 Ctrl-C raises KeyboardInterrupt within a fraction of a second; the cases
-finished so far are dropped.)";
+finished so far are dropped. Raises TypeError for an argument of the wrong
+type, naming it, and velmora.CaseError for a mistake in the case.)";
     m.attr("sample").attr("__doc__") = R"(Solves the cases of a sampled study, in parallel.
 
 `sample` is a dict shaped like a case file's [sample]: {"count": 10000,

@@ -103,7 +103,9 @@ TEST(StudyScale, ALatinHypercubeGivesOneSummaryOnOneOrFifteenThreadsOrFourShards
 TEST(StudyScale, ASweepCutShortAndResumedIsTheWholeSweep) {
     const TempDir dir;
     // 20,000 cases on one thread take some seconds: it is killed well before
-    // (after 3000 lines, or after two minutes if it writes none).
+    // (after 3000 lines, or after two minutes if it writes none). A run that
+    // is to be resumable writes with --resume from the start (--json puts its
+    // file in place only when whole).
     WriteBytes("grid.toml", Plane + R"([sweep]
 vary = [
  { key = "process.speed", from = "0.1 m/s", to = "2 m/s", count = 20, scale = "log" },
@@ -114,7 +116,7 @@ vary = [
 ]
 )");
     const std::string cli = ShellQuote(VELMORA_CLI_PATH);
-    const std::string cut = cli + " study grid.toml --threads 1 --json cut.jsonl & pid=$!; "
+    const std::string cut = cli + " study grid.toml --threads 1 --resume cut.jsonl & pid=$!; "
                                   "i=0; while [ $i -lt 6000 ] && [ \"$(wc -l < cut.jsonl 2>/dev/null || echo 0)\" -lt 3000 ]; do "
                                   "sleep 0.02; i=$((i + 1)); done; "
                                   "kill -9 $pid; wait $pid";
