@@ -44,7 +44,11 @@ bool IsSweepableKey(const std::string& key) {
 
 std::vector<std::string> CaseKeys(const study::Case& c) {
     std::vector<std::string> keys{"blade.shape", "blade.length"};
-    if (c.blade.shape != study::GapShape::Table) {
+    if (c.blade.mounting == study::Mounting::Bevel) {
+        keys.insert(keys.end(), {"blade.mounting", "blade.exit_gap", "blade.thickness", "blade.free_length",
+                                 "blade.modulus", "blade.poisson", "blade.holder_angle", "blade.bevel_angle",
+                                 "blade.engagement"});
+    } else if (c.blade.shape != study::GapShape::Table) {
         keys.push_back("blade.exit_gap");
         keys.push_back(c.blade.angle ? "blade.angle" : "blade.inlet_gap");
     }
@@ -68,6 +72,7 @@ std::vector<std::string> CaseKeys(const study::Case& c) {
     keys.insert(keys.end(), {"process.speed", "process.inlet_pressure"});
     if (c.process.mode == study::Mode::Load || target) keys.push_back("process.load");
     if (target) keys.insert(keys.end(), {"process.target_coat_weight", "process.solve_for"});
+    if (c.roll.cover_thickness > 0) keys.insert(keys.end(), {"roll.cover_thickness", "roll.cover_modulus"});
     return keys;
 }
 

@@ -47,6 +47,9 @@ constexpr std::array Units{
     Unit{Dimension::Time, "s", 1.0},
     Unit{Dimension::CoatWeight, "g/m²", 1.0},
     Unit{Dimension::CoatWeight, "g/m2", 1.0},
+    Unit{Dimension::Modulus, "Pa", 1.0},
+    Unit{Dimension::Modulus, "MPa", 1e6},
+    Unit{Dimension::Modulus, "GPa", 1e9},
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }

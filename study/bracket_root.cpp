@@ -22,7 +22,7 @@ double BracketRoot(const std::function<double(double)>& g, double t0, double ste
         if (std::isnan(fb)) fail();
     }
     for (int k = 0; (fa > 0) == (fb > 0) && fb != 0.0; ++k) {
-        if (k > 200) fail();
+        if (k > 60) fail();
         a = b;
         fa = fb;
         step *= 2.0;

@@ -37,6 +37,12 @@ struct State {
     double Merit() const { return r[0] * r[0] + r[1] * r[1]; }
 };
 
+[[noreturn]] void Flat() {
+    throw StudyError(StudyError::Kind::NotConverged, "process.load",
+                     "The blade bends flat under this load: its tip would turn by more than the "
+                     "bevel's angle to the web, and the bevel no longer forms a converging gap.");
+}
+
 }  // namespace
 
 BevelBending BendBevel(const Blade& b, double load, double cop) {
@@ -53,7 +59,9 @@ Result SolveBevel(const Case& c, const BevelFilm& film) {
     const double phi_scale = std::max(std::abs(alpha0), 1e-2);
     const double target = c.process.load;
 
-    // Residuals: the beam's rotation, and the holder's position or load.
+    // Residuals: the beam's rotation, and the holder's position or load. The
+    // position's residual over H0 + |e| rises with H0 whatever the sign of e
+    // (the deflection falls as the gap opens).
     auto evaluate = [&](double t, double phi, State& s) {
         s.t = t;
         s.phi = phi;
@@ -61,15 +69,17 @@ Result SolveBevel(const Case& c, const BevelFilm& film) {
         s.film = film(h0, alpha0 - phi);
         const BevelBending bend = BendBevel(b, s.film.load, s.film.centre_of_pressure);
         s.r[0] = by_load ? std::log(s.film.load / target)
-                         : (h0 - b.engagement - bend.w * cos_t - 0.5 * phi * b.length) / h0;
+                         : (h0 - b.engagement - bend.w * cos_t - 0.5 * phi * b.length) / (h0 + std::abs(b.engagement));
         s.r[1] = (phi - bend.phi) / phi_scale;
         return std::isfinite(s.r[0]) && std::isfinite(s.r[1]);
     };
+    std::string film_failure;  // the last trial film's failure, for the message
     auto tries = [&](double t, double phi, State& s) {
         // A trial gap that closes, or whose film fails, is a step too far.
         try {
             return evaluate(t, phi, s);
-        } catch (const StudyError&) {
+        } catch (const StudyError& e) {
+            film_failure = e.what();
             return false;
         }
     };
@@ -175,10 +185,7 @@ Result SolveBevel(const Case& c, const BevelFilm& film) {
         double a = 0.0, fa = outer(a);
         double bb = fa < 0.0 ? 1.0 : -1.0, fb = outer(bb);
         while ((fa < 0.0) == (fb < 0.0)) {
-            if (std::abs(bb) > 20.0)
-                throw StudyError(StudyError::Kind::NotConverged, "process.load",
-                                 "The blade bends flat under this load: its tip would turn by more than the "
-                                 "bevel's angle to the web, and the bevel no longer forms a converging gap.");
+            if (std::abs(bb) > 20.0) Flat();
             a = bb;
             fa = fb;
             bb *= 2.0;
@@ -189,15 +196,24 @@ Result SolveBevel(const Case& c, const BevelFilm& film) {
         last_dp = alpha0 * std::exp(-sv) * 1e-14;
         last_dt = 1e-13;
     };
-    if (!newton()) nested();
+    try {
+        if (!newton()) nested();
+    } catch (const StudyError& e) {
+        // Under a load that alone would turn the tip past the bevel's angle
+        // the balance cannot exist: say so rather than what failed last.
+        const double alone = by_load ? target * cos_t * b.free_length * b.free_length / (2.0 * Stiffness(b)) : 0.0;
+        if (e.kind() == StudyError::Kind::NotConverged && alone >= alpha0) Flat();
+        if (e.kind() == StudyError::Kind::NotConverged && !film_failure.empty())
+            throw StudyError(e.kind(), e.key(), std::string(e.what()) + " (the film near it: " + film_failure + ")");
+        throw;
+    }
     // A balance only counts where both residuals vanish; near a bevel bent
     // parallel to the web the film's figures lose their accuracy first.
     if (!(std::abs(cur.r[0]) < 1e-8 && std::abs(cur.r[1]) < 1e-8)) {
-        if (alpha0 - cur.phi < 1e-3 * std::abs(alpha0))
-            throw StudyError(StudyError::Kind::NotConverged, "process.load",
-                             "The blade bends flat under this load: its tip would turn by more than the "
-                             "bevel's angle to the web, and the bevel no longer forms a converging gap.");
-        throw StudyError(StudyError::Kind::NotConverged, "", "The bevel's balance could not be found.");
+        if (alpha0 - cur.phi < 1e-3 * std::abs(alpha0)) Flat();
+        throw StudyError(StudyError::Kind::NotConverged, "",
+                         "The bevel's balance could not be found" +
+                             (film_failure.empty() ? std::string(".") : " (the film near it: " + film_failure + ")"));
     }
 
     // The result: the film's figures, the bending, and their errors.

@@ -101,11 +101,21 @@ Figures Integrals(const RollFilm& film, const Track& t, double q, int n) {
             f.blade_shear -= w * s.tau_blade;
         }
     }
+    // The extremes: the vertex of the parabola through a node's neighbours.
+    auto vertex = [&](std::size_t j, double& at) {
+        at = t.x[j];
+        if (j == 0 || j + 1 >= t.p.size()) return t.p[j];
+        const double h = t.x[j + 1] - t.x[j], hm = t.x[j] - t.x[j - 1];
+        if (std::abs(h - hm) > 1e-9 * h) return t.p[j];
+        const double a = t.p[j - 1], b = t.p[j], c = t.p[j + 1], den = a - 2.0 * b + c;
+        if (den == 0.0) return b;
+        const double u = 0.5 * (a - c) / den;
+        at = t.x[j] + u * h;
+        return b - 0.25 * (a - c) * u;
+    };
     const auto [lo, hi] = std::minmax_element(t.p.begin(), t.p.end());
-    f.max_p = *hi;
-    f.max_at = t.x[static_cast<std::size_t>(hi - t.p.begin())];
-    f.min_p = *lo;
-    f.min_at = t.x[static_cast<std::size_t>(lo - t.p.begin())];
+    f.max_p = vertex(static_cast<std::size_t>(hi - t.p.begin()), f.max_at);
+    f.min_p = vertex(static_cast<std::size_t>(lo - t.p.begin()), f.min_at);
     return f;
 }
 
@@ -126,7 +136,19 @@ Result SolveOnRoll(const Case& c, int steps) {
     const double scale = 1e-2 * std::abs(q_rigid) + 1e-3 * c.process.speed * film.Shape().MinGap();
 
     int n = steps > 0 ? steps + steps % 2 : 32;
-    double q = film.FlowRate(q_rigid, n, scale);
+    auto contact = [] {
+        throw StudyError(StudyError::Kind::InvalidInput, "roll.cover_modulus",
+                         "The soft cover closes the gap (contact): this model holds only while the film "
+                         "separates the blade from the roll.");
+    };
+    if (!(film.H(0.0, c.process.inlet_pressure) > 0.0)) contact();
+    double q;
+    try {
+        q = film.FlowRate(q_rigid, n, scale);
+    } catch (const StudyError&) {
+        if (film.Integrate(q_rigid, n).closed) contact();
+        throw;
+    }
     double q_coarse = q;
     Figures coarse = Integrals(film, film.Integrate(q, n), q, n);
     Track track;
@@ -142,20 +164,30 @@ Result SolveOnRoll(const Case& c, int steps) {
             q = film.FlowRate(q_coarse, n, 1e-3 * scale);
             track = film.Integrate(q, n);
             fine = Integrals(film, track, q, n);
-            q_error = std::abs(q - q_coarse) / 15.0;
-            if (q_error <= 1e-11 * std::abs(q) || n >= 8192) break;
+            // The two grids' difference bounds the finer one's error: the
+            // stiffness of a soft cover can hold the order below four.
+            q_error = std::abs(q - q_coarse);
+            const double load_error = std::abs(fine.load - coarse.load);
+            if ((q_error <= 1e-12 * std::abs(q) && load_error <= 1e-12 * std::abs(fine.load)) || n >= 8192) break;
             q_coarse = q;
             coarse = fine;
         }
+        // Richardson's extrapolation of the fourth-order figures; the
+        // difference of the two grids stays as their error bound.
+        auto extrapolate = [](double& f, double c) { f += (f - c) / 15.0; };
+        const double q_fine = q;
+        extrapolate(q, q_coarse);
+        q_coarse = q_fine;
+        extrapolate(fine.load, coarse.load);
+        extrapolate(fine.moment, coarse.moment);
+        extrapolate(fine.web_shear, coarse.web_shear);
+        extrapolate(fine.blade_shear, coarse.blade_shear);
     }
-    if (track.closed)
-        throw StudyError(StudyError::Kind::InvalidInput, "roll.cover_modulus",
-                         "The soft cover closes the gap (contact): this model holds only while the film "
-                         "separates the blade from the roll.");
+    if (track.closed) contact();
 
     const Gap& gap = film.Shape();
     const double u = c.process.speed, len = gap.Length();
-    auto err = [&](double fine_v, double coarse_v) { return std::abs(fine_v - coarse_v) / 15.0 + 1e-13 * std::abs(fine_v); };
+    auto err = [&](double fine_v, double coarse_v) { return std::abs(fine_v - coarse_v) + 1e-13 * std::abs(fine_v); };
     Result r;
     r.inputs = c;
     r.flow_rate = q;
