@@ -82,6 +82,14 @@ Json ResultJson(const study::Result& r) {
     return out;
 }
 
+study::Result ResultShape(const study::Case& base) {
+    study::Result shape;
+    shape.inputs = base;
+    if (base.blade.mounting != study::Mounting::Rigid) shape.bending.emplace();
+    if (base.roll.cover_thickness > 0) shape.cover.emplace();
+    return shape;
+}
+
 Json FailedCaseJson(const study::Case& c, const std::string& error) {
     return Json{{"inputs", CaseJson(c)}, {"error", error}};
 }

@@ -53,9 +53,7 @@ SweepWriter::SweepWriter(const study::Case& base, const std::vector<study::Sweep
     for (const study::SweepAxis& a : axes) keys_.push_back(a.key);
     // The columns of any result of this sweep: the keys in use depend on the
     // shape, model and mode, which a sweep does not vary.
-    study::Result shape;
-    shape.inputs = base;
-    header_ = FlatRow(ResultJson(shape), keys_).names;
+    header_ = FlatRow(ResultJson(ResultShape(base)), keys_).names;
     header_.push_back("error");
     if (csv_) csv_->stream() << CsvHeader(header_);
 }

@@ -145,9 +145,7 @@ py::dict Sweep(const py::object& source, const py::object& vary, const py::objec
     }
     std::vector<std::string> keys;
     for (const study::SweepAxis& a : sweep.axes) keys.push_back(a.key);
-    study::Result shape;
-    shape.inputs = file.base;
-    std::vector<std::string> header = FlatRow(ResultJson(shape), keys).names;
+    std::vector<std::string> header = FlatRow(ResultJson(ResultShape(file.base)), keys).names;
     header.push_back("error");
 
     std::vector<Row> rows;

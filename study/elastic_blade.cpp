@@ -51,7 +51,7 @@ BevelBending BendBevel(const Blade& b, double load, double cop) {
     return {beam.Deflection(l, b.free_length), beam.Rotation(l, b.free_length)};
 }
 
-Result SolveBevel(const Case& c, const BevelFilm& film) {
+Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& loaded) {
     const Blade& b = c.blade;
     const bool by_load = c.process.mode == Mode::Load;
     const double alpha0 = b.holder_angle - b.bevel_angle;
@@ -62,16 +62,19 @@ Result SolveBevel(const Case& c, const BevelFilm& film) {
     // Residuals: the beam's rotation, and the holder's position or load. The
     // position's residual over H0 + |e| rises with H0 whatever the sign of e
     // (the deflection falls as the gap opens).
-    auto evaluate = [&](double t, double phi, State& s) {
-        s.t = t;
-        s.phi = phi;
-        const double h0 = std::exp(t);
-        s.film = film(h0, alpha0 - phi);
+    auto residuals = [&](State& s) {
+        const double h0 = std::exp(s.t), phi = s.phi;
         const BevelBending bend = BendBevel(b, s.film.load, s.film.centre_of_pressure);
         s.r[0] = by_load ? std::log(s.film.load / target)
                          : (h0 - b.engagement - bend.w * cos_t - 0.5 * phi * b.length) / (h0 + std::abs(b.engagement));
         s.r[1] = (phi - bend.phi) / phi_scale;
         return std::isfinite(s.r[0]) && std::isfinite(s.r[1]);
+    };
+    auto evaluate = [&](double t, double phi, State& s) {
+        s.t = t;
+        s.phi = phi;
+        s.film = film(std::exp(t), alpha0 - phi);
+        return residuals(s);
     };
     std::string film_failure;  // the last trial film's failure, for the message
     auto tries = [&](double t, double phi, State& s) {
@@ -173,6 +176,15 @@ Result SolveBevel(const Case& c, const BevelFilm& film) {
         const double sign = by_load ? -1.0 : 1.0;  // r0 rises with H0 by position, falls by load
         double t_last = std::log(!by_load && b.engagement > 0.0 ? b.engagement : b.exit_gap);
         auto inner = [&](double phi, State& s) {
+            if (by_load) {
+                // The engine's own load mode finds the exit gap.
+                s.phi = phi;
+                s.film = loaded(alpha0 - phi, std::exp(t_last));
+                s.t = std::log(s.film.exit_gap);
+                residuals(s);
+                t_last = s.t;
+                return s.r[1];
+            }
             auto g = [&](double t) { return tries(t, phi, s) ? s.r[0] : -sign * HUGE_VAL; };
             const double t = BracketRoot(g, t_last, 0.5, 1e-13, "No exit gap balances the bevel's holder.");
             if (!(s.t == t && s.phi == phi) && !tries(t, phi, s))

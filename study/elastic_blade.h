@@ -20,10 +20,14 @@ namespace velmora::study {
 // The film of the case's liquid and speed under a bevel with the exit gap
 // `exit_gap` and the angle `angle` to the web (rigid roll or soft).
 using BevelFilm = std::function<Result(double exit_gap, double angle)>;
+// The film under a bevel at `angle` whose exit gap carries the case's load
+// (the engine's load mode), searched from `start`.
+using LoadedBevelFilm = std::function<Result(double angle, double start)>;
 
 // Solves a bevel-mounted case (mode gap or load) by a damped quasi-Newton
-// iteration on (ln H0, phi). Throws StudyError.
-Result SolveBevel(const Case& c, const BevelFilm& film);
+// iteration on (ln H0, phi), with a nested bracketed solve to fall back on.
+// Throws StudyError.
+Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& loaded);
 
 // The tip deflection and rotation of the free length under a film load W at
 // the centre of pressure x_c (the equations above), for checks and tests.

@@ -96,12 +96,20 @@ void CheckMounting(const Case& c) {
 Result SolveMounted(const Case& c) {
     CheckMounting(c);
     if (c.blade.mounting == Mounting::Bevel) {
-        return SolveBevel(c, [&](double exit_gap, double angle) {
+        auto film = [&](double exit_gap, double angle) {
             Case g = c;
             g.blade.exit_gap = exit_gap;
             g.blade.angle = angle;
             return FilmOnRoll(g);
-        });
+        };
+        auto loaded = [&](double angle, double start) {
+            Case g = c;
+            g.blade.mounting = Mounting::Rigid;
+            g.blade.exit_gap = start;
+            g.blade.angle = angle;
+            return SoftRoll(g) ? LoadedOnRoll(g) : Solve(g);
+        };
+        return SolveBevel(c, film, loaded);
     }
     return c.process.mode == Mode::Load ? LoadedOnRoll(c) : FilmOnRoll(c);
 }
