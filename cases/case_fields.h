@@ -50,6 +50,7 @@ constexpr std::array Fields{
     Field{"process.mode", Kind::Choice},
     Field{"process.load", Kind::Quantity, Dimension::LoadPerWidth},
     Field{"process.target_coat_weight", Kind::Quantity, Dimension::CoatWeight},
+    Field{"process.target_dry_coat_weight", Kind::Quantity, Dimension::CoatWeight},
     Field{"process.solve_for", Kind::Choice},
     Field{"roll.cover_thickness", Kind::Quantity, Dimension::Length},
     Field{"roll.cover_modulus", Kind::Quantity, Dimension::Modulus},
