@@ -49,16 +49,28 @@ Result LoadedOnRoll(const Case& c) {
     auto g_of = [&](double t) {
         try {
             return solve(t);
-        } catch (const StudyError& e) {
-            if (e.kind() == StudyError::Kind::InvalidInput && e.key() != "roll.cover_modulus") throw;
-            return HUGE_VAL;  // contact: far too little gap for this load
+        } catch (const StudyError&) {
+            // The case itself was checked: a trial gap that closes, touches
+            // the cover or whose film fails is too narrow for this search.
+            return HUGE_VAL;
         }
     };
     if (g.blade.shape == GapShape::Table)
         Refuse("blade.shape", "Load mode over a soft roll needs a plane or exponential gap.");
-    const double t = BracketRoot(g_of, std::log(std::max(c.blade.exit_gap - floor, 1e-9)), 0.5, 1e-13,
-                                 "No exit gap carries this blade load over the soft roll.");
+    double t;
+    try {
+        t = BracketRoot(g_of, std::log(std::max(c.blade.exit_gap - floor, 1e-9)), 0.5, 1e-13,
+                        "No exit gap carries this blade load over the soft roll.");
+    } catch (const StudyError& e) {
+        throw StudyError(e.kind(), "process.load", e.what());
+    }
     if (at != t) solve(t);
+    // A bracket that closed on the edge of a gap whose film fails is no balance.
+    if (!(std::abs(std::log(last.load / c.process.load)) < 1e-9))
+        throw StudyError(StudyError::Kind::NotConverged, "process.load",
+                         "No exit gap carries this blade load over the soft roll: below the last gap that "
+                         "carried " + std::to_string(static_cast<long>(std::lround(last.load))) +
+                             " N/m the film over the cover could not be solved.");
     last.inputs = c;
     last.inputs.blade.exit_gap = last.exit_gap;
     last.inputs.process.load = c.process.load;

@@ -184,6 +184,16 @@ Result SolveOnRoll(const Case& c, int steps) {
         extrapolate(fine.blade_shear, coarse.blade_shear);
     }
     if (track.closed) contact();
+    // The exit's pressure still far from zero: the flow rate sits on the
+    // edge of closing the gap, or the pressure equation is too stiff for the
+    // shooting (a cover whose give outgrows the gap makes p(L) change with Q
+    // like exp of c dG/dh L).
+    double p_scale = std::abs(c.process.inlet_pressure);
+    for (double p : track.p) p_scale = std::max(p_scale, std::abs(p));
+    if (std::abs(track.p.back()) > 1e-6 * p_scale)
+        throw StudyError(StudyError::Kind::NotConverged, "roll.cover_modulus",
+                         "The film over this soft cover could not be solved: the cover gives way by more "
+                         "than the gap can follow (too soft for this gap and speed, or on the edge of contact).");
 
     const Gap& gap = film.Shape();
     const double u = c.process.speed, len = gap.Length();

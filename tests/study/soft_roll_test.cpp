@@ -259,3 +259,35 @@ TEST(SoftRoll, BevelOverASoftRollAgreesWithItsFixedPoint) {
 
 }  // namespace
 }  // namespace velmora::study
+
+namespace velmora::study {
+namespace {
+
+// Load mode over a soft roll carries the load it is given, or says that no
+// exit gap it could solve does: never a film of another load.
+TEST(SoftRoll, LoadModeCarriesTheLoadOrRefuses) {
+    Case c = RollCase();
+    c.process.mode = Mode::Load;
+    c.blade.angle = std::atan(0.02);
+    c.process.load = 100;
+    const Result r = Solve(c);
+    EXPECT_NEAR(r.load / 100 - 1, 0, 1e-9);
+    // The cover's give lowers the pressure of a gap: the blade must sit
+    // closer to carry the same load.
+    EXPECT_LT(r.exit_gap, Solve(Rigid(c)).exit_gap);
+
+    Case soft = c;  // the cover's give outgrows the gap long before 2000 N/m
+    soft.roll.cover_thickness = 10e-3;
+    soft.roll.cover_modulus = 30e6;
+    soft.process.load = 2000;
+    try {
+        const Result s = Solve(soft);
+        EXPECT_NEAR(s.load / 2000 - 1, 0, 1e-9);
+    } catch (const StudyError& e) {
+        EXPECT_EQ(e.key(), "process.load") << e.what();
+        EXPECT_NE(std::string(e.what()).find("No exit gap carries"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace velmora::study
