@@ -242,9 +242,9 @@ CaseFile ParseCaseTable(const toml::table& root, const std::string& source, cons
         const std::string section(name.str());
         const Origin at = At(node, source);
         const toml::table* table = node.as_table();
-        if (section != "blade" && section != "liquid" && section != "process" && section != "sweep" &&
-            section != "sample") {
-            throw CaseError(at, section, "unknown section (known: blade, liquid, process, sweep, sample)");
+        if (section != "blade" && section != "liquid" && section != "process" && section != "roll" &&
+            section != "sweep" && section != "sample") {
+            throw CaseError(at, section, "unknown section (known: blade, liquid, process, roll, sweep, sample)");
         }
         if (table == nullptr) throw CaseError(at, section, "must be a section [" + section + "]");
         file.origins[section] = at;
@@ -301,7 +301,7 @@ void ApplySetting(CaseFile& file, const std::string& key, const std::string& val
         const std::string section = key.substr(0, key.find('.'));
         const std::string known = KnownKeys(section);
         throw CaseError(origin, key,
-                        known.empty() ? "unknown key (sections: blade, liquid, process)"
+                        known.empty() ? "unknown key (sections: blade, liquid, process, roll)"
                                       : "unknown key (known in " + section + ": " + known + ")");
     }
     // A table named on the command line is found from the current folder.
@@ -339,7 +339,18 @@ void CheckComplete(const CaseFile& file) {
     const bool target = c.process.mode == study::Mode::Target;
     const bool solveSpeed = target && c.process.target_unknown == study::TargetUnknown::Speed;
     const bool solveLoad = target && c.process.target_unknown == study::TargetUnknown::Load;
-    if (c.blade.shape == study::GapShape::Table) {
+    const bool bevel = c.blade.mounting == study::Mounting::Bevel;
+    if (bevel) {
+        // The holder, the bevel and the blade's bending give the gap.
+        for (const char* key : {"blade.angle", "blade.inlet_gap"}) {
+            if (has(key)) throw CaseError(file.OriginOf(key), key, "not used with mounting bevel (the holder and bevel angles and the bending give it)");
+        }
+        for (const char* key : {"blade.length", "blade.thickness", "blade.free_length", "blade.modulus",
+                                "blade.poisson", "blade.holder_angle", "blade.bevel_angle"}) {
+            need(key, "mounting bevel");
+        }
+        if (c.process.mode == study::Mode::Gap) need("blade.engagement", "mounting bevel placed by position (mode gap)");
+    } else if (c.blade.shape == study::GapShape::Table) {
         need("blade.table", "shape table needs the CSV of x and h");
         if (has("blade.length")) throw CaseError(file.OriginOf("blade.length"), "blade.length", "not used with shape table (the table gives the length)");
     } else {
@@ -384,6 +395,10 @@ void CheckComplete(const CaseFile& file) {
         need("liquid.density", "a coat weight needs the density");
     }
     if (has("liquid.solids")) need("liquid.density", "a dry coat weight needs the density");
+    if (has("roll.cover_thickness") || has("roll.cover_modulus")) {
+        need("roll.cover_thickness", "a soft roll needs its cover's thickness");
+        need("roll.cover_modulus", "a soft roll needs its cover's modulus");
+    }
 }
 
 CaseError Refusal(const CaseFile& file, const study::StudyError& error) {

@@ -44,7 +44,11 @@ bool IsSweepableKey(const std::string& key) {
 
 std::vector<std::string> CaseKeys(const study::Case& c) {
     std::vector<std::string> keys{"blade.shape", "blade.length"};
-    if (c.blade.shape != study::GapShape::Table) {
+    if (c.blade.mounting == study::Mounting::Bevel) {
+        keys.insert(keys.end(), {"blade.mounting", "blade.exit_gap", "blade.thickness", "blade.free_length",
+                                 "blade.modulus", "blade.poisson", "blade.holder_angle", "blade.bevel_angle",
+                                 "blade.engagement"});
+    } else if (c.blade.shape != study::GapShape::Table) {
         keys.push_back("blade.exit_gap");
         keys.push_back(c.blade.angle ? "blade.angle" : "blade.inlet_gap");
     }
@@ -72,6 +76,7 @@ std::vector<std::string> CaseKeys(const study::Case& c) {
                                                         : "process.target_coat_weight");
         keys.push_back("process.solve_for");
     }
+    if (c.roll.cover_thickness > 0) keys.insert(keys.end(), {"roll.cover_thickness", "roll.cover_modulus"});
     return keys;
 }
 

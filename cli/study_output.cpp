@@ -42,9 +42,7 @@ SweepWriter::SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputF
       resumed_(resumed) {
     // The columns of any result of this sweep: the keys in use depend on the
     // shape, model and mode, which a sweep does not vary.
-    study::Result shape;
-    shape.inputs = base_;
-    header_ = FlatRow(ResultJson(shape), keys_).names;
+    header_ = FlatRow(ResultJson(ResultShape(base_)), keys_).names;
     header_.push_back("error");
     if (csv_) csv_->Write(CsvHeader(header_));
     Skip();

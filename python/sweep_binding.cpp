@@ -89,9 +89,7 @@ py::dict RunBatch(study::SweepPlan plan, std::size_t index, std::size_t count, c
     const std::size_t total = study::SweepCaseCount(plan);
     const std::size_t mine = index < total ? (total - index + count - 1) / count : 0;
     const std::vector<std::string> keys = study::VariedKeys(plan);
-    study::Result shape;
-    shape.inputs = plan.base;
-    std::vector<std::string> header = FlatRow(ResultJson(shape), keys).names;
+    std::vector<std::string> header = FlatRow(ResultJson(ResultShape(plan.base)), keys).names;
     header.push_back("error");
     const auto isObject = [&](const std::string& name) {
         return name == "error" || name == "warnings" || name == "backflow" || name == "blade.table" ||

@@ -5,6 +5,7 @@
 #include "study/case_checks.h"
 #include "study/film.h"
 #include "study/monotone_root.h"
+#include "study/mounting.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -161,6 +162,7 @@ Result MakeResult(const Solved& s) {
 
 Result Solve(const Case& c) {
     CheckCase(c);
+    if (IsMounted(c)) return SolveMounted(c);  // elastic blade, soft roll
     switch (c.process.mode) {
     case Mode::Gap:
         return MakeResult(SolveGap(c, c.blade.exit_gap, false));

@@ -32,9 +32,7 @@ std::string SweepCsv(const study::Case& base, const std::vector<study::SweepItem
     for (const study::SweepAxis& axis : axes) keys.push_back(axis.key);
     // The columns of the command line's CSV: a result of this case's shape,
     // model and mode, which a sweep does not vary, then the error.
-    study::Result shape;
-    shape.inputs = base;
-    std::vector<std::string> header = study_io::FlatRow(study_io::ResultJson(shape), keys).names;
+    std::vector<std::string> header = study_io::FlatRow(study_io::ResultJson(study_io::ResultShape(base)), keys).names;
     header.push_back("error");
     std::string out = study_io::CsvHeader(header);
     for (const study::SweepItem& item : items) {

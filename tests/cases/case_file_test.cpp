@@ -378,5 +378,77 @@ vary = [
     }
 }
 
+const char* const BevelCase = R"([blade]
+mounting = "bevel"
+length = "0.5 mm"
+exit_gap = "20 um"
+thickness = "0.4 mm"
+free_length = "10 mm"
+modulus = "200 GPa"
+poisson = 0.3
+holder_angle = "30 deg"
+bevel_angle = "28 deg"
+
+[liquid]
+viscosity = "50 mPa s"
+
+[process]
+mode = "load"
+speed = "20 m/s"
+load = "200 N/m"
+
+[roll]
+cover_thickness = "10 mm"
+cover_modulus = "30 MPa"
+)";
+
+TEST(CaseFile, BevelMountingAndSoftRollReadAndWriteBack) {
+    const CaseFile f = Parse(BevelCase);
+    EXPECT_NO_THROW(CheckComplete(f));
+    const study::Blade& b = f.base.blade;
+    EXPECT_EQ(b.mounting, study::Mounting::Bevel);
+    EXPECT_DOUBLE_EQ(b.thickness, 4e-4);
+    EXPECT_DOUBLE_EQ(b.free_length, 0.01);
+    EXPECT_DOUBLE_EQ(b.modulus, 2e11);
+    EXPECT_DOUBLE_EQ(b.poisson, 0.3);
+    EXPECT_DOUBLE_EQ(b.holder_angle, 30 * std::numbers::pi / 180);
+    EXPECT_DOUBLE_EQ(b.bevel_angle, 28 * std::numbers::pi / 180);
+    EXPECT_DOUBLE_EQ(f.base.roll.cover_thickness, 0.01);
+    EXPECT_DOUBLE_EQ(f.base.roll.cover_modulus, 3e7);
+    const CaseFile back = Parse(CaseToml(f.base, {}));
+    EXPECT_EQ(CaseJson(back.base), CaseJson(f.base));
+    EXPECT_NO_THROW(CheckComplete(back));
+    EXPECT_EQ(CaseJson(f.base)["blade"]["mounting"], "bevel");
+    // A rigid case writes no mounting or roll keys.
+    const CaseFile rigid = Parse(PaperCase);
+    EXPECT_FALSE(CaseJson(rigid.base)["blade"].contains("mounting"));
+    EXPECT_FALSE(CaseJson(rigid.base).contains("roll"));
+}
+
+TEST(CaseFile, BevelMountingMistakes) {
+    const std::string liquid = "[liquid]\nviscosity = \"1 Pa s\"\n[process]\nspeed = \"1 m/s\"\n";
+    const std::string bevel = "[blade]\nmounting = \"bevel\"\nlength = \"0.5 mm\"\nthickness = \"0.4 mm\"\n"
+                              "free_length = \"10 mm\"\nmodulus = \"200 GPa\"\npoisson = 0.3\n"
+                              "holder_angle = \"30 deg\"\nbevel_angle = \"28 deg\"\n";
+    const Bad rows[] = {
+        {"position without engagement", bevel + liquid, "case.toml:1: blade.engagement: missing (mounting bevel placed by position"},
+        {"angle with a bevel", bevel + "engagement = \"5 um\"\nangle = \"2 deg\"\n" + liquid,
+         "case.toml:11: blade.angle: not used with mounting bevel"},
+        {"missing modulus", "[blade]\nmounting = \"bevel\"\nlength = \"0.5 mm\"\nengagement = \"5 um\"\n" + liquid,
+         "case.toml:1: blade.thickness: missing (mounting bevel)"},
+        {"modulus without unit", "[blade]\nmodulus = 2e11\n", "case.toml:2: blade.modulus: needs a unit, as in \"2e+11 Pa\" (Pa, MPa, GPa)"},
+        {"unknown mounting", "[blade]\nmounting = \"glued\"\n", "case.toml:2: blade.mounting: 'glued' is not one of rigid, bevel, bent"},
+        {"roll without modulus", "[blade]\nlength = \"1 mm\"\nexit_gap = \"10 um\"\ninlet_gap = \"20 um\"\n" + liquid +
+                                     "[roll]\ncover_thickness = \"5 mm\"\n",
+         "case.toml:9: roll.cover_modulus: missing (a soft roll needs its cover's modulus)"},
+    };
+    for (const Bad& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string message = Mistake(row.text);
+        EXPECT_EQ(message.substr(0, std::string(row.prefix).size()), row.prefix) << message;
+    }
+    EXPECT_EQ(Mistake(bevel + "engagement = \"-20 um\"\n" + liquid), "");
+}
+
 }  // namespace
 }  // namespace velmora::study_io
