@@ -56,7 +56,7 @@ void StudyPressureChart::Show(const std::vector<StudyShown>& shown, const StudyD
     for (std::size_t i = shown.size(); i-- > 0;) {
         const StudyShown& s = shown[i];
         if (!s.result || !s.profiles) continue;
-        QLineSeries* series = line(s.profiles->x, s.profiles->p, QPen(s.colour, i == 0 ? 3 : 2), s.name);
+        QLineSeries* series = line(s.profiles->x, s.profiles->p, QPen(s.colour, i == 0 ? 3 : 2, s.style), s.name);
         if (i != 0) continue;
         currentSeries = series;
         if (const auto closed = study::ClosedFormPressure(s.result->inputs, s.profiles->x)) {

@@ -14,6 +14,8 @@ target_sources(velmora_desktop PRIVATE
     StudyResultPanel.cpp
     StudyResultQuantities.cpp
     StudySolveRunner.cpp
+    StudySweepCsv.cpp
+    StudySweepModel.cpp
     StudySweepRunner.cpp
     StudySweepSetup.cpp
     StudySweepView.cpp

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -21,6 +23,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <thread>
 
 #include "StudyCaseFile.h"
 #include "StudyExport.h"
@@ -30,6 +33,7 @@
 #include "StudyResultPanel.h"
 #include "StudySweepRunner.h"
 #include "StudySweepSetup.h"
+#include "StudySweepModel.h"
 #include "StudySweepView.h"
 #include "StudyVelocityPanel.h"
 #include "app/study_io/case_file.h"
@@ -40,7 +44,6 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
     setObjectName("studyWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     runner_ = new StudySolveRunner(this);
-    sweepRunner = new StudySweepRunner(this);
 
     inputs = new StudyInputPanel;
     sweepSetup = new StudySweepSetup(*inputs);
@@ -87,6 +90,7 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     setCentralWidget(splitter);
+    sweepRunner = new StudySweepRunner(*sweepView->model, this);
     CreateMenus();
     statusBar();
 
@@ -97,14 +101,21 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
     connect(runner_, &StudySolveRunner::busyChanged, results, &StudyResultPanel::ShowBusy);
     connect(sweepSetup->runButton, &QPushButton::clicked, this, &StudyWindow::RunSweep);
     connect(sweepSetup->cancelButton, &QPushButton::clicked, this, &StudyWindow::CancelSweep);
-    connect(sweepRunner, &StudySweepRunner::progress, this, [this](int done, int total) {
-        sweepSetup->progressBar->setRange(0, std::max(1, total));
-        sweepSetup->progressBar->setValue(done);
+    connect(sweepRunner, &StudySweepRunner::progress, this, [this](qint64 done, qint64 total) {
+        // The bar counts in thousandths, which an int holds for any sweep.
+        sweepSetup->progressBar->setRange(0, 1000);
+        sweepSetup->progressBar->setValue(total > 0 ? int(done * 1000 / total) : 0);
+        sweepView->Grow(sweepRunner->Running());
+        if (sweepRunner->Running()) statusBar()->showMessage(SweepCountText(false));
     });
     connect(sweepRunner, &StudySweepRunner::finished, this, &StudyWindow::SweepFinished);
     connect(pinButton, &QPushButton::clicked, this, &StudyWindow::PinCurrent);
     connect(unpinButton, &QPushButton::clicked, this, [this] { Unpin(pinChooser->currentIndex()); });
 
+    confirmLargeSweep = [this](const QString& text) {
+        return QMessageBox::question(this, "Large sweep", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
     QSettings settings;
     if (!restoreGeometry(settings.value("study/geometry").toByteArray())) resize(1366, 740);
     inputs->ShowCase(c ? *c : study_io::DefaultCase().base);
@@ -213,7 +224,7 @@ void StudyWindow::Solved(const StudyOutcome& outcome) {
 }
 
 void StudyWindow::Redraw() {
-    std::vector<StudyShown> shown{{"Current", CurrentColour(), outcome_.result, outcome_.profiles}};
+    std::vector<StudyShown> shown{{"Current", CurrentColour(), Qt::SolidLine, outcome_.result, outcome_.profiles}};
     shown.insert(shown.end(), pins_.begin(), pins_.end());
     const StudyDisplayUnits units{inputs->Field("blade.length")->Unit(), inputs->Field("blade.exit_gap")->Unit(),
                                   inputs->Field("process.inlet_pressure")->Unit(),
@@ -240,25 +251,68 @@ void StudyWindow::RunSweep() {
     study::SweepPlan plan;
     plan.base = *c;
     plan.axes = *axes;
+    const std::size_t total = study::SweepCaseCount(plan);
+    if (total > kLargeSweep) {
+        const QString text = LargeSweepText(total, SecondsPerCase(*c), std::max(1u, std::thread::hardware_concurrency()));
+        if (!confirmLargeSweep(text)) return;
+    }
+    std::vector<bool> logs;
+    for (int a = 0; a < int(plan.axes.size()); ++a) logs.push_back(sweepSetup->IsLog(a));
     sweepSetup->ShowRunning(true);
     sweepRunner->Start(plan);
-    statusBar()->showMessage(QString("Sweep of %1 cases running…").arg(sweepRunner->Total()));
+    sweepView->Begin(plan.base, plan.axes, logs);
+    statusBar()->showMessage(QString("Sweep of %1 cases running…").arg(total));
+}
+
+double StudyWindow::SecondsPerCase(const study::Case& c) {
+    // One solve of the case timed, and at least a millisecond: a rough guide, which the message says.
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        (void)study::Solve(c);
+    } catch (const std::exception&) {
+    }
+    return std::max(1e-3, double(clock.nsecsElapsed()) * 1e-9);
+}
+
+QString LargeSweepText(std::size_t cases, double secondsPerCase, unsigned threads) {
+    const double seconds = double(cases) * secondsPerCase / std::max(1u, threads);
+    const double megabytes = double(cases) * double(StudySweepModel::BytesPerCase()) / 1e6;
+    const QString time = seconds < 120 ? QString("%1 s").arg(seconds, 0, 'f', 0)
+                         : seconds < 7200 ? QString("%1 min").arg(seconds / 60, 0, 'f', 0)
+                                          : QString("%1 h").arg(seconds / 3600, 0, 'f', 1);
+    return QString("This sweep has %1 cases. It will take about %2 on %3 threads and hold about %4 MB "
+                   "(a guess from one case). Esc stops it at any time and keeps what was computed. Run it?")
+        .arg(QLocale().toString(qulonglong(cases)), time)
+        .arg(threads)
+        .arg(std::max(1.0, megabytes), 0, 'f', 0);
+}
+
+QString StudyWindow::SweepCountText(bool cancelled) const {
+    const StudySweepModel& model = *sweepView->model;
+    const std::size_t failed = model.Failed(), solved = model.Count() - failed;
+    const QString counts = QString("%1 solved, %2 failed").arg(solved).arg(failed);
+    if (sweepRunner->Running()) {
+        return QString("Sweep running: %1 of %2 cases, %3…").arg(model.Count()).arg(sweepRunner->Total()).arg(counts);
+    }
+    if (cancelled) {
+        return QString("Sweep cancelled after %1 of %2 cases: %3.").arg(model.Count()).arg(sweepRunner->Total()).arg(counts);
+    }
+    return QString("Sweep finished: %1 cases, %2.").arg(model.Count()).arg(counts);
 }
 
 void StudyWindow::CancelSweep() { sweepRunner->Cancel(); }
 
 bool StudyWindow::SweepRunning() const { return sweepRunner->Running(); }
 
-void StudyWindow::SweepFinished(bool cancelled) {
+void StudyWindow::SweepFinished(bool cancelled, const QString& error) {
     sweepSetup->ShowRunning(false);
-    std::vector<bool> logs;
-    for (int a = 0; a < int(sweepRunner->Plan().axes.size()); ++a) logs.push_back(sweepSetup->IsLog(a));
-    sweepView->ShowSweep(sweepRunner->Plan().base, sweepRunner->Items(), sweepRunner->Plan().axes, logs);
-    statusBar()->showMessage(cancelled ? QString("Sweep cancelled after %1 of %2 cases.")
-                                             .arg(sweepRunner->Items().size())
-                                             .arg(sweepRunner->Total())
-                                       : QString("Sweep finished: %1 cases.").arg(sweepRunner->Items().size()),
-                             10000);
+    sweepView->Grow(false);
+    if (!error.isEmpty()) {
+        statusBar()->showMessage("The sweep stopped: " + error);
+        return;
+    }
+    statusBar()->showMessage(SweepCountText(cancelled));
 }
 
 // ---------------------------------------------------------------- compare
@@ -271,7 +325,7 @@ void StudyWindow::PinCurrent() {
     const QString name = QString("Pin %1").arg(++pinsMade_);
     const StudyUnit speed = inputs->Field("process.speed")->Unit();
     const StudyUnit length = inputs->Field("blade.length")->Unit();
-    pins_.push_back({name, PinColour(pinsMade_ - 1), outcome_.result, outcome_.profiles});
+    pins_.push_back({name, PinColour(pinsMade_ - 1), PinPenStyle(pinsMade_ - 1), outcome_.result, outcome_.profiles});
     pinChooser->addItem(QString("%1: L %2 %3, H0 %4 %5, U %6 %7, Hp %8 %5")
                             .arg(name, ShortText(r.inputs.blade.length, length), length.name,
                                  ShortText(r.exit_gap, gap), gap.name, ShortText(r.inputs.process.speed, speed),
@@ -327,6 +381,8 @@ bool StudyWindow::OpenCase(const QString& file, QString* error) {
     } catch (const std::exception& failure) {
         return Failed("Open case", QString::fromStdString(failure.what()), error);
     }
+    CancelSweep();
+    sweepView->Clear();
     inputs->ShowCase(read.c);
     inputs->SetTablePath(read.tableFile);
     for (int a = 0; a < 2; ++a) {

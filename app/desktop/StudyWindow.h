@@ -5,6 +5,7 @@
 // and pinned results to compare; case files opened and saved.
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,7 +52,11 @@ public:
     // No solve waits or runs.
     bool Settled() const;
 
+    // Runs the sweep set up; above kLargeSweep cases only when
+    // confirmLargeSweep (a question to the user) agrees to LargeSweepText.
     void RunSweep();
+    static constexpr std::size_t kLargeSweep = 100000;
+    std::function<bool(const QString&)> confirmLargeSweep;
     void CancelSweep();
     bool SweepRunning() const;
 
@@ -100,7 +105,9 @@ private:
     // Puts `message` into *error, or in a message box when error is null; false.
     bool Failed(const QString& action, const QString& message, QString* error);
     void ShowHelp();
-    void SweepFinished(bool cancelled);
+    void SweepFinished(bool cancelled, const QString& error);
+    QString SweepCountText(bool cancelled) const;
+    static double SecondsPerCase(const study::Case& c);
 
     StudySolveRunner* runner_;
     StudyOutcome outcome_;
@@ -110,5 +117,9 @@ private:
     QMenu* recentMenu_ = nullptr;
     QScrollArea* inputScroll_ = nullptr;
 };
+
+// The warning before a sweep of `cases` cases: its estimated time on
+// `threads` threads and its memory.
+QString LargeSweepText(std::size_t cases, double secondsPerCase, unsigned threads);
 
 }  // namespace velmora::desktop

@@ -14,10 +14,20 @@
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QValueAxis>
 #include <QLabel>
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "StudyGapPicture.h"
 #include "StudyPressureChart.h"
+#include "StudySweepModel.h"
 #include "StudySweepRunner.h"
 #include "StudySweepSetup.h"
 #include "StudySweepView.h"
@@ -28,6 +38,24 @@
 using namespace velmora;
 using namespace velmora::desktop;
 using namespace velmora::desktop::testing;
+
+namespace {
+
+// The peak resident memory of this process (VmHWM), MB.
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmHWM:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 class StudyWindowSweepTest : public QObject, StudyWindowFixture {
     Q_OBJECT
@@ -43,9 +71,9 @@ private slots:
         window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 7, false);
         QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_R));
         QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
-        QTableWidget* table = window.sweepView->table;
+        QAbstractItemModel* table = window.sweepView->table->model();
         QCOMPARE(table->rowCount(), 7);
-        QCOMPARE(window.sweepSetup->progressBar->value(), 7);
+        QCOMPARE(window.sweepSetup->progressBar->value(), window.sweepSetup->progressBar->maximum());
         // One curve with a point per case, at the speeds in the speed field's unit (m/min).
         QList<QPointF> points = PointsOf(window.sweepView->chartView, "Wet thickness Hp");
         QCOMPARE(points.size(), 7);
@@ -62,16 +90,14 @@ private slots:
         // Sorted by load, largest first: the load grows with the speed.
         int loadColumn = -1;
         for (int col = 0; col < table->columnCount(); ++col) {
-            if (table->horizontalHeaderItem(col)->text().startsWith("Load W")) loadColumn = col;
+            if (table->headerData(col, Qt::Horizontal).toString().startsWith("Load W")) loadColumn = col;
         }
         QVERIFY(loadColumn > 0);
-        table->sortItems(loadColumn, Qt::DescendingOrder);
-        QCOMPARE(table->item(0, 0)->data(Qt::DisplayRole).toDouble(), 0.1 * 60);
-        QCOMPARE(table->item(6, 0)->data(Qt::DisplayRole).toDouble(), 0.01 * 60);
-        for (int r = 1; r < 7; ++r) {
-            QVERIFY(table->item(r - 1, loadColumn)->data(Qt::DisplayRole).toDouble() >
-                    table->item(r, loadColumn)->data(Qt::DisplayRole).toDouble());
-        }
+        window.sweepView->table->sortByColumn(loadColumn, Qt::DescendingOrder);
+        const auto cell = [table](int r, int c) { return table->index(r, c).data(Qt::DisplayRole).toDouble(); };
+        QCOMPARE(cell(0, 0), 0.1 * 60);
+        QCOMPARE(cell(6, 0), 0.01 * 60);
+        for (int r = 1; r < 7; ++r) QVERIFY(cell(r - 1, loadColumn) > cell(r, loadColumn));
 
         // CSV in index order, whatever the table's sorting.
         const QString csv = Path("sweep.csv");
@@ -96,7 +122,7 @@ private slots:
         window.sweepSetup->SetAxis(1, "liquid.viscosity", 1, 10, 3, false);
         window.RunSweep();
         QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
-        QCOMPARE(window.sweepView->table->rowCount(), 27);
+        QCOMPARE(window.sweepView->table->model()->rowCount(), 27);
         QChart* chart = window.sweepView->chartView->chart();
         QVERIFY(qobject_cast<QLogValueAxis*>(chart->axes(Qt::Horizontal).value(0)));
         // A curve for each viscosity, nine points each.
@@ -121,15 +147,181 @@ private slots:
         window.sweepSetup->SetAxis(0, "process.speed", 0.01, 1, 400, true);
         window.sweepSetup->SetAxis(1, "liquid.index", 0.3, 1.5, 400, false);
         QSignalSpy finished(window.sweepRunner, &StudySweepRunner::finished);
+        window.confirmLargeSweep = [](const QString&) { return true; };
         window.RunSweep();
         QVERIFY(window.SweepRunning());
         QVERIFY(!window.sweepSetup->runButton->isEnabled());
         QTest::mouseClick(window.sweepSetup->cancelButton, Qt::LeftButton);
-        QVERIFY(finished.wait(20000));
+        // Stopped during the click, not when the engine's threads get round to it.
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!window.SweepRunning());
         QCOMPARE(finished.front().front().toBool(), true);
-        QVERIFY(window.sweepRunner->Items().size() < 160000);
-        QCOMPARE(window.sweepView->table->rowCount(), int(window.sweepRunner->Items().size()));
+        QVERIFY(window.sweepView->model->Count() < 160000);
+        QCOMPARE(window.sweepView->table->model()->rowCount(), int(window.sweepView->model->Count()));
         QVERIFY(window.sweepSetup->runButton->isEnabled());
+    }
+
+
+    // A scripted 400,000-case sweep cancelled with Esc at 30 %: it stops
+    // within 100 ms with what was computed kept; the event loop never waits
+    // more than 100 ms meanwhile (a 5 ms timer measures the longest gap);
+    // cases reach the table while it runs; the process's peak memory stays
+    // under 300 MB; the next small sweep runs at once.
+    void largeSweepCancelsAtOnceAndStaysResponsive() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 1, 10000, true);
+        window.sweepSetup->SetAxis(1, "blade.exit_gap", 50e-6, 500e-6, 40, false);
+        QString asked;
+        window.confirmLargeSweep = [&](const QString& text) {
+            asked = text;
+            return true;
+        };
+        QElapsedTimer clock;
+        qint64 last = 0, longest = 0;
+        QTimer beat;
+        beat.setInterval(5);
+        connect(&beat, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        std::vector<int> rowsSeen;
+        connect(window.sweepRunner, &StudySweepRunner::progress, [&] {
+            rowsSeen.push_back(window.sweepView->table->model()->rowCount());
+        });
+        clock.start();
+        beat.start();
+        window.RunSweep();
+        QVERIFY2(asked.contains("400000") || asked.contains("400,000"), qPrintable(asked));
+        QVERIFY(window.SweepRunning());
+        QVERIFY(QTest::qWaitFor([&] { return window.sweepView->model->Count() >= 120000; }, 240000));
+        QVERIFY(window.SweepRunning());
+        QElapsedTimer stop;
+        stop.start();
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 100));
+        const qint64 stopped = stop.elapsed();
+        beat.stop();
+        QVERIFY2(stopped <= 100, qPrintable(QString::number(stopped)));
+        QVERIFY2(longest <= 100, qPrintable(QString("longest wait of the event loop: %1 ms").arg(longest)));
+        const std::size_t kept = window.sweepView->model->Count();
+        QVERIFY(kept >= 120000 && kept < 400000);
+        QCOMPARE(window.sweepView->table->model()->rowCount(), int(kept));
+        // Batches reached the table while the sweep ran: many partial counts.
+        QVERIFY(rowsSeen.size() > 10);
+        QVERIFY(std::count_if(rowsSeen.begin(), rowsSeen.end(), [](int n) { return n > 0 && n < 120000; }) > 5);
+        QVERIFY2(window.statusBar()->currentMessage().startsWith(QString("Sweep cancelled after %1 of 400000").arg(kept)),
+                 qPrintable(window.statusBar()->currentMessage()));
+        const double peak = PeakMegabytes();
+        qInfo("stopped in %lld ms with %zu cases; the longest wait of the event loop %lld ms; peak memory %.0f MB",
+              stopped, kept, longest, peak);
+        QVERIFY2(peak < 300, qPrintable(QString("peak resident memory %1 MB").arg(peak)));
+        // Nothing arrives after the stop.
+        QTest::qWait(300);
+        QCOMPARE(window.sweepView->model->Count(), kept);
+
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 75, false);
+        window.sweepSetup->SetAxis(1, {}, 0, 0, 2, false);
+        QElapsedTimer next;
+        next.start();
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        QVERIFY2(next.elapsed() < 3000, qPrintable(QString::number(next.elapsed())));
+        QCOMPARE(window.sweepView->model->Count(), std::size_t(75));
+    }
+
+    // Above 100,000 cases the window asks first, with the time and the
+    // memory; a refusal runs nothing; a smaller sweep does not ask.
+    void largeSweepAsksFirst() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        int asked = 0;
+        window.confirmLargeSweep = [&](const QString&) { return ++asked, false; };
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 1, 400, true);
+        window.sweepSetup->SetAxis(1, "blade.exit_gap", 50e-6, 500e-6, 251, false);  // 100,400 cases
+        window.RunSweep();
+        QCOMPARE(asked, 1);
+        QVERIFY(!window.SweepRunning());
+        QCOMPARE(window.sweepView->model->Count(), std::size_t(0));
+        window.sweepSetup->SetAxis(1, "blade.exit_gap", 50e-6, 500e-6, 250, false);  // 100,000 cases
+        window.RunSweep();
+        QCOMPARE(asked, 1);
+        QVERIFY(window.SweepRunning());
+        window.CancelSweep();
+        QVERIFY(!window.SweepRunning());
+        // 200,000 cases of 10 ms on 4 threads: 500 s; every case held in
+        // BytesPerCase bytes.
+        const QString text = LargeSweepText(200000, 0.01, 4);
+        QVERIFY2(text.contains("about 8 min on 4 threads"), qPrintable(text));
+        const QString megabytes = QString::number(std::llround(200000.0 * double(StudySweepModel::BytesPerCase()) / 1e6));
+        QVERIFY2(text.contains("about " + megabytes + " MB"), qPrintable(text));
+    }
+
+    // Failed cases stay: rows with their reason, triangles on the chart's
+    // lower edge, and counts in the status line. n from 0.1 to 2.5 in steps
+    // of 0.2: 0.1, 2.1, 2.3 and 2.5 lie outside 0.2..2.
+    void failedCasesStayInTableAndChart() {
+        StudyWindow& window = NewWindow();
+        Choose(window.inputs->modelChooser, int(study::LiquidModel::PowerLaw));
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "liquid.index", 0.1, 2.5, 13, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        QAbstractItemModel* table = window.sweepView->table->model();
+        QCOMPARE(table->rowCount(), 13);
+        const int note = table->columnCount() - 1;
+        QList<double> failedAt;
+        for (int r = 0; r < 13; ++r) {
+            const QString text = table->index(r, note).data().toString();
+            if (text.startsWith("Failed: ")) {
+                QVERIFY2(text.contains("between 0.2 and 2"), qPrintable(text));
+                failedAt << table->index(r, 0).data().toDouble();
+            }
+        }
+        std::sort(failedAt.begin(), failedAt.end());
+        QCOMPARE(failedAt.size(), 4);
+        QVERIFY(std::abs(failedAt[0] - 0.1) < 1e-12 && std::abs(failedAt[3] - 2.5) < 1e-12);
+        const QList<QPointF> marks = PointsOf(window.sweepView->chartView, "failed");
+        QCOMPARE(marks.size(), 4);
+        auto* y = qobject_cast<QValueAxis*>(window.sweepView->chartView->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(y);
+        for (const QPointF& p : marks) QCOMPARE(p.y(), y->min());
+        QCOMPARE(PointsOf(window.sweepView->chartView, "Wet thickness Hp").size(), 9);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("Sweep finished: 13 cases, 9 solved, 4 failed."));
+    }
+
+    // Ctrl+C in the table copies every selected cell, rows by lines and
+    // columns by tabs, as shown.
+    void tableCopiesTheWholeSelection() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.05, 5, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        window.sweepView->tabs->setCurrentIndex(1);
+        QTableView* view = window.sweepView->table;
+        QAbstractItemModel* table = view->model();
+        view->selectionModel()->select(QItemSelection(table->index(1, 0), table->index(3, 4)),
+                                       QItemSelectionModel::Select);
+        view->setFocus();
+        QApplication::clipboard()->clear();
+        QTest::keySequence(view, QKeySequence::Copy);
+        QString text = QApplication::clipboard()->text();
+        QVERIFY(text.endsWith('\n'));
+        text.chop(1);
+        const QStringList lines = text.split('\n');
+        QCOMPARE(lines.size(), 3);
+        for (int r = 0; r < 3; ++r) {
+            // Speed, Hp, the two coat weights (empty: no density), flow rate.
+            const QStringList cells = lines[r].split('\t');
+            QCOMPARE(cells.size(), 5);
+            const double speed = 0.02 + 0.01 * r;  // m/s, shown in m/min
+            QCOMPARE(cells[0].toDouble(), speed * 60);
+            QVERIFY(cells[2].isEmpty() && cells[3].isEmpty());
+            // Q = U Hp with Hp = H0 H1 / (H0 + H1) = 5000/6 µm for the default plane gap.
+            QVERIFY(std::abs(cells[4].toDouble() / (speed * 5000e-6 / 6) - 1) < 1e-6);
+        }
     }
 
     // ------------------------------------------------------------ compare
