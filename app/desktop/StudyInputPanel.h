@@ -5,11 +5,13 @@
 #include <QString>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "StudyQuantityField.h"
 #include "StudyResultQuantities.h"
 #include "study/study_case.h"
+#include "study/study_result.h"
 
 class QComboBox;
 class QFormLayout;
@@ -36,6 +38,8 @@ public:
     // without a field, at the group's choice), and all marks cleared.
     void MarkRefused(const QString& key, const QString& reason);
     void ClearMarks();
+    // The newest solved result, from which a switch of mode starts.
+    void SetSolution(std::shared_ptr<const study::Result> result);
 
     StudyQuantityField* Field(const QString& key) const;
     const std::map<QString, StudyQuantityField*>& Fields() const { return fields_; }
@@ -74,10 +78,14 @@ private:
     void AddField(QFormLayout* form, const char* key);
     void ShowRelevantRows();
     void ChooseTable();
+    void CarryViscosity();
+    void CarrySolution();
 
     std::map<QString, StudyQuantityField*> fields_;
     std::map<QString, QFormLayout*> formOf_;
     study::Case base_;  // what the fields do not hold
+    study::LiquidModel shownModel_ = study::LiquidModel::Newtonian;
+    std::shared_ptr<const study::Result> solution_;
 };
 
 }  // namespace velmora::desktop

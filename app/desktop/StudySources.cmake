@@ -7,6 +7,7 @@ target_sources(velmora_desktop PRIVATE
     StudyExport.cpp
     StudyGapPicture.cpp
     StudyInputPanel.cpp
+    StudyNumberText.cpp
     StudyPressureChart.cpp
     StudyProgram.cpp
     StudyQuantities.cpp

@@ -96,7 +96,7 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
 
     connect(inputs, &StudyInputPanel::changed, this, &StudyWindow::InputsChanged);
     connect(inputs, &StudyInputPanel::unitsChanged, this, &StudyWindow::Redraw);
-    connect(sweepSetup, &StudySweepSetup::changed, this, [this] { setWindowModified(true); });
+    connect(sweepSetup, &StudySweepSetup::changed, this, &StudyWindow::UpdateModified);
     connect(runner_, &StudySolveRunner::solved, this, &StudyWindow::Solved);
     connect(runner_, &StudySolveRunner::busyChanged, results, &StudyResultPanel::ShowBusy);
     connect(sweepSetup->runButton, &QPushButton::clicked, this, &StudyWindow::RunSweep);
@@ -120,6 +120,7 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
     if (!restoreGeometry(settings.value("study/geometry").toByteArray())) resize(1366, 740);
     inputs->ShowCase(c ? *c : study_io::DefaultCase().base);
     unpinButton->setEnabled(false);
+    savedText_ = CaseText();
     UpdateTitle();
     Recompute();
 }
@@ -189,8 +190,23 @@ QWidget* StudyWindow::Picture(PictureKind kind) const {
 // ---------------------------------------------------------------- solving
 
 void StudyWindow::InputsChanged() {
-    setWindowModified(true);
     Recompute();
+    UpdateModified();
+}
+
+QString StudyWindow::CaseText() {
+    const std::optional<study::Case> c = inputs->ReadCase();
+    if (!c) return {};
+    const auto axes = sweepSetup->ReadAxes();
+    return QString::fromStdString(study_io::CaseToml(*c, axes ? *axes : std::vector<study::SweepAxis>{})) +
+           inputs->TablePath();
+}
+
+// Modified while the case differs from the one saved (or opened): typing
+// the saved value back clears the mark.
+void StudyWindow::UpdateModified() {
+    const QString text = CaseText();
+    setWindowModified(text.isEmpty() || text != savedText_);
 }
 
 std::optional<study::Case> StudyWindow::CurrentCase() { return inputs->ReadCase(); }
@@ -199,6 +215,7 @@ void StudyWindow::Recompute() {
     const std::optional<study::Case> c = inputs->ReadCase();
     if (!c) {
         runner_->Drop();
+        inputs->SetSolution(nullptr);
         outcome_ = {};
         results->ShowNothing("Not computed: a value cannot be used (see the marked field).");
         Redraw();
@@ -212,9 +229,11 @@ bool StudyWindow::Settled() const { return runner_->Idle(); }
 void StudyWindow::Solved(const StudyOutcome& outcome) {
     if (outcome.result) {
         inputs->ClearMarks();
+        inputs->SetSolution(outcome.result);
         outcome_ = outcome;
     } else {
         inputs->MarkRefused(outcome.refusedKey, outcome.reason);
+        inputs->SetSolution(nullptr);
         outcome_ = {};
         outcome_.refusedKey = outcome.refusedKey;
         outcome_.reason = "Not computed: " + outcome.reason;
@@ -352,6 +371,7 @@ void StudyWindow::SetCasePath(const QString& file) {
         AddRecentCase(file);
         FillRecentMenu();
     }
+    savedText_ = CaseText();
     setWindowModified(false);
     UpdateTitle();
 }

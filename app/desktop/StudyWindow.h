@@ -97,6 +97,9 @@ private:
     void Redraw();
     void SetCasePath(const QString& file);
     void UpdateTitle();
+    void UpdateModified();
+    // The case and its sweep as a case file holds them (empty while a value is refused).
+    QString CaseText();
     void FillRecentMenu();
     bool Save();
     bool SaveAs();
@@ -114,6 +117,7 @@ private:
     std::vector<StudyShown> pins_;
     int pinsMade_ = 0;
     QString casePath_;
+    QString savedText_;
     QMenu* recentMenu_ = nullptr;
     QScrollArea* inputScroll_ = nullptr;
 };
