@@ -25,13 +25,13 @@
 #include <fstream>
 #include <string>
 
-#include "StudyGapPicture.h"
-#include "StudyPressureChart.h"
-#include "StudySweepModel.h"
-#include "StudySweepRunner.h"
-#include "StudySweepSetup.h"
-#include "StudySweepView.h"
-#include "StudyVelocityPanel.h"
+#include "desktop/study/StudyGapPicture.h"
+#include "desktop/study/StudyPressureChart.h"
+#include "desktop/study/StudySweepRunner.h"
+#include "desktop/study/StudySweepSetup.h"
+#include "desktop/study/StudySweepView.h"
+#include "desktop/study/StudyVelocityPanel.h"
+#include "desktop/study/StudySweepModel.h"
 
 #include "study_window_fixture.h"
 
