@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
+#include <QtCharts/QChart>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -13,7 +15,9 @@
 
 #include "desktop/viewer/ResultViewer.h"
 #include "desktop/study/StudyProgram.h"
+#include "desktop/study/StudySweepModel.h"
 #include "desktop/study/StudySweepSetup.h"
+#include "desktop/study/StudySweepView.h"
 #include "calculator/app_state.h"
 #include "report/result_reader.h"
 #include "calculator/run_command.h"
@@ -91,6 +95,60 @@ private slots:
         // Remembered: the last case and the recent list.
         QCOMPARE(QSettings().value("study/lastCase").toString(), file);
         QCOMPARE(QSettings().value("study/recent").toStringList().value(0), file);
+    }
+
+    // A value typed in a unit other than SI is saved as the decimal meant
+    // (18 m/min is 0.3 m/s, not 0.30000000000000004), and reads back to the
+    // same double; typing the saved value back clears the modified mark.
+    void savedValuesAreTheShortestAndTheMarkFollowsThem() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        ChooseUnit(window, "process.speed", "m/min");
+        Type(window, "process.speed", "18");
+        ChooseUnit(window, "blade.length", "mm");
+        Type(window, "blade.length", "35");
+        QVERIFY(Settle(window));
+        const QString file = Path("typed.toml");
+        QString error;
+        QVERIFY2(window.SaveCaseAs(file, &error), qPrintable(error));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(saved.readAll());
+        QVERIFY2(!text.contains("000000"), qPrintable(text));
+        const study_io::CaseFile read = study_io::ReadCaseFile(file.toStdString());
+        QCOMPARE(read.base.process.speed, 0.3);
+        QCOMPARE(read.base.blade.length, 0.035);
+
+        QVERIFY(!window.isWindowModified());
+        Type(window, "blade.length", "36");
+        QVERIFY(window.isWindowModified());
+        Type(window, "blade.length", "35");
+        QVERIFY(!window.isWindowModified());
+        Type(window, "blade.length", "35.0");
+        QVERIFY(!window.isWindowModified());
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 7, false);
+        emit window.sweepSetup->changed();
+        QVERIFY(window.isWindowModified());
+    }
+
+    // Opening a case leaves nothing of the sweep of the case before.
+    void openingACaseClearsTheSweep() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 7, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        QCOMPARE(window.sweepView->table->model()->rowCount(), 7);
+        QVERIFY(!window.sweepView->chartView->chart()->series().isEmpty());
+        const QString file = Path("other.toml");
+        study::Case other = DefaultCase();
+        other.blade.length = 0.03;
+        Write(file, QByteArray::fromStdString(study_io::CaseToml(other, {})));
+        QString error;
+        QVERIFY2(window.OpenCase(file, &error), qPrintable(error));
+        QCOMPARE(window.sweepView->table->model()->rowCount(), 0);
+        QVERIFY(window.sweepView->chartView->chart()->series().isEmpty());
+        QVERIFY(!window.sweepView->exportButton->isEnabled());
     }
 
     void aTabulatedGapIsReadSavedAndReopened() {
