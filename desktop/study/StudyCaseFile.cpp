@@ -1,9 +1,9 @@
 #include "desktop/study/StudyCaseFile.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 #include <cmath>
 #include <stdexcept>
 
@@ -63,7 +63,7 @@ bool LooksLogarithmic(const std::vector<double>& values) {
     return std::abs(middle - logMiddle) < std::abs(middle - linearMiddle);
 }
 
-QStringList RecentCases() { return QSettings().value("study/recent").toStringList(); }
+QStringList RecentCases() { return ProgramSettings().value("study/recent").toStringList(); }
 
 void AddRecentCase(const QString& file) {
     QStringList recent = RecentCases();
@@ -71,7 +71,7 @@ void AddRecentCase(const QString& file) {
     recent.removeAll(path);
     recent.prepend(path);
     while (recent.size() > RecentCount) recent.removeLast();
-    QSettings().setValue("study/recent", recent);
+    ProgramSettings().setValue("study/recent", recent);
 }
 
 }  // namespace velmora::desktop

@@ -235,7 +235,7 @@ QChartView* NewStudyChartView(QChart* chart) {
     chart->setMargins(QMargins(4, 4, 4, 4));
     auto* view = new StudyChartView(chart);
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(260, 180);
+    view->setMinimumSize(260, 160);
     return view;
 }
 

@@ -1,10 +1,10 @@
 #include "desktop/study/StudyQuantityField.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -56,7 +56,7 @@ StudyQuantityField::StudyQuantityField(const StudyQuantity& quantity, QWidget* p
     layout->setColumnStretch(0, 1);
     setFocusProxy(valueEdit);
 
-    const QString remembered = QSettings().value(SettingsKey(quantity), quantity.default_unit).toString();
+    const QString remembered = ProgramSettings().value(SettingsKey(quantity), quantity.default_unit).toString();
     const int index = unitChooser->findText(remembered);
     unitChooser->setCurrentIndex(index >= 0 ? index : std::max(0, unitChooser->findText(quantity.default_unit)));
     shownUnit_ = Unit();
@@ -80,7 +80,7 @@ void StudyQuantityField::UnitChosen() {
         valueEdit->setText(ValueText(ToSi(*value, shownUnit_.to_si), unit));
     }
     shownUnit_ = unit;
-    QSettings().setValue(SettingsKey(quantity_), unit.name);
+    ProgramSettings().setValue(SettingsKey(quantity_), unit.name);
 }
 
 StudyQuantityField::Reading StudyQuantityField::Read() const {
@@ -92,6 +92,15 @@ StudyQuantityField::Reading StudyQuantityField::Read() const {
     const NumberReading number = ReadNumber(text);
     if (!number.value) return {std::nullopt, number.reason};
     return {ToSi(*number.value, Unit().to_si), {}};
+}
+
+std::optional<double> StudyQuantityField::ReadWithUnit(const QString& text) const {
+    for (const StudyUnit& unit : UnitsOf(quantity_.kind)) {
+        if (unit.name.isEmpty() || !text.endsWith(unit.name)) continue;
+        const NumberReading number = ReadNumber(text.chopped(unit.name.size()));
+        if (number.value) return ToSi(*number.value, unit.to_si);
+    }
+    return std::nullopt;
 }
 
 void StudyQuantityField::Show(std::optional<double> si) {

@@ -1,7 +1,10 @@
 #include "desktop/study/StudyWindow.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QClipboard>
+#include <QTableView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -17,14 +20,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
 #include <thread>
+#include <tuple>
 
+#include "desktop/study/StudyChartSupport.h"
+#include "desktop/study/StudyNumberText.h"
 #include "desktop/study/StudyCaseFile.h"
 #include "desktop/study/StudyExport.h"
 #include "desktop/study/StudyGapPicture.h"
@@ -116,11 +121,12 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
         return QMessageBox::question(this, "Large sweep", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
                QMessageBox::Yes;
     };
-    QSettings settings;
+    ProgramSettings settings;
     if (!restoreGeometry(settings.value("study/geometry").toByteArray())) resize(1366, 740);
     inputs->ShowCase(c ? *c : study_io::DefaultCase().base);
     unpinButton->setEnabled(false);
     savedText_ = CaseText();
+    shownCase_ = inputs->ReadCase();
     UpdateTitle();
     Recompute();
 }
@@ -148,11 +154,18 @@ QWidget* StudyWindow::CreatePictures() {
 
 void StudyWindow::CreateMenus() {
     QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&New case", QKeySequence(Qt::CTRL | Qt::Key_N), this, [this] {
+        if (MaySave()) NewCase();
+    });
     file->addAction("&Open case…", QKeySequence::Open, this, &StudyWindow::Open);
     recentMenu_ = file->addMenu("Open &recent");
     FillRecentMenu();
     file->addAction("&Save case", QKeySequence::Save, this, &StudyWindow::Save);
-    file->addAction("Save case &as…", QKeySequence::SaveAs, this, &StudyWindow::SaveAs);
+    QAction* saveAs = file->addAction("Save case &as…", this, &StudyWindow::SaveAs);
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    const QKeySequence ctrlShiftS(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    if (!saveAsKeys.contains(ctrlShiftS)) saveAsKeys.prepend(ctrlShiftS);
+    saveAs->setShortcuts(saveAsKeys);
     file->addSeparator();
     QMenu* exports = file->addMenu("&Export picture");
     const std::pair<PictureKind, const char*> pictures[] = {
@@ -166,6 +179,14 @@ void StudyWindow::CreateMenus() {
     file->addAction("Export sweep table as &CSV…", this, [this] { sweepView->exportButton->click(); });
     file->addSeparator();
     file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
+    file->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), qApp, &QApplication::closeAllWindows);
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    undoAction = edit->addAction("&Undo", QKeySequence::Undo, this, &StudyWindow::Undo);
+    undoAction->setEnabled(false);
+    edit->addSeparator();
+    edit->addAction("&Copy", QKeySequence::Copy, this, &StudyWindow::CopyFocused);
+    edit->addAction("&Paste", QKeySequence::Paste, this, &StudyWindow::PasteFocused);
 
     QMenu* study = menuBar()->addMenu("&Study");
     study->addAction("&Run sweep", QKeySequence(Qt::CTRL | Qt::Key_R), this, &StudyWindow::RunSweep);
@@ -190,8 +211,98 @@ QWidget* StudyWindow::Picture(PictureKind kind) const {
 // ---------------------------------------------------------------- solving
 
 void StudyWindow::InputsChanged() {
+    // One step of undo for each run of changes to one field, and for each choice.
+    QWidget* source = QApplication::focusWidget();
+    const std::optional<study::Case> c = inputs->ReadCase();
+    const auto choices = [](const study::Case& k) {
+        return std::make_tuple(k.blade.shape, k.blade.angle.has_value(), k.liquid.model, k.process.mode,
+                               k.process.target_unknown);
+    };
+    const bool chosen = c && shownCase_ && choices(*c) != choices(*shownCase_);
+    if (shownCase_ && (source != lastSource_ || !source || chosen)) {
+        undoSteps_.push_back(*shownCase_);
+        if (undoSteps_.size() > 100) undoSteps_.erase(undoSteps_.begin());
+    }
+    lastSource_ = chosen ? nullptr : source;
+    if (c) shownCase_ = c;
+    undoAction->setEnabled(!undoSteps_.empty());
     Recompute();
     UpdateModified();
+}
+
+void StudyWindow::Undo() {
+    if (undoSteps_.empty()) return;
+    const study::Case c = undoSteps_.back();
+    undoSteps_.pop_back();
+    inputs->ShowCase(c);
+    shownCase_ = c;
+    lastSource_ = nullptr;
+    undoAction->setEnabled(!undoSteps_.empty());
+    Recompute();
+    UpdateModified();
+}
+
+void StudyWindow::NewCase() {
+    CancelSweep();
+    sweepView->Clear();
+    inputs->ShowCase(study_io::DefaultCase().base);
+    inputs->SetTablePath({});
+    sweepSetup->SetAxis(1, {}, 0, 0, 2, false);
+    undoSteps_.clear();
+    undoAction->setEnabled(false);
+    shownCase_ = inputs->ReadCase();
+    casePath_.clear();
+    SetCasePath({});
+    Recompute();
+}
+
+// Copy and paste of values: a field's value goes out with its unit
+// ("2.4 m/min") and comes in converted to the field's unit; the sweep
+// table copies its selection, a chart its picture.
+void StudyWindow::CopyFocused() {
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (auto* field = qobject_cast<StudyQuantityField*>(w)) {
+            QApplication::clipboard()->setText(
+                QString("%1 %2").arg(field->valueEdit->text().trimmed(), field->Unit().name).trimmed());
+            return;
+        }
+        if (w == static_cast<QWidget*>(sweepView->table)) {
+            QApplication::clipboard()->setText(sweepView->SelectionText());
+            return;
+        }
+        if (auto* chart = qobject_cast<StudyChartView*>(w)) {
+            chart->CopyImage();
+            return;
+        }
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->copy();
+}
+
+void StudyWindow::PasteFocused() {
+    QWidget* focus = QApplication::focusWidget();
+    StudyQuantityField* field = nullptr;
+    for (QWidget* w = focus; w && !field; w = w->parentWidget()) field = qobject_cast<StudyQuantityField*>(w);
+    const QString text = QApplication::clipboard()->text().trimmed();
+    if (field) {
+        const NumberReading number = ReadNumber(text);
+        if (!number.value) {
+            // A value with its unit, as a case file writes it: converted.
+            try {
+                const std::optional<double> si = field->ReadWithUnit(text);
+                if (si) {
+                    field->Show(*si);
+                    emit field->edited();
+                    return;
+                }
+            } catch (const std::exception&) {
+            }
+        }
+        field->valueEdit->setText(text);
+        emit field->edited();
+        return;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->paste();
 }
 
 QString StudyWindow::CaseText() {
@@ -367,7 +478,7 @@ void StudyWindow::Unpin(int index) {
 void StudyWindow::SetCasePath(const QString& file) {
     casePath_ = file;
     if (!file.isEmpty()) {
-        QSettings().setValue("study/lastCase", file);
+        ProgramSettings().setValue("study/lastCase", file);
         AddRecentCase(file);
         FillRecentMenu();
     }
@@ -403,6 +514,8 @@ bool StudyWindow::OpenCase(const QString& file, QString* error) {
     }
     CancelSweep();
     sweepView->Clear();
+    undoSteps_.clear();
+    undoAction->setEnabled(false);
     inputs->ShowCase(read.c);
     inputs->SetTablePath(read.tableFile);
     for (int a = 0; a < 2; ++a) {
@@ -415,6 +528,7 @@ bool StudyWindow::OpenCase(const QString& file, QString* error) {
         }
     }
     SetCasePath(file);
+    shownCase_ = inputs->ReadCase();
     Recompute();
     return true;
 }
@@ -473,7 +587,7 @@ void StudyWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     sweepRunner->Cancel();
-    QSettings().setValue("study/geometry", saveGeometry());
+    ProgramSettings().setValue("study/geometry", saveGeometry());
     event->accept();
 }
 

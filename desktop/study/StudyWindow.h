@@ -13,6 +13,7 @@
 #include "desktop/study/StudySolveRunner.h"
 #include "study/study.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -84,6 +85,15 @@ public:
     QPushButton* pinButton;
     QPushButton* unpinButton;
     QComboBox* pinChooser;
+    QAction* undoAction;
+
+    // Undoes the last change of any field or choice (a run of typing in one
+    // field is one change).
+    void Undo();
+    // The default case, untitled, with nothing of the previous one.
+    void NewCase();
+    void CopyFocused();
+    void PasteFocused();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -118,6 +128,9 @@ private:
     int pinsMade_ = 0;
     QString casePath_;
     QString savedText_;
+    std::vector<study::Case> undoSteps_;
+    std::optional<study::Case> shownCase_;  // the case as last read, for undo
+    QWidget* lastSource_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QScrollArea* inputScroll_ = nullptr;
 };

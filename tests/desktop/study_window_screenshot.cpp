@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSettings>
+#include "desktop/common/ProgramSettings.h"
 #include <QTest>
 #include <cstdio>
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE.png\n", argv[0]);
         return 2;
     }
-    QSettings().clear();
+    ProgramSettings().clear();
     StudyWindow window;
     window.setGeometry(window.screen()->availableGeometry());
     window.show();
