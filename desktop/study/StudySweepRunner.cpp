@@ -2,6 +2,9 @@
 
 #include <QTimer>
 #include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "desktop/study/StudySweepCsv.h"
 #include "desktop/study/StudySweepModel.h"
@@ -47,7 +50,13 @@ bool StudySweepRunner::Start(const study::SweepPlan& plan) {
     shared_ = std::make_shared<Shared>();
     running_ = true;
     emit progress(0, qint64(total_));
-    worker_ = std::thread([shared = shared_, spool, columns, plan] {
+    study::SweepPlan run = plan;
+    // One core left to the window, and the sweep's threads (which inherit
+    // this thread's priority) below it, so that the window repaints on time
+    // however busy the machine is.
+    if (run.threads == 0) run.threads = std::max(1u, std::thread::hardware_concurrency() - 1);
+    worker_ = std::thread([shared = shared_, spool, columns, plan = run] {
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
         try {
             study::Sweep(
                 plan,

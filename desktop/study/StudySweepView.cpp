@@ -158,7 +158,9 @@ void StudySweepView::Begin(const study::Case& base, const std::vector<study::Swe
 
 void StudySweepView::Grow(bool running) {
     exportButton->setEnabled(!running && HasSweep());
-    if (running && Clock().elapsed() - lastDrawn_ < kChartInterval) return;
+    // The first cases are drawn at once, while the chart is still light;
+    // later ones at most every kChartInterval ms.
+    if (running && drawn_ > 0 && Clock().elapsed() - lastDrawn_ < kChartInterval) return;
     AddCases(drawn_, model->Count());
 }
 
