@@ -49,11 +49,11 @@ void SetStudyRange(QAbstractAxis* axis, double low, double high) {
         if (!(low > 0)) low = high > 0 ? high / 10 : 1, high = std::max(high, low * 10);
         if (high <= low * (1 + 1e-9)) low /= 1.05, high *= 1.05;
         const double ratio = high / low;
-        // Ticks sit at powers of the base: over less than a decade the base
-        // shrinks so that at least three labelled ticks fall inside.
-        const double base = ratio >= 30 ? 10.0 : ratio >= 4 ? 2.0 : std::pow(ratio, 1.0 / 3.0);
+        // Ticks sit at powers of the base, and a base b leaves at least three
+        // inside when the range spans b cubed: 10, else 2, else the cube root.
+        const double base = ratio >= 1000 ? 10.0 : ratio >= 8 ? 2.0 : std::cbrt(ratio);
         log->setBase(base);
-        log->setLabelFormat(ratio >= 4 ? "%.3g" : "%.4g");
+        log->setLabelFormat(ratio >= 8 ? "%.3g" : "%.4g");
         // A little room so that the end points are not on the frame.
         const double margin = std::pow(ratio, 0.02);
         log->setRange(low / margin, high * margin);

@@ -11,8 +11,11 @@ namespace velmora::desktop {
 QColor CurrentColour() { return QColor(0x00, 0x72, 0xB2); }
 
 QColor PinColour(int index) {
-    static const QColor colours[] = {QColor(0xD5, 0x5E, 0x00), QColor(0x00, 0x9E, 0x73), QColor(0xCC, 0x79, 0xA7),
-                                     QColor(0xE6, 0x9F, 0x00), QColor(0x56, 0xB4, 0xE9), QColor(0x00, 0x00, 0x00)};
+    // The first three stay far apart from each other and from the current
+    // blue also for a red-green colour-blind eye; beyond them the dash
+    // patterns tell pins apart.
+    static const QColor colours[] = {QColor(0xD5, 0x5E, 0x00), QColor(0x00, 0x9E, 0x73), QColor(0x00, 0x00, 0x00),
+                                     QColor(0xCC, 0x79, 0xA7), QColor(0x56, 0xB4, 0xE9), QColor(0xE6, 0x9F, 0x00)};
     return colours[index % int(std::size(colours))];
 }
 

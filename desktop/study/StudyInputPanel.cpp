@@ -322,7 +322,7 @@ void StudyInputPanel::ClearMarks() {
     caseReason->hide();
 }
 
-QString StudyInputPanel::ConditionsText() const {
+QString StudyInputPanel::ConditionsText(const std::map<QString, QString>& replaced) const {
     QStringList parts;
     parts << "blade " + shapeChooser->currentText().toLower() << "liquid " + modelChooser->currentText().toLower()
           << "mode " + modeChooser->currentText().toLower();
@@ -330,6 +330,10 @@ QString StudyInputPanel::ConditionsText() const {
         const StudyQuantityField* field = Field(quantity.key);
         const QString text = field->valueEdit->text().trimmed();
         if (field->isHidden() || text.isEmpty()) continue;
+        if (const auto found = replaced.find(quantity.key); found != replaced.end()) {
+            parts << QString("%1 %2").arg(quantity.symbol, found->second);
+            continue;
+        }
         parts << QString("%1 = %2 %3").arg(quantity.symbol, text, field->Unit().name).trimmed();
     }
     return parts.join(", ");

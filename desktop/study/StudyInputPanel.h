@@ -47,7 +47,9 @@ public:
     StudyUnit DisplayUnit(const ResultQuantity& result) const;
 
     // The conditions as shown, in one line: "blade plane, ..., L = 40 mm, ...".
-    QString ConditionsText() const;
+    // `replaced` gives the text after the symbol of quantities shown otherwise
+    // (the swept ones: "from 1 to 10 mm/s in 7 steps").
+    QString ConditionsText(const std::map<QString, QString>& replaced = {}) const;
 
     // The tabulated gap's CSV file (shape "table"), as typed.
     QString TablePath() const;

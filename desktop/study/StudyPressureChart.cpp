@@ -10,14 +10,13 @@
 
 namespace velmora::desktop {
 
-StudyPressureChart::StudyPressureChart(QWidget* parent) : QChartView(parent) {
-    auto* chart = new QChart;
+StudyPressureChart::StudyPressureChart(QWidget* parent) : StudyChartView(new QChart, parent) {
+    QChart* chart = this->chart();
     chart->setTitle("Pressure along the blade");
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
-    setMinimumSize(260, 200);
+    setMinimumSize(260, 160);
     xAxis_ = AddValueAxis(chart, Qt::AlignBottom, "x");
     pAxis_ = AddValueAxis(chart, Qt::AlignLeft, "p");
 }

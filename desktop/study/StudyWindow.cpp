@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QClipboard>
 #include <QTableView>
+#include <QTableWidget>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -14,6 +15,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <map>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -30,6 +32,7 @@
 
 #include "desktop/study/StudyChartSupport.h"
 #include "desktop/study/StudyNumberText.h"
+#include "desktop/study/StudyPinCompare.h"
 #include "desktop/study/StudyCaseFile.h"
 #include "desktop/study/StudyExport.h"
 #include "desktop/study/StudyGapPicture.h"
@@ -141,6 +144,11 @@ QWidget* StudyWindow::CreatePictures() {
     velocityPanel->chartView->setObjectName("velocityChart");
     sweepView = new StudySweepView(*inputs);
     sweepView->chartView->setObjectName("sweepChart");
+    compareTable = new QTableWidget;
+    compareTable->setObjectName("compareTable");
+    compareTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    compareTable->setToolTip("Every result of the current case and of the pins, with each pin's difference in per cent");
+    sweepView->tabs->addTab(compareTable, "Compare pins");
     auto* pictures = new QWidget;
     auto* grid = new QGridLayout(pictures);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -173,7 +181,7 @@ void StudyWindow::CreateMenus() {
     for (const auto& [kind, text] : pictures) {
         exports->addAction(text, this, [this, kind = kind] {
             static const char* names[] = {"pressure", "gap", "velocity", "sweep"};
-            ExportPictureInteractively(this, Picture(kind), ConditionsCaption(), names[kind]);
+            ExportPictureInteractively(this, Picture(kind), ConditionsCaption(kind), names[kind]);
         });
     }
     file->addAction("Export sweep table as &CSV…", this, [this] { sweepView->exportButton->click(); });
@@ -354,6 +362,16 @@ void StudyWindow::Solved(const StudyOutcome& outcome) {
 }
 
 void StudyWindow::Redraw() {
+    // Each pin is named by the inputs in which it differs from the current case.
+    std::optional<study::Case> current;
+    if (outcome_.result) current = outcome_.result->inputs;
+    const InputUnit inputUnit = [this](const QString& key) { return inputs->Field(key)->Unit(); };
+    for (std::size_t p = 0; p < pins_.size(); ++p) {
+        const QString differs = current && pins_[p].result
+                                    ? DifferingInputs(pins_[p].result->inputs, *current, inputUnit)
+                                    : QString("no current result");
+        pins_[p].name = QString("Pin %1: %2").arg(pinNumbers_[p]).arg(differs);
+    }
     std::vector<StudyShown> shown{{"Current", CurrentColour(), Qt::SolidLine, outcome_.result, outcome_.profiles}};
     shown.insert(shown.end(), pins_.begin(), pins_.end());
     const StudyDisplayUnits units{inputs->Field("blade.length")->Unit(), inputs->Field("blade.exit_gap")->Unit(),
@@ -365,6 +383,7 @@ void StudyWindow::Redraw() {
     sweepView->ShowPins(shown);
     sweepView->Redraw();
     results->Redraw();
+    FillCompareTable(compareTable, shown, [this](const ResultQuantity& r) { return inputs->DisplayUnit(r); });
 }
 
 // ---------------------------------------------------------------- sweeps
@@ -456,6 +475,7 @@ void StudyWindow::PinCurrent() {
     const StudyUnit speed = inputs->Field("process.speed")->Unit();
     const StudyUnit length = inputs->Field("blade.length")->Unit();
     pins_.push_back({name, PinColour(pinsMade_ - 1), PinPenStyle(pinsMade_ - 1), outcome_.result, outcome_.profiles});
+    pinNumbers_.push_back(pinsMade_);
     pinChooser->addItem(QString("%1: L %2 %3, H0 %4 %5, U %6 %7, Hp %8 %5")
                             .arg(name, ShortText(r.inputs.blade.length, length), length.name,
                                  ShortText(r.exit_gap, gap), gap.name, ShortText(r.inputs.process.speed, speed),
@@ -468,6 +488,7 @@ void StudyWindow::PinCurrent() {
 void StudyWindow::Unpin(int index) {
     if (index < 0 || index >= int(pins_.size())) return;
     pins_.erase(pins_.begin() + index);
+    pinNumbers_.erase(pinNumbers_.begin() + index);
     pinChooser->removeItem(index);
     unpinButton->setEnabled(!pins_.empty());
     Redraw();
@@ -593,16 +614,31 @@ void StudyWindow::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- captions, export, help
 
-QString StudyWindow::ConditionsCaption() {
+QString StudyWindow::ConditionsCaption(PictureKind kind) {
     const QString name = casePath_.isEmpty() ? QString("Untitled case") : QFileInfo(casePath_).fileName();
-    return QString("Velmora Study, %1: %2").arg(name, inputs->ConditionsText());
+    // The sweep's picture varies its quantities: their ranges, not the values in the fields.
+    std::map<QString, QString> swept;
+    const StudySweepModel& model = *sweepView->model;
+    if (kind == pkSweep) {
+        for (const study::SweepAxis& axis : model.Axes()) {
+            const QString key = QString::fromStdString(axis.key);
+            const StudyUnit unit = inputs->Field(key)->Unit();
+            swept[key] = QString("from %1 to %2 %3 in %4 steps (swept)")
+                             .arg(ShortText(axis.values.front(), unit), ShortText(axis.values.back(), unit), unit.name)
+                             .arg(axis.values.size())
+                             .replace("  ", " ");
+        }
+    }
+    QString text = QString("Velmora Study, %1: %2").arg(name, inputs->ConditionsText(swept));
+    if (kind == pkSweep && !model.Axes().empty()) text += ". " + sweepView->captionLabel->text();
+    return text;
 }
 
 void StudyWindow::ExportPicture(PictureKind kind, const QString& file, QSize size, int dpi) {
     if (QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
-        ExportSvg(RendererOf(Picture(kind)), ConditionsCaption(), file, size);
+        ExportSvg(RendererOf(Picture(kind)), ConditionsCaption(kind), file, size);
     } else {
-        ExportPng(RendererOf(Picture(kind)), ConditionsCaption(), file, size, dpi);
+        ExportPng(RendererOf(Picture(kind)), ConditionsCaption(kind), file, size, dpi);
     }
 }
 

@@ -15,6 +15,7 @@
 
 class QAction;
 class QComboBox;
+class QTableWidget;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -66,7 +67,8 @@ public:
     const std::vector<StudyShown>& Pins() const { return pins_; }
 
     // The case's conditions in one paragraph, for the captions of exports.
-    QString ConditionsCaption();
+    // For the sweep's picture the swept quantities are given by their range.
+    QString ConditionsCaption(PictureKind kind = pkPressure);
     // Throws std::runtime_error when the file cannot be written.
     void ExportPicture(PictureKind kind, const QString& file, QSize size, int dpi = 96);
     QWidget* Picture(PictureKind kind) const;
@@ -86,6 +88,7 @@ public:
     QPushButton* unpinButton;
     QComboBox* pinChooser;
     QAction* undoAction;
+    QTableWidget* compareTable;
 
     // Undoes the last change of any field or choice (a run of typing in one
     // field is one change).
@@ -125,6 +128,7 @@ private:
     StudySolveRunner* runner_;
     StudyOutcome outcome_;
     std::vector<StudyShown> pins_;
+    std::vector<int> pinNumbers_;
     int pinsMade_ = 0;
     QString casePath_;
     QString savedText_;

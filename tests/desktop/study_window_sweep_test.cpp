@@ -18,14 +18,23 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QStatusBar>
+#include <QCheckBox>
 #include <QTableView>
+#include <QTableWidget>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QScatterSeries>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <string>
 
+#include "desktop/study/StudyChartSupport.h"
+#include "desktop/study/StudyExport.h"
 #include "desktop/study/StudyGapPicture.h"
+#include "desktop/study/StudyResultPanel.h"
 #include "desktop/study/StudyPressureChart.h"
 #include "desktop/study/StudySweepRunner.h"
 #include "desktop/study/StudySweepSetup.h"
@@ -40,6 +49,25 @@ using namespace velmora::desktop;
 using namespace velmora::desktop::testing;
 
 namespace {
+
+// The CIE76 distance of two colours as a deuteranope sees them: sRGB to
+// linear RGB, the Viénot–Brettel–Mollon projection, then CIELAB.
+double DeuteranopeDistance(const QColor& a, const QColor& b) {
+    const auto lab = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        double r = linear(c.redF()), g = linear(c.greenF()), bl = linear(c.blueF());
+        const double r2 = 0.29275 * r + 0.70725 * g, g2 = 0.29275 * r + 0.70725 * g;
+        const double b2 = -0.02234 * r + 0.02234 * g + bl;
+        r = r2, g = g2, bl = b2;
+        const double X = 0.4124 * r + 0.3576 * g + 0.1805 * bl, Y = 0.2126 * r + 0.7152 * g + 0.0722 * bl,
+                     Z = 0.0193 * r + 0.1192 * g + 0.9505 * bl;
+        const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+        const double fx = f(X / 0.95047), fy = f(Y), fz = f(Z / 1.08883);
+        return std::array<double, 3>{116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+    };
+    const auto p = lab(a), q = lab(b);
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2]));
+}
 
 // The peak resident memory of this process (VmHWM), MB.
 double PeakMegabytes() {
@@ -324,6 +352,210 @@ private slots:
         }
     }
 
+
+    // ------------------------------------------------------------ charts and validity
+
+    // The default sweep of the speed keeps Hp constant (Newtonian, no pond
+    // pressure): drawn as a flat line in the middle of a range of ±5 %
+    // around 833.3 µm with plain tick labels, not as rounding noise.
+    void aFlatSeriesIsDrawnOnASensibleRange() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 9, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        auto* y = qobject_cast<QValueAxis*>(window.sweepView->chartView->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(y);
+        const double hp = 5000.0 / 6;  // µm
+        QVERIFY2(y->min() < hp && y->max() > hp, qPrintable(QString("%1 %2").arg(y->min()).arg(y->max())));
+        QVERIFY(y->max() - y->min() >= 0.05 * hp && y->max() - y->min() <= 0.5 * hp);
+        QVERIFY2(!y->labelFormat().contains('g') && !y->labelFormat().contains('e'), qPrintable(y->labelFormat()));
+    }
+
+    // A log axis over less than a decade still has labelled ticks: its base
+    // leaves at least three powers inside the range. "log y" puts the
+    // result on a log axis too.
+    void logAxesHaveLabelledTicks() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.05, 7, true);  // 0.6 .. 3 m/min
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        QChart* chart = window.sweepView->chartView->chart();
+        auto* x = qobject_cast<QLogValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QVERIFY(x);
+        int inside = 0;
+        for (int k = -60; k <= 60; ++k) {
+            const double tick = std::pow(x->base(), k);
+            if (tick >= x->min() && tick <= x->max()) ++inside;
+        }
+        QVERIFY2(inside >= 3, qPrintable(QString("base %1 over %2..%3").arg(x->base()).arg(x->min()).arg(x->max())));
+        window.sweepView->resultChooser->setCurrentIndex(window.sweepView->resultChooser->findData("load"));
+        window.sweepView->logYCheck->setChecked(true);
+        QVERIFY(qobject_cast<QLogValueAxis*>(chart->axes(Qt::Vertical).value(0)));
+        QCOMPARE(PointsOf(window.sweepView->chartView, "Load W").size(), 7);
+    }
+
+    // Beyond eight curves a colour scale tells them apart (the caption says
+    // how) and the legend keeps to the marks; beyond forty they are thinned.
+    void manyCurvesGetAColourScale() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 5, false);
+        window.sweepSetup->SetAxis(1, "blade.exit_gap", 100e-6, 1000e-6, 12, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        QChart* chart = window.sweepView->chartView->chart();
+        QList<QColor> colours;
+        int shownMarkers = 0;
+        for (QAbstractSeries* s : chart->series()) {
+            auto* line = qobject_cast<QLineSeries*>(s);
+            if (!line || qobject_cast<QScatterSeries*>(s)) continue;
+            colours << line->color();
+            for (QLegendMarker* m : chart->legend()->markers(s)) shownMarkers += m->isVisible();
+        }
+        QCOMPARE(colours.size(), 12);
+        QCOMPARE(shownMarkers, 0);
+        QCOMPARE(colours.front(), ScaleColour(0));
+        QCOMPARE(colours.back(), ScaleColour(1));
+        QVERIFY(window.sweepView->captionLabel->text().contains("colour from dark blue"));
+
+        window.sweepSetup->SetAxis(1, "blade.exit_gap", 100e-6, 1000e-6, 100, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        int curves = 0;
+        for (QAbstractSeries* s : chart->series()) curves += qobject_cast<QLineSeries*>(s) && !qobject_cast<QScatterSeries*>(s);
+        QVERIFY(curves <= int(StudySweepView::kMaxCurves));
+        QVERIFY2(window.sweepView->captionLabel->text().contains(QString("%1 of 100 curves drawn").arg(curves)),
+                 qPrintable(window.sweepView->captionLabel->text()));
+    }
+
+    // The validity of a result said honestly: an unchecked inertia is said,
+    // a widening gap is warned, and the sweep chart marks every case with a
+    // warning or backflow.
+    void validityIsSaidAndMarked() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        QLabel* warnings = window.results->findChild<QLabel*>("result.warnings");
+        QVERIFY(warnings);
+        QVERIFY2(warnings->text().contains("Inertia not checked: no density."), qPrintable(warnings->text()));
+        Type(window, "liquid.density", "1000");
+        QVERIFY(Settle(window));
+        QCOMPARE(warnings->text(), QString("No warnings."));
+        // H1 < H0: the pressure falls below ambient under the blade.
+        Type(window, "blade.inlet_gap", "1000");
+        Type(window, "blade.exit_gap", "1200");
+        QVERIFY(Settle(window));
+        QVERIFY2(warnings->text().contains("the film may split where the pressure falls below ambient"),
+                 qPrintable(warnings->text()));
+
+        window.sweepSetup->SetAxis(0, "blade.exit_gap", 500e-6, 2000e-6, 7, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        // Which cases have a warning or backflow, from the engine itself.
+        study::Case c = *window.CurrentCase();
+        int marked = 0;
+        for (double h0 : study::LinearRange(500e-6, 2000e-6, 7)) {
+            c.blade.exit_gap = h0;
+            const study::Result r = study::Solve(c);
+            marked += !r.warnings.empty() || !r.backflow.empty();
+        }
+        QVERIFY(marked > 0);
+        QCOMPARE(PointsOf(window.sweepView->chartView, "warning or backflow").size(), marked);
+    }
+
+    // The compare table holds every result of the current case and of each
+    // pin with the pin's difference in per cent, checked against the engine.
+    void pinsCompareInATable() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        window.PinCurrent();
+        Type(window, "process.inlet_pressure", "5");  // kPa: Hp now depends on it
+        QVERIFY(Settle(window));
+        QTableWidget* table = window.compareTable;
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->horizontalHeaderItem(0)->text(), QString("Current"));
+        QCOMPARE(table->horizontalHeaderItem(2)->text(), QString::fromUtf8("Δ %"));
+        int loadRow = -1;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            if (table->verticalHeaderItem(r)->text().startsWith("Load W")) loadRow = r;
+        }
+        QVERIFY(loadRow >= 0);
+        study::Case pinned = DefaultCase(), now = DefaultCase();
+        now.process.inlet_pressure = 5000;
+        const double a = study::Solve(pinned).load, b = study::Solve(now).load;
+        QCOMPARE(table->item(loadRow, 2)->text(), QString::number((a - b) / std::abs(b) * 100, 'f', 2));
+        QVERIFY(window.Pins()[0].name.contains("p_in") || window.Pins()[0].name.contains("0 kPa"));
+    }
+
+    // Pins differ in more than colour: each has a dash pattern (four
+    // patterns in turn), and the current colour and those of the first three
+    // pins stay apart for a red-green colour-blind eye (the Viénot, Brettel
+    // and Mollon simulation of deuteranopia, CIE76 ΔE above 40; the issue's
+    // orange and green were 18 apart).
+    void pinsDifferWithoutColour() {
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(PinPenStyle(i) != Qt::SolidLine);
+            for (int j = i + 1; j < 4; ++j) QVERIFY(PinPenStyle(i) != PinPenStyle(j));
+        }
+        std::vector<QColor> colours{CurrentColour()};
+        for (int i = 0; i < 3; ++i) colours.push_back(PinColour(i));
+        for (std::size_t i = 0; i < colours.size(); ++i) {
+            for (std::size_t j = i + 1; j < colours.size(); ++j) {
+                const double d = DeuteranopeDistance(colours[i], colours[j]);
+                QVERIFY2(d > 40, qPrintable(QString("%1 and %2: %3").arg(colours[i].name(), colours[j].name()).arg(d)));
+            }
+        }
+    }
+
+    // Export text keeps its size in points: at 192 dpi the chart is laid out
+    // at half the pixels and drawn twice as large.
+    void exportTextFollowsTheResolution() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        QImage image(1600, 1000, QImage::Format_ARGB32);
+        for (const int dpi : {96, 150, 192}) {
+            image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+            image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+            QPainter painter(&image);
+            QVERIFY(std::abs(ExportScale(painter) - dpi / 96.0) < 0.01);
+        }
+        // The sweep's caption gives the swept quantity's range, not the field's value.
+        window.sweepSetup->SetAxis(0, "blade.inlet_gap", 1000e-6, 5000e-6, 5, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        const QString caption = window.ConditionsCaption(StudyWindow::pkSweep);
+        QVERIFY2(caption.contains(QString::fromUtf8("H1 from 1000 to 5000 µm in 5 steps (swept)")), qPrintable(caption));
+        QVERIFY2(!caption.contains(QString::fromUtf8("H1 = 5000 µm")), qPrintable(caption));
+        QVERIFY(window.ConditionsCaption(StudyWindow::pkPressure).contains(QString::fromUtf8("H1 = 5000 µm")));
+    }
+
+    // The data cursor names the point under the pointer; copy data gives
+    // every series' points.
+    void chartCursorAndDataCopy() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        StudyChartView* view = window.pressureChart;
+        QVERIFY(view);
+        QLineSeries* current = window.pressureChart->currentSeries;
+        const QPointF peak(window.Outcome().result->max_pressure_at * 1000, window.Outcome().result->max_pressure);
+        const QPointF at = view->mapFromScene(view->chart()->mapToScene(view->chart()->mapToPosition(
+            window.pressureChart->peakSeries->points().front(), window.pressureChart->peakSeries)));
+        const QString text = view->CursorText(at);
+        QVERIFY2(text.startsWith("Pmax: x = ") || text.startsWith(current->name() + ": x = "), qPrintable(text));
+        const QString data = view->DataText();
+        QVERIFY(data.count('\n') >= current->count());
+        QVERIFY(data.contains(current->name() + "\t0\t"));
+        (void)peak;
+        // Zoom and reset.
+        auto* x = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+        const double width = x->max() - x->min();
+        view->chart()->zoom(2);
+        QVERIFY(x->max() - x->min() < 0.75 * width);
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(x->max() - x->min(), width);
+    }
+
     // ------------------------------------------------------------ compare
 
     void pinAndUnpin() {
@@ -332,9 +564,12 @@ private slots:
         const QList<QPointF> first = window.pressureChart->currentSeries->points();
         QTest::mouseClick(window.pinButton, Qt::LeftButton);
         QCOMPARE(window.Pins().size(), std::size_t(1));
-        const QString name = window.Pins()[0].name;
+        QCOMPARE(window.Pins()[0].name, QString("Pin 1: same inputs"));
         Type(window, "process.speed", "6");
         QVERIFY(Settle(window));
+        // The label names what differs from the current case: the pin's speed.
+        const QString name = window.Pins()[0].name;
+        QCOMPARE(name, QString("Pin 1: U 2.4 m/min"));
         // The pin keeps its own pressure, in its own colour, beside the new current one.
         QCOMPARE(PointsOf(window.pressureChart, name), first);
         QVERIFY(window.pressureChart->currentSeries->points() != first);
@@ -342,8 +577,7 @@ private slots:
         QCOMPARE(window.pinChooser->count(), 1);
         // The default case: a 40 mm blade, H0 1000 µm, U 40 mm/s = 2.4 m/min
         // and Hp = H0 H1 / (H0 + H1) = 5000/6 µm.
-        QCOMPARE(window.pinChooser->itemText(0),
-                 name + QString::fromUtf8(": L 40 mm, H0 1000 µm, U 2.4 m/min, Hp 833.3 µm"));
+        QCOMPARE(window.pinChooser->itemText(0), QString::fromUtf8("Pin 1: L 40 mm, H0 1000 µm, U 2.4 m/min, Hp 833.3 µm"));
         QTest::mouseClick(window.pinButton, Qt::LeftButton);
         QCOMPARE(window.Pins().size(), std::size_t(2));
         QVERIFY(window.Pins()[0].colour != window.Pins()[1].colour);
@@ -367,9 +601,10 @@ private slots:
             Type(window, "blade.length", lengths[order][0]);
             QVERIFY(Settle(window));
             window.PinCurrent();
-            const QString pin = window.Pins().back().name;
             Type(window, "blade.length", lengths[order][1]);
             QVERIFY(Settle(window));
+            const QString pin = window.Pins().back().name;
+            QVERIFY2(pin.endsWith(": L " + lengths[order][0] + " mm"), qPrintable(pin));
             const double pinned = lengths[order][0].toDouble(), current = lengths[order][1].toDouble();
 
             // Pressure: each curve from its own inlet to its own exit (mm), the
