@@ -22,6 +22,8 @@ QValueAxis* AddValueAxis(QChart* chart, Qt::Alignment side, const QString& title
     auto* axis = new QValueAxis;
     axis->setTitleText(title);
     axis->setLabelFormat("%.4g");
+    // A small chart shows its numbers whole rather than as "…".
+    axis->setTruncateLabels(false);
     chart->addAxis(axis, side);
     return axis;
 }
@@ -32,6 +34,7 @@ QAbstractAxis* AddStudyAxis(QChart* chart, Qt::Alignment side, const QString& ti
     axis->setTitleText(title);
     axis->setLabelFormat("%.3g");
     axis->setMinorTickCount(8);
+    axis->setTruncateLabels(false);
     chart->addAxis(axis, side);
     return axis;
 }

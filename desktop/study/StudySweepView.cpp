@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
@@ -82,9 +83,14 @@ StudySweepView::StudySweepView(const StudyInputPanel& inputs, QWidget* parent) :
     auto* chart = new QChart;
     chart->setTitle("Sweep");
     chartView = NewStudyChartView(chart);
+    chartHelp_ = chartView->toolTip();
     captionLabel = new QLabel;
     captionLabel->setObjectName("sweepCaption");
     captionLabel->setWordWrap(true);
+    QFont small = captionLabel->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    captionLabel->setFont(small);
+    chart->legend()->setFont(small);
     table = new SweepTable(*this);
     table->setObjectName("sweepTable");
     sorted = new QSortFilterProxyModel(this);
@@ -111,6 +117,9 @@ StudySweepView::StudySweepView(const StudyInputPanel& inputs, QWidget* parent) :
     chooserRow->addWidget(logYCheck);
     chartLayout->addLayout(chooserRow);
     chartLayout->addWidget(chartView, 1);
+    // The caption goes with the exported picture and into the chart's
+    // tooltip: in the window the chart needs the height for its ticks.
+    captionLabel->hide();
     chartLayout->addWidget(captionLabel);
     auto* tablePage = new QWidget;
     auto* tableLayout = new QVBoxLayout(tablePage);
@@ -232,8 +241,9 @@ void StudySweepView::DrawChart() {
     points_.clear();
     failedX_.clear();
     warned_.clear();
+    backflow_.clear();
     marksCut_ = false;
-    failedSeries_ = warnedSeries_ = nullptr;
+    failedSeries_ = warnedSeries_ = backflowSeries_ = nullptr;
     drawn_ = 0;
     xLow_ = yLow_ = INFINITY;
     xHigh_ = yHigh_ = -INFINITY;
@@ -247,7 +257,9 @@ void StudySweepView::DrawChart() {
     const StudyQuantity& varied = *FindQuantity(key0);
     const StudyUnit xUnit = inputs_.Field(key0)->Unit();
     const StudyUnit yUnit = inputs_.DisplayUnit(*result);
-    chart->setTitle(QString("%1 against %2").arg(result->label, varied.label));
+    // No title: the chooser above names the result and the caption below
+    // says what is drawn, which leaves the small chart room for its ticks.
+    chart->setTitle({});
     const QString xTitle = AxisTitle(QString("%1 %2").arg(varied.label, varied.symbol), xUnit.name);
     const bool xPositive = std::all_of(axes_[0].values.begin(), axes_[0].values.end(), [](double v) { return v > 0; });
     AddStudyAxis(chart, Qt::AlignBottom, xTitle, logXCheck->isChecked() && xPositive);
@@ -285,8 +297,13 @@ void StudySweepView::DrawChart() {
         // Beyond eight curves their colour scale says which is which, not the legend.
         if (drawnCurves > 8) chart->legend()->markers(series).value(0)->setVisible(false);
     }
+    backflowSeries_ = new QScatterSeries;
+    backflowSeries_->setName("backflow");
+    backflowSeries_->setMarkerSize(5);
+    backflowSeries_->setColor(BackflowColour());
+    backflowSeries_->setBorderColor(BackflowColour());
     warnedSeries_ = new QScatterSeries;
-    warnedSeries_->setName("warning or backflow");
+    warnedSeries_->setName("warning");
     warnedSeries_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
     warnedSeries_->setMarkerSize(9);
     warnedSeries_->setColor(Qt::transparent);
@@ -297,7 +314,7 @@ void StudySweepView::DrawChart() {
     failedSeries_->setMarkerSize(9);
     failedSeries_->setColor(FailureColour());
     failedSeries_->setBorderColor(FailureColour());
-    for (QScatterSeries* s : {warnedSeries_, failedSeries_}) {
+    for (QScatterSeries* s : {backflowSeries_, warnedSeries_, failedSeries_}) {
         chart->addSeries(s);
         AttachStudyAxes(chart, s);
     }
@@ -332,8 +349,9 @@ void StudySweepView::DrawChart() {
     if (xStep_ > 1) {
         caption << QString("every %1. of the %2 values of %3 drawn, and the last").arg(xStep_).arg(inner).arg(varied.symbol);
     }
-    caption << "triangles on the lower edge: failed cases; hollow diamonds: warnings or backflow";
+    caption << "failed cases as triangles on the lower edge, warnings as diamonds, backflow as dots";
     captionLabel->setText(caption.join("; ") + ".");
+    chartView->setToolTip(captionLabel->text() + "\n\n" + chartHelp_);
     AddCases(0, model->Count());
 }
 
@@ -348,7 +366,7 @@ void StudySweepView::AddCases(std::size_t from, std::size_t to) {
     const bool logY = logYCheck->isChecked(), logX = qobject_cast<QLogValueAxis*>(chartView->chart()->axes(Qt::Horizontal).value(0));
     const std::size_t curves = curves_.size();
     std::vector<bool> touched(curves, false);
-    const qsizetype warnedBefore = warned_.size();
+    const qsizetype warnedBefore = warned_.size(), backflowBefore = backflow_.size();
     for (std::size_t row = from; row < to; ++row) {
         const SweepCase& c = model->Case(row);
         const double x = c.varied[0] / xTo;
@@ -364,8 +382,9 @@ void StudySweepView::AddCases(std::size_t from, std::size_t to) {
         if (!std::isfinite(y) || (logY && !(y > 0))) continue;
         xLow_ = std::min(xLow_, x), xHigh_ = std::max(xHigh_, x);
         yLow_ = std::min(yLow_, y), yHigh_ = std::max(yHigh_, y);
-        if (c.flags & (SweepCase::kWarned | SweepCase::kBackflow)) {
-            if (warned_.size() < qsizetype(kMaxMarks)) warned_.append(QPointF(x, y));
+        for (auto [flag, marks] : {std::pair{SweepCase::kWarned, &warned_}, std::pair{SweepCase::kBackflow, &backflow_}}) {
+            if (!(c.flags & flag)) continue;
+            if (marks->size() < qsizetype(kMaxMarks)) marks->append(QPointF(x, y));
             else marksCut_ = true;
         }
         if (!curves_[curve]) continue;
@@ -385,6 +404,7 @@ void StudySweepView::AddCases(std::size_t from, std::size_t to) {
         curves_[curve]->replace(line);
     }
     if (warned_.size() != warnedBefore) warnedSeries_->replace(warned_);
+    if (backflow_.size() != backflowBefore) backflowSeries_->replace(backflow_);
     if (marksCut_ && !captionLabel->text().contains("marked at the first")) {
         captionLabel->setText(captionLabel->text() +
                               QString(" Failures and warnings are marked at the first %1 of each; the table lists all.")
@@ -409,6 +429,10 @@ void StudySweepView::FitAxes() {
     failed.reserve(qsizetype(failedX_.size()));
     for (double fx : failedX_) failed.append(QPointF(fx, bottom));
     failedSeries_->replace(failed);
+    // The legend names only the marks that are drawn.
+    for (QScatterSeries* marks : {backflowSeries_, warnedSeries_, failedSeries_}) {
+        for (QLegendMarker* m : chart->legend()->markers(marks)) m->setVisible(marks->count() > 0);
+    }
 }
 
 void StudySweepView::ExportCsv(const QString& file) const {

@@ -58,7 +58,7 @@ public:
     static constexpr std::size_t kMaxPoints = 500;
     static constexpr int kChartInterval = 250;
     // The most failed and the most warned cases marked on the chart.
-    static constexpr std::size_t kMaxMarks = 2000;
+    static constexpr std::size_t kMaxMarks = 400;
 
     StudySweepModel* model;
     QComboBox* resultChooser;
@@ -89,12 +89,14 @@ private:
     std::vector<std::vector<std::pair<std::size_t, QPointF>>> points_;
     QScatterSeries* failedSeries_ = nullptr;
     QScatterSeries* warnedSeries_ = nullptr;
+    QScatterSeries* backflowSeries_ = nullptr;
     std::vector<double> failedX_;
-    QList<QPointF> warned_;
+    QList<QPointF> warned_, backflow_;
     bool marksCut_ = false;
     std::size_t xStep_ = 1;
     double xLow_, xHigh_, yLow_, yHigh_;
     qint64 lastDrawn_ = 0;
+    QString chartHelp_;
 };
 
 }  // namespace velmora::desktop

@@ -6,11 +6,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
-#include "desktop/common/ProgramSettings.h"
 #include <QTest>
 #include <cstdio>
 
 #include "desktop/Application.h"
+#include "desktop/common/ProgramSettings.h"
 #include "desktop/study/StudyInputPanel.h"
 #include "desktop/study/StudySweepSetup.h"
 #include "desktop/study/StudySweepView.h"

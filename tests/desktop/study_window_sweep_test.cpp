@@ -452,16 +452,18 @@ private slots:
         window.sweepSetup->SetAxis(0, "blade.exit_gap", 500e-6, 2000e-6, 7, false);
         window.RunSweep();
         QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
-        // Which cases have a warning or backflow, from the engine itself.
+        // Which cases have a warning, which backflow, from the engine itself.
         study::Case c = *window.CurrentCase();
-        int marked = 0;
+        int warned = 0, reversed = 0;
         for (double h0 : study::LinearRange(500e-6, 2000e-6, 7)) {
             c.blade.exit_gap = h0;
             const study::Result r = study::Solve(c);
-            marked += !r.warnings.empty() || !r.backflow.empty();
+            warned += !r.warnings.empty();
+            reversed += !r.backflow.empty();
         }
-        QVERIFY(marked > 0);
-        QCOMPARE(PointsOf(window.sweepView->chartView, "warning or backflow").size(), marked);
+        QVERIFY(warned > 0);
+        QCOMPARE(PointsOf(window.sweepView->chartView, "warning").size(), warned);
+        QCOMPARE(PointsOf(window.sweepView->chartView, "backflow").size(), reversed);
     }
 
     // The compare table holds every result of the current case and of each
