@@ -46,6 +46,7 @@ void StudySweepModel::Reset(const std::vector<study::SweepAxis>& axes, std::shar
     axes_ = axes;
     spool_ = std::move(spool);
     cases_ = {};
+    arrivals_ = {};
     values_ = {};
     notes_ = QStringList{QString()};
     noteIds_.clear();
@@ -74,6 +75,7 @@ void StudySweepModel::Append(SweepBatch&& batch) {
             c.note = *found;
         }
         if (c.flags & SweepCase::kFailed) ++failed_;
+        arrivals_.push_back(c.index);
     }
     const auto before = [](const SweepCase& c, std::size_t index) { return c.index < index; };
     for (std::size_t k = 0; k < order.size();) {
@@ -103,6 +105,13 @@ void StudySweepModel::SetColumns(const QStringList& headers, const std::vector<d
     toShown_ = toShown;
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
     if (!cases_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+std::size_t StudySweepModel::RowOfArrival(std::size_t k) const {
+    const std::size_t index = arrivals_[k];
+    return std::size_t(std::lower_bound(cases_.begin(), cases_.end(), index,
+                                        [](const SweepCase& c, std::size_t i) { return c.index < i; }) -
+                       cases_.begin());
 }
 
 void StudySweepModel::WriteCsv(QIODevice& out) const {

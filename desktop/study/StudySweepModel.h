@@ -57,6 +57,10 @@ public:
     // Result `r` of ResultQuantities() of `row`, SI; NaN when not computed.
     double Value(std::size_t row, std::size_t r) const { return values_[row * results_ + r]; }
     QString Note(std::size_t row) const { return notes_[cases_[row].note]; }
+    // The cases in the order they arrived (rows move as earlier cases are
+    // put before them): the k-th arrived case's row.
+    std::size_t Arrived() const { return arrivals_.size(); }
+    std::size_t RowOfArrival(std::size_t k) const;
     const std::vector<study::SweepAxis>& Axes() const { return axes_; }
     // The CSV table of the cases held, in index order. Throws
     // std::runtime_error when it cannot be read back or written.
@@ -73,6 +77,7 @@ private:
     std::vector<study::SweepAxis> axes_;
     std::size_t results_;
     std::vector<SweepCase> cases_;
+    std::vector<std::size_t> arrivals_;  // sweep indices
     std::vector<double> values_;
     QStringList notes_{QString()};
     QHash<QString, std::uint32_t> noteIds_;

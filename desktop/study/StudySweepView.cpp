@@ -170,7 +170,7 @@ void StudySweepView::Grow(bool running) {
     // The first cases are drawn at once, while the chart is still light;
     // later ones at most every kChartInterval ms.
     if (running && drawn_ > 0 && Clock().elapsed() - lastDrawn_ < kChartInterval) return;
-    AddCases(drawn_, model->Count());
+    AddCases(drawn_, model->Arrived());
 }
 
 void StudySweepView::Clear() {
@@ -352,7 +352,7 @@ void StudySweepView::DrawChart() {
     caption << "failed cases as triangles on the lower edge, warnings as diamonds, backflow as dots";
     captionLabel->setText(caption.join("; ") + ".");
     chartView->setToolTip(captionLabel->text() + "\n\n" + chartHelp_);
-    AddCases(0, model->Count());
+    AddCases(0, model->Arrived());
 }
 
 void StudySweepView::AddCases(std::size_t from, std::size_t to) {
@@ -367,7 +367,8 @@ void StudySweepView::AddCases(std::size_t from, std::size_t to) {
     const std::size_t curves = curves_.size();
     std::vector<bool> touched(curves, false);
     const qsizetype warnedBefore = warned_.size(), backflowBefore = backflow_.size();
-    for (std::size_t row = from; row < to; ++row) {
+    for (std::size_t k = from; k < to; ++k) {
+        const std::size_t row = model->RowOfArrival(k);
         const SweepCase& c = model->Case(row);
         const double x = c.varied[0] / xTo;
         if (logX && !(x > 0)) continue;

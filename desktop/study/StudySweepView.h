@@ -82,7 +82,8 @@ private:
     std::vector<study::SweepAxis> axes_;
     std::vector<bool> log_;
     std::vector<StudyShown> pins_;
-    // The chart drawn so far: the cases of the model taken in, the curves
+    // The chart drawn so far: how many of the model's cases were taken in
+    // (in the order they arrived, see StudySweepModel::RowOfArrival), the curves
     // drawn (null for a thinned one) with their points by case index.
     std::size_t drawn_ = 0;
     std::vector<QLineSeries*> curves_;

@@ -558,6 +558,43 @@ private slots:
         QCOMPARE(x->max() - x->min(), width);
     }
 
+
+    // Cases arrive in any order: the model keeps its rows in index order
+    // and still names each arrival's row, so that what is drawn as the
+    // rows move takes every case once (a cancelled sweep of failures drew
+    // some twice before).
+    void modelKeepsIndexOrderAndArrivals() {
+        StudySweepModel model;
+        model.Reset({{"process.speed", {1, 2, 3, 4, 5, 6, 7, 8, 9}}}, nullptr);
+        const auto batch = [](std::initializer_list<std::size_t> indices) {
+            SweepBatch b;
+            for (std::size_t i : indices) {
+                study::SweepItem item;
+                item.index = i;
+                item.varied = {double(i + 1)};
+                item.error = i % 2 ? "odd" : "";  // odd indices fail
+                if (i % 2 == 0) {
+                    item.result = study::Result{};
+                    item.result->wet_thickness = double(i);
+                }
+                b.Add(item, 0, 0);
+            }
+            return b;
+        };
+        model.Append(batch({5, 6, 7}));
+        model.Append(batch({0, 8, 1, 2}));
+        QCOMPARE(model.Count(), std::size_t(7));
+        const std::size_t order[] = {0, 1, 2, 5, 6, 7, 8};
+        for (std::size_t r = 0; r < 7; ++r) QCOMPARE(model.Case(r).index, order[r]);
+        const std::size_t arrived[] = {5, 6, 7, 0, 1, 2, 8};
+        QCOMPARE(model.Arrived(), std::size_t(7));
+        for (std::size_t k = 0; k < 7; ++k) QCOMPARE(model.Case(model.RowOfArrival(k)).index, arrived[k]);
+        QCOMPARE(model.Failed(), std::size_t(3));  // 1, 5, 7
+        QVERIFY(std::isnan(model.Value(3, 0)));  // index 5 failed: no Hp
+        QCOMPARE(model.Value(4, 0), 6.0);  // index 6: its Hp
+        QCOMPARE(model.data(model.index(1, model.columnCount() - 1)).toString(), QString("Failed: odd"));
+    }
+
     // ------------------------------------------------------------ compare
 
     void pinAndUnpin() {
