@@ -64,7 +64,8 @@ class StudyWindowFixture {
 public:
     static void InitTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName("velmora-study-test");
+        // A settings file of each test program's own: ctest runs them side by side.
+        QCoreApplication::setOrganizationName("velmora-study-test-" + QCoreApplication::applicationName());
         qApp->setQuitOnLastWindowClosed(false);
     }
     void Init() {
