@@ -114,13 +114,8 @@ std::size_t StudySweepModel::RowOfArrival(std::size_t k) const {
                        cases_.begin());
 }
 
-void StudySweepModel::WriteCsv(QIODevice& out) const {
+void StudySweepModel::WriteCsv(const std::function<void(const std::string&)>& write) const {
     if (!spool_) return;
-    const auto write = [&out](const std::string& text) {
-        if (out.write(text.data(), qint64(text.size())) != qint64(text.size())) {
-            throw std::runtime_error(out.errorString().toStdString());
-        }
-    };
     write(spool_->Header());
     for (const SweepCase& c : cases_) write(spool_->Read(c.csvAt, c.csvLength));
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,9 +63,10 @@ public:
     std::size_t Arrived() const { return arrivals_.size(); }
     std::size_t RowOfArrival(std::size_t k) const;
     const std::vector<study::SweepAxis>& Axes() const { return axes_; }
-    // The CSV table of the cases held, in index order. Throws
-    // std::runtime_error when it cannot be read back or written.
-    void WriteCsv(QIODevice& out) const;
+    // The CSV table of the cases held, in index order, handed to `write`
+    // piece by piece. Throws std::runtime_error when the spool cannot be
+    // read back (and what `write` throws).
+    void WriteCsv(const std::function<void(const std::string&)>& write) const;
     // Bytes held for each case (for the estimate before a large sweep).
     static std::size_t BytesPerCase();
 

@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
@@ -34,6 +33,7 @@
 #include "desktop/study/StudyInputPanel.h"
 #include "desktop/study/StudyResultQuantities.h"
 #include "desktop/study/StudySweepModel.h"
+#include "cases/study_output_file.h"
 
 namespace velmora::desktop {
 
@@ -437,17 +437,18 @@ void StudySweepView::FitAxes() {
 }
 
 void StudySweepView::ExportCsv(const QString& file) const {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, out.errorString()).toStdString());
-    }
+    // Under the study side's rules for the files it writes, line by line
+    // from the sweep's spool.
     try {
-        model->WriteCsv(out);
-    } catch (const std::exception& error) {
-        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, error.what()).toStdString());
-    }
-    if (!out.commit()) {
-        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, out.errorString()).toStdString());
+        study_io::OutputFile out(file.toStdString());
+        model->WriteCsv([&out](const std::string& text) {
+            if (!out.Write(text)) throw study_io::OutputFileError(out.name(), out.FailureReason());
+        });
+        out.Finish();
+    } catch (const study_io::OutputFileError& e) {
+        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, e.reason().c_str()).toStdString());
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, e.what()).toStdString());
     }
 }
 
