@@ -108,8 +108,12 @@ void CheckGap(const Gap& gap) {
                "The gap closes or becomes negative under the blade.");
 }
 
-std::vector<std::string> Warnings(std::optional<double> reynolds, double slope, double min_pressure) {
+std::vector<std::string> Warnings(std::optional<double> reynolds, double slope, double min_pressure, bool widens) {
     std::vector<std::string> w;
+    // The lubrication model holds any pressure; a real film under a gap
+    // that opens towards the exit splits or draws air below ambient.
+    if (widens && min_pressure < 0.0)
+        w.push_back("The gap widens towards the exit: the film may split where the pressure falls below ambient.");
     if (reynolds && *reynolds > kReynoldsLimit)
         w.push_back("The reduced Reynolds number is " + Number(*reynolds) +
                     ", above 0.1: the liquid's inertia is no longer small and the results lose accuracy.");

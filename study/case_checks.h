@@ -20,7 +20,8 @@ inline constexpr double kReynoldsLimit = 0.1;
 inline constexpr double kSlopeLimit = 0.1;
 inline constexpr double kVacuumPressure = -101325.0;  // Pa, gauge
 
+// `widens`: the exit gap is wider than the inlet gap.
 std::vector<std::string> Warnings(std::optional<double> reduced_reynolds, double gap_slope,
-                                  double min_pressure);
+                                  double min_pressure, bool widens);
 
 }  // namespace velmora::study

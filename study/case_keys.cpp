@@ -36,6 +36,36 @@ constexpr CaseKey Keys[] = {
      .help = "CSV file of the points (x, h) of a table-shaped gap, x from 0 at the inlet to L at the exit; "
              "found from the case file's folder.",
      .group = G::Blade},
+    {.key = "blade.mounting", .kind = K::Choice, .label = "Mounting", .symbol = "",
+     .help = "How the blade is held: rigid (the gap as given), bevel (a rigid bevel at the tip of an elastic "
+             "free length forms the gap, placed by the holder) or bent (refused for now).",
+     .group = G::None, .choices = {"rigid", "bevel", "bent"},
+     .read_choice = [](const Case& c) { return static_cast<int>(c.blade.mounting); },
+     .write_choice = [](Case& c, int i) { c.blade.mounting = static_cast<Mounting>(i); }},
+    {.key = "blade.thickness", .kind = K::Quantity, .dimension = D::Length, .label = "Blade thickness", .symbol = "t",
+     .help = "Thickness of the elastic blade (bevel mounting).", .group = G::None, .shown_unit = "mm",
+     .slot = [](Case& c) { return KeySlot{&c.blade.thickness}; }},
+    {.key = "blade.free_length", .kind = K::Quantity, .dimension = D::Length, .label = "Free length", .symbol = "ℓ",
+     .help = "Length of the blade from the holder to the tip, which bends (bevel mounting).", .group = G::None,
+     .shown_unit = "mm", .slot = [](Case& c) { return KeySlot{&c.blade.free_length}; }},
+    {.key = "blade.modulus", .kind = K::Quantity, .dimension = D::Modulus, .label = "Blade modulus", .symbol = "E",
+     .help = "Young's modulus of the blade's material (bevel mounting).", .group = G::None, .shown_unit = "GPa",
+     .slot = [](Case& c) { return KeySlot{&c.blade.modulus}; }},
+    {.key = "blade.poisson", .kind = K::Number, .label = "Poisson's ratio", .symbol = "ν",
+     .help = "Poisson's ratio of the blade's material; the strip bends with D = E t³ / (12 (1 − ν²)) "
+             "(bevel mounting).",
+     .group = G::None, .slot = [](Case& c) { return KeySlot{&c.blade.poisson}; }},
+    {.key = "blade.holder_angle", .kind = K::Quantity, .dimension = D::Angle, .label = "Holder angle", .symbol = "θ",
+     .help = "Angle between the clamped blade and the web at the holder (bevel mounting).", .group = G::None,
+     .shown_unit = "deg", .slot = [](Case& c) { return KeySlot{&c.blade.holder_angle}; }},
+    {.key = "blade.bevel_angle", .kind = K::Quantity, .dimension = D::Angle, .label = "Bevel angle", .symbol = "β",
+     .help = "Angle at which the bevel is ground to the blade's web side; its face meets the web at θ − β − φ "
+             "(bevel mounting).",
+     .group = G::None, .shown_unit = "deg", .slot = [](Case& c) { return KeySlot{&c.blade.bevel_angle}; }},
+    {.key = "blade.engagement", .kind = K::Quantity, .dimension = D::Length, .label = "Engagement", .symbol = "e",
+     .help = "Height of the unloaded blade's exit edge over the web, negative into the web; places the holder "
+             "in gap mode (bevel mounting).",
+     .group = G::None, .shown_unit = "µm", .slot = [](Case& c) { return KeySlot{&c.blade.engagement}; }},
     {.key = "liquid.model", .kind = K::Choice, .label = "Liquid model", .symbol = "η(γ̇)",
      .help = "How the viscosity depends on the shear rate: newtonian, power-law or carreau-yasuda.",
      .group = G::Liquid, .choices = {"newtonian", "power-law", "carreau-yasuda"},
@@ -107,6 +137,14 @@ constexpr CaseKey Keys[] = {
      .group = G::Mode, .choices = {"speed", "load", ""},
      .read_choice = [](const Case& c) { return static_cast<int>(c.process.target_unknown); },
      .write_choice = [](Case& c, int i) { c.process.target_unknown = static_cast<TargetUnknown>(i); }},
+    {.key = "roll.cover_thickness", .kind = K::Quantity, .dimension = D::Length, .label = "Cover thickness",
+     .symbol = "t_c",
+     .help = "Thickness of the backing roll's soft cover on its rigid core; with the cover's modulus it makes "
+             "the roll give way by p t_c / E* where the pressure is p.",
+     .group = G::None, .shown_unit = "mm", .slot = [](Case& c) { return KeySlot{&c.roll.cover_thickness}; }},
+    {.key = "roll.cover_modulus", .kind = K::Quantity, .dimension = D::Modulus, .label = "Cover modulus",
+     .symbol = "E*", .help = "Effective modulus of the backing roll's soft cover.", .group = G::None,
+     .shown_unit = "MPa", .slot = [](Case& c) { return KeySlot{&c.roll.cover_modulus}; }},
 };
 
 }  // namespace

@@ -14,7 +14,7 @@
 // cases/ the shapes, models and modes that use it: CaseKeys (the keys a
 // case writes, by shape, model and mode) and CheckComplete (what each
 // needs). The study window shows a new quantity at the end of its group, or
-// where its form places it.
+// where its form places it; a key of group None gets no field there.
 #include <array>
 #include <optional>
 #include <span>
@@ -32,8 +32,10 @@ enum class KeyKind {
     TablePath,  // the file of a tabulated gap
 };
 
-// The group of the study window the key's field is shown in.
-enum class KeyGroup { Blade, Liquid, Process, Mode };
+// The group of the study window the key's field is shown in; None: the
+// window has no field for it (a case file, the command line and the Python
+// module still take it).
+enum class KeyGroup { Blade, Liquid, Process, Mode, None };
 
 // Where a key's value lives in a Case: a plain double, an optional one, or
 // the index of a choice's enum.

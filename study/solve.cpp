@@ -5,6 +5,7 @@
 #include "study/case_checks.h"
 #include "study/film.h"
 #include "study/monotone_root.h"
+#include "study/mounting.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -153,7 +154,7 @@ Result MakeResult(const Solved& s) {
     const Estimate* all[] = {&f.flow_rate, &f.load, &f.centre_of_pressure, &f.max_pressure,
                              &f.min_pressure, &f.web_shear_force, &f.blade_shear_force};
     for (const Estimate* e : all) r.error_estimate = std::max(r.error_estimate, Relative(e->error, e->value));
-    r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure);
+    r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure, r.exit_gap > r.inlet_gap);
     return r;
 }
 
@@ -161,6 +162,7 @@ Result MakeResult(const Solved& s) {
 
 Result Solve(const Case& c) {
     CheckCase(c);
+    if (IsMounted(c)) return SolveMounted(c);  // elastic blade, soft roll
     switch (c.process.mode) {
     case Mode::Gap:
         return MakeResult(SolveGap(c, c.blade.exit_gap, false));

@@ -12,7 +12,7 @@ const std::vector<StudyQuantity>& StudyQuantities() {
     static const std::vector<StudyQuantity> quantities = [] {
         std::vector<StudyQuantity> list;
         for (const study::CaseKey& k : study::CaseKeys()) {
-            if (!study::IsNumeric(k)) continue;
+            if (!study::IsNumeric(k) || k.group == study::KeyGroup::None) continue;
             list.push_back({Text(k.key), Text(k.label), Text(k.symbol), Text(k.help), k.dimension, k.group,
                             Text(k.shown_unit), k.may_be_empty});
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The quantities of a study case the window edits: the numeric rows of the
-// case keys' table (study/case_keys.h), in case-file order, each with its
-// help text.
+// case keys' table (study/case_keys.h) that have a group of the window, in
+// case-file order, each with its help text.
 #include <QString>
 #include <vector>
 

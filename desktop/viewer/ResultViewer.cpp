@@ -1,4 +1,5 @@
 #include "desktop/viewer/ResultViewer.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include "desktop/viewer/ResultViewerLook.h"
 
@@ -7,7 +8,6 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QSettings>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -36,10 +36,7 @@ namespace {
 
 using namespace viewer_look;
 
-// The one thing the program keeps between its runs: the viewer's geometry,
-// in ~/.config/velmora/velmora.conf.
-const char* const SettingsOwner = "velmora";
-const char* const SettingsName = "velmora";
+// The viewer's geometry, in the program's settings (see ProgramSettings).
 const char* const GeometryKey = "viewer/geometry";
 // Room left around a new viewer on its screen, and the window manager's
 // title bar above it.
@@ -102,7 +99,7 @@ QSize DefaultViewerSize(const QRect& available) {
 }
 
 void ResultViewer::RestoreGeometry() {
-    QSettings settings(SettingsOwner, SettingsName);
+    ProgramSettings settings;
     if (restoreGeometry(settings.value(GeometryKey).toByteArray())) return;
     const QRect available = screen()->availableGeometry();
     resize(DefaultViewerSize(available));
@@ -110,7 +107,7 @@ void ResultViewer::RestoreGeometry() {
 }
 
 void ResultViewer::closeEvent(QCloseEvent* event) {
-    QSettings(SettingsOwner, SettingsName).setValue(GeometryKey, saveGeometry());
+    ProgramSettings().setValue(GeometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
 }
 

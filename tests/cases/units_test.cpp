@@ -141,7 +141,8 @@ TEST(Units, WrittenQuantitiesReadBackExactly) {
 TEST(Units, ListsAgreeWithTheTextsTheyRead) {
     for (const Dimension d : {Dimension::Length, Dimension::Speed, Dimension::Viscosity, Dimension::Consistency,
                               Dimension::Pressure, Dimension::LoadPerWidth, Dimension::Density, Dimension::Angle,
-                              Dimension::Time, Dimension::CoatWeight, Dimension::FlowRate}) {
+                              Dimension::Time, Dimension::CoatWeight, Dimension::FlowRate,
+                              Dimension::Modulus}) {
         const std::vector<UnitInfo> units = UnitsOf(d);
         ASSERT_FALSE(units.empty());
         EXPECT_EQ(units.front().to_si, 1.0);

@@ -58,7 +58,7 @@ TEST(CaseKeys, RowsAgreeWithTheirKind) {
     for (const CaseKey& k : CaseKeys()) {
         EXPECT_TRUE(seen.insert(k.key).second) << k.key << " twice";
         const std::string_view section = k.key.substr(0, k.key.find('.'));
-        EXPECT_TRUE(section == "blade" || section == "liquid" || section == "process") << k.key;
+        EXPECT_TRUE(section == "blade" || section == "liquid" || section == "process" || section == "roll") << k.key;
         EXPECT_FALSE(k.label.empty()) << k.key;
         EXPECT_FALSE(k.help.empty()) << k.key;
         EXPECT_EQ(FindCaseKey(k.key), &k);

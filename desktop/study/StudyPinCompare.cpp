@@ -1,0 +1,97 @@
+#include "desktop/study/StudyPinCompare.h"
+
+#include <QHeaderView>
+#include <QStringList>
+#include <QTableWidget>
+#include <cmath>
+#include <optional>
+
+#include "desktop/study/StudyChartSupport.h"
+#include "desktop/study/StudyQuantities.h"
+#include "desktop/study/StudyQuantityField.h"
+#include "study/case_keys.h"
+#include "study/study.h"
+
+namespace velmora::desktop {
+
+namespace {
+
+bool Differs(double a, double b) { return std::abs(a - b) > 1e-12 * std::max(std::abs(a), std::abs(b)); }
+
+}  // namespace
+
+QString DifferingInputs(const study::Case& pin, const study::Case& current, const InputUnit& unitOf, int most) {
+    QStringList parts;
+    if (pin.blade.shape != current.blade.shape) parts << "other gap shape";
+    if (pin.liquid.model != current.liquid.model) {
+        static const char* models[] = {"Newtonian", "power law", "Carreau–Yasuda"};
+        parts << models[int(pin.liquid.model)];
+    }
+    if (pin.process.mode != current.process.mode) {
+        static const char* modes[] = {"fixed gap", "blade load", "target coat weight"};
+        parts << modes[int(pin.process.mode)];
+    }
+    for (const StudyQuantity& q : StudyQuantities()) {
+        // The value in each case through the case keys' table; an optional
+        // quantity may be unset in either.
+        const study::CaseKey& k = *study::FindCaseKey(q.key.toStdString());
+        study::Case pinCopy = pin, currentCopy = current;
+        const study::KeySlot ps = k.slot(pinCopy), cs = k.slot(currentCopy);
+        const std::optional<double> a = ps.plain ? std::optional<double>(*ps.plain) : *ps.optional;
+        const std::optional<double> b = cs.plain ? std::optional<double>(*cs.plain) : *cs.optional;
+        if (a.has_value() == b.has_value() && (!a || !Differs(*a, *b))) continue;
+        if (a) {
+            parts << QString("%1 %2 %3").arg(q.symbol, ShortText(*a, unitOf(q.key)), unitOf(q.key).name).trimmed();
+        } else if (q.optional) {
+            // A quantity that may be left empty (density, solids) is said to be absent; an angle
+            // not given means the inlet gap is, which is compared on its own.
+            parts << QString("no %1").arg(q.symbol);
+        }
+    }
+    if (parts.isEmpty()) return "same inputs";
+    if (parts.size() > most) {
+        parts = parts.mid(0, most);
+        parts << "…";
+    }
+    return parts.join(", ");
+}
+
+void FillCompareTable(QTableWidget* table, const std::vector<StudyShown>& shown, const ResultUnit& unitOf) {
+    table->clear();
+    QStringList headers;
+    for (std::size_t s = 0; s < shown.size(); ++s) {
+        headers << shown[s].name.section(':', 0, 0);
+        if (s > 0) headers << "Δ %";
+    }
+    const std::vector<ResultQuantity>& results = ResultQuantities();
+    table->setColumnCount(int(headers.size()));
+    table->setRowCount(int(results.size()));
+    table->setHorizontalHeaderLabels(headers);
+    QStringList rows;
+    for (const ResultQuantity& r : results) rows << AxisTitle(r.label, unitOf(r).name);
+    table->setVerticalHeaderLabels(rows);
+    const auto cell = [](const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return item;
+    };
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ResultQuantity& r = results[i];
+        const StudyUnit unit = unitOf(r);
+        std::optional<double> base;
+        int column = 0;
+        for (std::size_t s = 0; s < shown.size(); ++s) {
+            const std::optional<double> v = shown[s].result ? r.value(*shown[s].result) : std::nullopt;
+            if (s == 0) base = v;
+            table->setItem(int(i), column++, cell(v ? ShortText(*v, unit, 5) : QString()));
+            if (s == 0) continue;
+            QString delta;
+            if (v && base && *base != 0) delta = QString::number((*v - *base) / std::abs(*base) * 100, 'f', 2);
+            else if (v && base && *v == *base) delta = "0.00";
+            table->setItem(int(i), column++, cell(delta));
+        }
+    }
+    table->resizeColumnsToContents();
+}
+
+}  // namespace velmora::desktop
