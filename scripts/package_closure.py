@@ -132,7 +132,9 @@ def target_files(build):
     """(headers and libraries of the product targets, of the test targets)
     from the dependency files and link lines below a build tree."""
     product, test = set(), set()
-    for folder, _, files in os.walk(build):
+    for folder, subfolders, files in os.walk(build):
+        # Build trees inside this one (the tests' scratch projects) are not its own.
+        subfolders[:] = [s for s in subfolders if not os.path.exists(os.path.join(folder, s, "CMakeCache.txt"))]
         relative = os.path.relpath(folder, build)
         into = test if relative.split(os.sep)[0] in TEST_FOLDERS else product
         for name in files:
