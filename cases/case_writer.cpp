@@ -104,13 +104,20 @@ std::string CaseToml(const study::Case& c, const std::vector<study::SweepAxis>& 
         out << "\n[sweep]\nvary = [\n";
         for (const study::SweepAxis& a : axes) {
             const Field& field = *FindField(a.key);
-            out << "  { key = " << Quoted(a.key) << ", values = [";
-            for (std::size_t i = 0; i < a.values.size(); ++i) {
-                out << (i ? ", " : "")
-                    << (field.kind == Kind::Number ? ShortestText(a.values[i])
-                                                   : Quoted(FormatQuantity(a.values[i], field.dimension)));
+            const auto text = [&](double v) {
+                return field.kind == Kind::Number ? ShortestText(v) : Quoted(FormatQuantity(v, field.dimension));
+            };
+            out << "  { key = " << Quoted(a.key);
+            if (a.range) {
+                out << ", from = " << text(a.range->from) << ", to = " << text(a.range->to)
+                    << ", count = " << a.range->count << (a.range->log ? ", scale = \"log\"" : "");
+            } else {
+                out << ", values = [";
+                for (std::size_t i = 0; i < a.values.size(); ++i) out << (i ? ", " : "") << text(a.values[i]);
+                out << "]";
             }
-            out << "] },\n";
+            if (!a.follows.empty()) out << ", follows = " << Quoted(a.follows);
+            out << " },\n";
         }
         out << "]\n";
     }
