@@ -53,7 +53,7 @@ private:
     // The rate of stress tau > 0 by Newton from `guess`; sets the flow curve's
     // log-log slope there.
     double RateFrom(double tau, double guess, double& log_slope) const;
-    const Rheology& rh_;
+    Rheology rh_;  // a copy: a copied table stays whole
     double sigma_;
     // Pieces are built on demand; the state at the end of the last built one
     // (its stress's rate and the cumulative integrals) starts the next.
