@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 
 #include "study/gauss_kronrod.h"
@@ -12,6 +13,8 @@ namespace velmora::study {
 
 namespace {
 
+constexpr double kEps = 2.220446049250313e-16;
+
 // Integrates f piece by piece between consecutive breaks. With `smooth`
 // each piece is mapped by x = a + (b - a)(3t^2 - 2t^3), whose flat ends turn
 // a power-type singularity at a break (a wall stress changing sign) into a
@@ -19,7 +22,8 @@ namespace {
 template <std::size_t N, class F>
 std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, const F& f,
                                               double rel_tol, bool smooth,
-                                              const std::array<double, N>& floors = {}) {
+                                              const std::array<double, N>& floors = {},
+                                              double magnitude_tol = 2e-14) {
     std::vector<QuadratureResult<N>> pieces;
     const double whole = br.back() - br.front();
     for (std::size_t k = 0; k + 1 < br.size(); ++k) {
@@ -36,7 +40,7 @@ std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, con
         std::array<double, N> share;
         for (std::size_t i = 0; i < N; ++i) share[i] = floors[i] * (w / whole);
         if (!smooth) {
-            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, 2e-14, max_intervals, share));
+            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, magnitude_tol, max_intervals, share));
             pieces.back().converged = pieces.back().converged || sliver;
             continue;
         }
@@ -45,7 +49,7 @@ std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, con
             f(a + w * t * t * (3.0 - 2.0 * t), out);
             for (std::size_t i = 0; i < N; ++i) out[i] *= jac;
         };
-        pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol, 2e-14, max_intervals, share));
+        pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol, magnitude_tol, max_intervals, share));
         pieces.back().converged = pieces.back().converged || sliver;
     }
     return pieces;
@@ -68,8 +72,9 @@ QuadratureResult<N> Sum(const std::vector<QuadratureResult<N>>& pieces, std::siz
 
 template <std::size_t N, class F>
 QuadratureResult<N> OverPieces(const std::vector<double>& br, const F& f, double rel_tol,
-                               bool smooth = false, const std::array<double, N>& floors = {}) {
-    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth, floors);
+                               bool smooth = false, const std::array<double, N>& floors = {},
+                               double magnitude_tol = 2e-14) {
+    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth, floors, magnitude_tol);
     return Sum(pieces, pieces.size());
 }
 
@@ -94,7 +99,9 @@ std::vector<double> Distinct(const std::vector<double>& sorted) {
 }  // namespace
 
 Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure, bool tabulated)
-    : gap_(gap), rheology_(liquid), law_(rheology_, speed, tabulated), u_(speed), p_in_(inlet_pressure) {}
+    : gap_(gap), rheology_(liquid), law_(rheology_, speed, tabulated), u_(speed), p_in_(inlet_pressure) {
+    noise_ = GradientNoise();
+}
 
 std::vector<double> Film::Breaks(double a, double b) const {
     std::vector<double> br{a};
@@ -142,11 +149,22 @@ double Film::rel_tol() const {
 double Film::GradientNoise() const {
     // The local solves give G to a few rounding errors of the stresses in
     // play (the drag's and the pond's), 1e-13 of them for the tabulated
-    // flow curve; the narrowest gap has the largest.
-    const double h = gap_.MinGap(), rate = u_ / h;
-    const double stress = rate * rheology_.Viscosity(rate) + std::abs(p_in_) * h / gap_.Length();
-    const double noise = rheology_.Model() == LiquidModel::Newtonian ? 64.0 * 2.220446049250313e-16 : 1e-13;
-    return noise * gap_.Length() * stress / h;
+    // flow curve; and x near the exit is known to a rounding of L, so h
+    // there only to one of the gap's range, which moves G by three such
+    // roundings relative to h. Integrated loosely along the blade.
+    const double local = rheology_.Model() == LiquidModel::Newtonian ? 64.0 * kEps : 1e-13;
+    const double range = gap_.MaxGap();
+    auto f = [&](double x, double* out) {
+        const double h = gap_(x), rate = u_ / h;
+        out[0] = rate * rheology_.Viscosity(rate) / h * (local + 8.0 * kEps * range / h);
+    };
+    const double drag = OverPieces<1>(gap_.Breaks(), f, 1e-2, false, {}, 1e-3).value[0];
+    return drag + local * std::abs(p_in_);
+}
+
+double Film::MagnitudeTolerance() const {
+    // The integrands' own rounding, relative to their size (see GradientNoise).
+    return std::fmax(2e-14, 8.0 * kEps * gap_.MaxGap() / gap_.MinGap());
 }
 
 bool Film::smooth() const { return rheology_.Model() == LiquidModel::PowerLaw; }
@@ -158,7 +176,7 @@ double Film::NewtonianFlowRate(double mu, double& error) const {
         out[0] = r;
         out[1] = r / h;
     };
-    const auto r = OverPieces<2>(gap_.Breaks(), f, 1e-14);
+    const auto r = OverPieces<2>(gap_.Breaks(), f, 1e-14, false, {}, MagnitudeTolerance());
     const double i2 = r.value[0], i3 = r.value[1];
     const double q = (6.0 * mu * u_ * i2 + p_in_) / (12.0 * mu * i3);
     error = 6.0 * mu * u_ * r.error[0] / (12.0 * mu * i3) + std::abs(q) * r.error[1] / i3;
@@ -182,8 +200,9 @@ double Film::LooseFlowRate() {
             out[0] = s.gradient;
             out[1] = s.dgradient_dq;
         };
-        const double noise = GradientNoise();
-        const auto r = OverPieces<2>(Breaks(0.0, gap_.Length()), f, accuracy, smooth(), {noise, 0.0});
+        const double noise = noise_;
+        const auto r = OverPieces<2>(Breaks(0.0, gap_.Length()), f, accuracy, smooth(), {noise, 0.0},
+                                     MagnitudeTolerance());
         return RootSample{p_in_ + r.value[0], r.value[1], r.error[0] + noise};
     };
     RootSearch search;
@@ -202,7 +221,7 @@ double Film::LooseFlowRate() {
 double Film::Rise(double a, double b) const {
     LocalFlowLaw::Warm warm;  // this call's own: Rise is const
     auto f = [&](double s, double* out) { out[0] = law_.Invert(q_, gap_(s), &warm).gradient; };
-    return OverPieces<1>(Breaks(a, b), f, rel_tol(), smooth()).value[0];
+    return OverPieces<1>(Breaks(a, b), f, rel_tol(), smooth(), {}, MagnitudeTolerance()).value[0];
 }
 
 std::vector<std::pair<double, double>> Film::Backflow() const {
@@ -251,12 +270,15 @@ FilmSolution Film::Solve() {
     // Where G cancels along the blade (nearly parallel gaps) the integrals
     // can go no lower than the local solves' noise: floors of that size,
     // added to the estimates below.
-    const double noise = GradientNoise();
+    const double noise = noise_;
     const double shear_noise = noise * gap_.MinGap();
     const std::array<double, 10> floors{noise, 0, noise * len, 0, noise * len * len, 0, shear_noise, 0, shear_noise, 0};
-    const auto pieces = PieceByPiece<10>(br, f, rel_tol(), smooth(), floors);
+    const auto pieces = PieceByPiece<10>(br, f, rel_tol(), smooth(), floors, MagnitudeTolerance());
     const auto r = Sum(pieces, pieces.size());
-    if (!r.converged) NotConverged("The integrals along the blade did not converge.");
+    if (!r.converged) {
+        for (auto& pc : pieces) for (int i = 0; i < 10; ++i) fprintf(stderr, "DBG piece n=%zu conv=%d i=%d v=%g e=%g m=%g floor=%g\n", pc.intervals, (int)pc.converged, i, pc.value[i], pc.error[i], pc.magnitude[i], floors[i]);
+        NotConverged("The integrals along the blade did not converge.");
+    }
     // The last Newton step on Q, applied to every figure to first order. Its
     // own error: what the slope's error and the curvature leave (the step is
     // within kLooseStep of Q), and the pressure integral's error.

@@ -65,6 +65,7 @@ private:
     // local solves, which the quadrature cannot go below where the pressure
     // gradient cancels (nearly parallel gaps).
     double GradientNoise() const;
+    double MagnitudeTolerance() const;
 
     Gap gap_;
     Rheology rheology_;
@@ -72,6 +73,7 @@ private:
     double u_, p_in_;
     double q_ = 0;
     bool reference_ = false;
+    double noise_ = 0;  // GradientNoise(), once per film
     LocalFlowLaw::Warm warm_;  // this film's warm start of the local solves
 };
 

@@ -47,6 +47,8 @@ bool Converged(const double* c) {
 
 FlowCurveTable::FlowCurveTable(const Rheology& rheology) : rh_(rheology) {
     sigma_ = rh_.Viscosity(0.0) / rh_.Lambda();
+    rough_ = rh_.A() != std::floor(rh_.A());
+    z1_ = std::pow(std::sinh(kWidth), rh_.A());
     pieces_.reserve(16);
 }
 
@@ -87,6 +89,7 @@ void FlowCurveTable::Extend(int count) const {
         for (int j = kN; j >= 0; --j) {
             const double u = u0 + 0.5 * kWidth * (1.0 + Cos().c[1][j]);
             tau[j] = sigma_ * std::sinh(u);
+            if (first && rough_) tau[j] = sigma_ * std::pow(0.5 * z1_ * (1.0 + Cos().c[1][j]), 1.0 / rh_.A());
             if (tau[j] == 0.0) {
                 rate[j] = 0.0;
                 continue;
@@ -98,7 +101,42 @@ void FlowCurveTable::Extend(int count) const {
         }
         Piece p;
         p.usable = true;
-        if (first) {
+        if (first && rough_) {
+            // Near tau = 0 the flow curve holds |tau|^a (a not an
+            // integer): f/tau, F1/tau^2 and F2/tau^3 are smooth in
+            // z = (tau/sigma)^a instead. F1/tau^2 = integral over r in [0, 1] of
+            // r phi(z r^a), F2/tau^3 of r^2 phi(z r^a), with phi = f/tau from
+            // its own series, by rules in r = t^m (m a >= 8, smooth).
+            double phi[kN + 1], c0[kN + 1];
+            for (int j = 0; j <= kN; ++j) phi[j] = tau[j] == 0.0 ? 1.0 / eta0 : rate[j] / tau[j];
+            Transform(phi, c0);
+            const double a = rh_.A(), m = std::ceil(8.0 / a);
+            auto series = [&](double z) {
+                const double x = 2.0 * z / z1_ - 1.0, x2 = 2.0 * x;
+                double b1 = 0.0, b2 = 0.0;
+                for (int k = kN; k >= 1; --k) {
+                    const double b = x2 * b1 - b2 + c0[k];
+                    b2 = b1;
+                    b1 = b;
+                }
+                return x * b1 - b2 + c0[0];
+            };
+            double worst = 0.0;
+            for (int j = 0; j <= kN; ++j) {
+                const double z = 0.5 * z1_ * (1.0 + Cos().c[1][j]);
+                auto f = [&](double t, double* out) {
+                    const double r = std::pow(t, m), jac = m * r / t;
+                    const double v = series(z * std::pow(r, a)) * jac;
+                    out[0] = r * v;
+                    out[1] = r * r * v;
+                };
+                const auto q = IntegrateAdaptive<2>(f, 0.0, 1.0, 1e-15, 1e-16, 200);
+                worst = std::fmax(worst, std::fmax(q.error[0] / q.value[0], q.error[1] / q.value[1]));
+                f1[j] = tau[j] * tau[j] * q.value[0];
+                f2[j] = tau[j] * tau[j] * tau[j] * q.value[1];
+            }
+            p.usable = Converged(c0) && worst <= kTailTolerance;
+        } else if (first) {
             // From tau = 0, where F1 and F2 vanish like tau^2 and tau^3: sums of
             // rules between neighbouring nodes keep their relative accuracy.
             // One 15-point rule each; its error estimate is checked.
@@ -154,6 +192,12 @@ void FlowCurveTable::Extend(int count) const {
                 values[2][j] = 1.0 / (3.0 * eta0);
                 continue;
             }
+            if (first && rough_) {
+                values[0][j] = rate[j] / tau[j];
+                values[1][j] = f1[j] / (tau[j] * tau[j]);
+                values[2][j] = f2[j] / (tau[j] * tau[j] * tau[j]);
+                continue;
+            }
             values[0][j] = rate[j] / tau[j];
             values[1][j] = f1[j] / (tau[j] * tau[j]);
             values[2][j] = f2[j] / (tau[j] * tau[j] * tau[j]);
@@ -180,7 +224,10 @@ bool FlowCurveTable::At(double tau, double& rate, double& f1, double& f2) const 
     const Piece& p = pieces_[static_cast<std::size_t>(k)];
     if (!p.usable) return false;
     // Clenshaw's recurrence for the three series at once.
-    const double x = 2.0 * (u - kWidth * k) / kWidth - 1.0, x2 = 2.0 * x;
+    // The first piece of a rough flow curve runs in z = (tau/sigma)^a.
+    const double x = k == 0 && rough_ ? 2.0 * std::pow(t / sigma_, rh_.A()) / z1_ - 1.0
+                                      : 2.0 * (u - kWidth * k) / kWidth - 1.0;
+    const double x2 = 2.0 * x;
     double b1[3] = {0, 0, 0}, b2[3] = {0, 0, 0};
     for (int m = p.degree; m >= 1; --m)
         for (int i = 0; i < 3; ++i) {

@@ -150,11 +150,30 @@ LocalFlowLaw::Moments LocalFlowLaw::AcrossTheGap(double t0, double d) const {
     };
     const double lo = std::asinh(lambda * std::fmin(g0, g1)), hi = std::asinh(lambda * std::fmax(g0, g1));
     const double cuts[3] = {lo, lo < 0.0 && hi > 0.0 ? 0.0 : lo, hi};
+    // With a Yasuda exponent that is not an integer the flow curve holds
+    // |g|^a, not smooth at g = 0: v = far t^m (m a >= 8) makes it so.
+    const bool rough = rh_.A() != std::floor(rh_.A());
+    const double m = rough ? std::ceil(8.0 / rh_.A()) : 1.0;
     std::array<double, 4> a{};
+    const std::array<double, 4> tols{1e-13, 1e-13, 1e-6, 1e-6};  // the flow moments to the last digits
     for (int k = 0; k < 2; ++k) {
         if (!(cuts[k + 1] > cuts[k])) continue;
-        // The flow moments to the last digits; the Jacobian's loosely.
-        const auto r = IntegrateAdaptive<4>(integrand, cuts[k], cuts[k + 1], {1e-13, 1e-13, 1e-6, 1e-6}, 5e-14);
+        QuadratureResult<4> r;
+        if (!rough) {
+            r = IntegrateAdaptive<4>(integrand, cuts[k], cuts[k + 1], tols, 5e-14);
+        } else {
+            const bool positive = cuts[k + 1] > 0.0;
+            const double far = positive ? cuts[k + 1] : cuts[k], near = positive ? cuts[k] : cuts[k + 1];
+            auto mapped = [&](double t, double* out) {
+                const double tm1 = std::pow(t, m - 1.0);
+                integrand(far * tm1 * t, out);
+                const double jac = far * m * tm1;
+                for (int i = 0; i < 4; ++i) out[i] *= jac;
+            };
+            r = IntegrateAdaptive<4>(mapped, std::pow(near / far, 1.0 / m), 1.0, tols, 5e-14);
+            if (!positive)
+                for (double& v : r.value) v = -v;
+        }
         for (int i = 0; i < 4; ++i) a[i] += r.value[i];
     }
     if (g1 < g0)

@@ -19,6 +19,7 @@ public:
     double K() const { return k_; }
     double M() const { return m_; }            // 1/n for the power law
     double Lambda() const { return lambda_; }  // Carreau-Yasuda time constant
+    double A() const { return a_; }            // Yasuda exponent
 
 private:
     // Carreau-Yasuda stress and d(stress)/d(rate) at rate >= 0.

@@ -23,8 +23,8 @@ double OuterTolerance(const Case& c, bool reference) {
 }
 
 // The exit gaps a load or target solve searches, above the gap at which the
-// blade's gap closes: 1e-12 m to 10 m.
-constexpr double kSmallestOpening = 1e-12, kLargestOpening = 10.0;
+// blade's gap closes: 1 nm to 10 m.
+constexpr double kSmallestOpening = 1e-9, kLargestOpening = 10.0;
 // The speeds a target solve searches, m/s.
 constexpr double kSlowest = 1e-6, kFastest = 1e3;
 
@@ -104,8 +104,9 @@ double UnknownError(const Root& r, double opening) {
     return opening * (r.error + (std::abs(r.at_end.value) + r.at_end.error) / slope) + 4 * kEps * opening;
 }
 
-// The exit gap at which the loaded blade carries `load`, from `start`.
-Solved SolveLoad(const Case& c, double load, double start, bool reference) {
+// The exit gap at which the loaded blade carries `load`, from `start`;
+// `status` says whether one exists in the exit gaps searched.
+Solved BalanceLoad(const Case& c, double load, double start, bool reference, RootStatus& status) {
     Case lc = c;
     lc.blade = LoadedBlade(c.blade);
     const double floor = ClosingExitGap(lc.blade);
@@ -121,18 +122,26 @@ Solved SolveLoad(const Case& c, double load, double start, bool reference) {
     };
     const Root r = FindRoot([&](double t, double) { return g(t); },
                             OpeningSearch(start, floor, -1, OuterTolerance(c, reference)));
-    const std::string wanted = "No exit gap carries a blade load of " + Number(load) + " N/m";
-    if (r.status == RootStatus::NoRootAbove)
-        NoSolution("process.load", wanted + ": as the blade lifts off, the load falls only to " +
-                                       Number(last.film.load.value) + " N/m (exit gap " +
-                                       Number(last.exit_gap) + " m), the pond pressure's share.");
-    if (r.status == RootStatus::NoRootBelow)
-        NoSolution("process.load", wanted + ": even at an exit gap of " + Number(last.exit_gap) +
-                                       " m the load is only " + Number(last.film.load.value) + " N/m.");
-    if (r.status != RootStatus::Solved) NoSolution("process.load", wanted + ": the load balance could not be solved.");
+    status = r.status;
+    if (r.status != RootStatus::Solved) return last;
     if (last.exit_gap != floor + std::exp(r.t)) g(r.t);
     last.exit_gap_error = UnknownError(r, last.exit_gap - floor);
     last.used.process.load = load;
+    return last;
+}
+
+Solved SolveLoad(const Case& c, double load, double start, bool reference) {
+    RootStatus status;
+    Solved last = BalanceLoad(c, load, start, reference, status);
+    const std::string wanted = "No exit gap carries a blade load of " + Number(load) + " N/m";
+    if (status == RootStatus::NoRootAbove)
+        NoSolution("process.load", wanted + ": as the blade lifts off, the load falls only to " +
+                                       Number(last.film.load.value) + " N/m (exit gap " +
+                                       Number(last.exit_gap) + " m), the pond pressure's share.");
+    if (status == RootStatus::NoRootBelow)
+        NoSolution("process.load", wanted + ": even at an exit gap of " + Number(last.exit_gap) +
+                                       " m the load is only " + Number(last.film.load.value) + " N/m.");
+    if (status != RootStatus::Solved) NoSolution("process.load", wanted + ": the load balance could not be solved.");
     return last;
 }
 
@@ -192,7 +201,17 @@ Solved SolveTarget(const Case& c, bool reference) {
     auto g = [&](double t) {
         Case sc = c;
         sc.process.speed = std::exp(t);
-        last = loaded ? SolveLoad(sc, c.process.load, h0, reference) : SolveGap(sc, c.blade.exit_gap, false, reference);
+        if (!loaded) {
+            last = SolveGap(sc, c.blade.exit_gap, false, reference);
+            return CoatBalance(last, wanted);
+        }
+        // At a speed where no exit gap carries the load, the blade lies on
+        // the web (no coat) or lifts off (more than any coat).
+        RootStatus status;
+        last = BalanceLoad(sc, c.process.load, h0, reference, status);
+        if (status == RootStatus::NoRootBelow) return RootSample{-50.0, NAN, 0.0};
+        if (status == RootStatus::NoRootAbove) return RootSample{50.0, NAN, 0.0};
+        if (status != RootStatus::Solved) return RootSample{NAN, NAN, 0.0};
         h0 = last.exit_gap;
         return CoatBalance(last, wanted);
     };
