@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "study/gauss_kronrod.h"
 
@@ -41,6 +42,39 @@ void Transform(const double* values, double* c) {
 bool Converged(const double* c) {
     const double tail = std::abs(c[kN]) + std::abs(c[kN - 1]) + std::abs(c[kN - 2]);
     return tail <= FlowCurveTable::kTailTolerance * std::abs(c[0]);
+}
+
+// Gauss-Legendre nodes and weights on [0, 1], by Newton on P_n.
+struct GaussLegendre {
+    std::vector<double> x, w;
+    explicit GaussLegendre(int n) : x(n), w(n) {
+        const double pi = std::acos(-1.0);
+        for (int i = 0; i < n; ++i) {
+            double z = std::cos(pi * (i + 0.75) / (n + 0.5)), dp = 0;
+            for (int it = 0; it < 100; ++it) {
+                double p0 = 1, p1 = z;
+                for (int k = 2; k <= n; ++k) {
+                    const double p2 = ((2 * k - 1) * z * p1 - (k - 1) * p0) / k;
+                    p0 = p1;
+                    p1 = p2;
+                }
+                dp = n * (z * p1 - p0) / (z * z - 1);
+                const double dz = p1 / dp;
+                z -= dz;
+                if (std::abs(dz) < 1e-17) break;
+            }
+            x[i] = 0.5 * (1 - z);
+            w[i] = 1.0 / ((1 - z * z) * dp * dp);
+        }
+    }
+};
+const GaussLegendre& Rule32() {
+    static const GaussLegendre g(32);
+    return g;
+}
+const GaussLegendre& Rule48() {
+    static const GaussLegendre g(48);
+    return g;
 }
 
 }  // namespace
@@ -121,19 +155,24 @@ void FlowCurveTable::Extend(int count) const {
                 }
                 return x * b1 - b2 + c0[0];
             };
+            // Gauss-Legendre rules of two orders: the integrands are smooth in t,
+            // and the rules' difference bounds the error.
             double worst = 0.0;
             for (int j = 0; j <= kN; ++j) {
                 const double z = 0.5 * z1_ * (1.0 + Cos().c[1][j]);
-                auto f = [&](double t, double* out) {
-                    const double r = std::pow(t, m), jac = m * r / t;
-                    const double v = series(z * std::pow(r, a)) * jac;
-                    out[0] = r * v;
-                    out[1] = r * r * v;
-                };
-                const auto q = IntegrateAdaptive<2>(f, 0.0, 1.0, 1e-15, 1e-16, 200);
-                worst = std::fmax(worst, std::fmax(q.error[0] / q.value[0], q.error[1] / q.value[1]));
-                f1[j] = tau[j] * tau[j] * q.value[0];
-                f2[j] = tau[j] * tau[j] * tau[j] * q.value[1];
+                double q[2][2] = {{0, 0}, {0, 0}};
+                for (int order = 0; order < 2; ++order) {
+                    const GaussLegendre& rule = order == 0 ? Rule32() : Rule48();
+                    for (std::size_t i = 0; i < rule.x.size(); ++i) {
+                        const double t = rule.x[i], r = std::pow(t, m);
+                        const double v = rule.w[i] * m * (r / t) * series(z * std::pow(t, m * a));
+                        q[order][0] += r * v;
+                        q[order][1] += r * r * v;
+                    }
+                }
+                for (int i = 0; i < 2; ++i) worst = std::fmax(worst, std::abs(q[1][i] - q[0][i]) / q[1][i]);
+                f1[j] = tau[j] * tau[j] * q[1][0];
+                f2[j] = tau[j] * tau[j] * tau[j] * q[1][1];
             }
             p.usable = Converged(c0) && worst <= kTailTolerance;
         } else if (first) {

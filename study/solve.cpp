@@ -23,8 +23,17 @@ double OuterTolerance(const Case& c, bool reference) {
 }
 
 // The exit gaps a load or target solve searches, above the gap at which the
-// blade's gap closes: 1 nm to 10 m.
-constexpr double kSmallestOpening = 1e-9, kLargestOpening = 10.0;
+// blade's gap closes: 1 nm (or a millionth of the blade's rise, where the
+// figures would drown in rounding) to 10 m.
+constexpr double kSmallestOpening = 1e-9, kLargestOpening = 10.0, kSmallestRatio = 1e-6;
+
+// The rise of the loaded blade's gap from its lowest point to its highest.
+double Rise(const Blade& b) {
+    if (b.shape == GapShape::Table)
+        return *std::max_element(b.table_h.begin(), b.table_h.end()) -
+               *std::min_element(b.table_h.begin(), b.table_h.end());
+    return b.length * std::abs(std::tan(*b.angle));
+}
 // The speeds a target solve searches, m/s.
 constexpr double kSlowest = 1e-6, kFastest = 1e3;
 
@@ -83,11 +92,12 @@ Solved SolveGap(const Case& c, double exit_gap, bool loaded, bool reference) {
 
 // The opening H0 - floor as the unknown of the load and target-load solves, in
 // t = ln(H0 - floor).
-RootSearch OpeningSearch(double start, double floor, int direction, double tol) {
+RootSearch OpeningSearch(double start, double floor, double rise, int direction, double tol) {
     RootSearch s;
-    s.start = std::log(std::clamp(start - floor, 1e-3 * std::max(start, 1e-9), kLargestOpening));
+    const double smallest = std::max(kSmallestOpening, kSmallestRatio * rise);
+    s.start = std::log(std::clamp(start - floor, std::max(smallest, 1e-3 * start), kLargestOpening));
     s.step = 0.5;
-    s.lower = std::log(kSmallestOpening);
+    s.lower = std::log(smallest);
     s.upper = std::log(kLargestOpening);
     s.direction = direction;
     s.abs_tol = 1e-13;
@@ -121,7 +131,7 @@ Solved BalanceLoad(const Case& c, double load, double start, bool reference, Roo
         return RootSample{std::log(w.value / load), NAN, w.error / w.value};
     };
     const Root r = FindRoot([&](double t, double) { return g(t); },
-                            OpeningSearch(start, floor, -1, OuterTolerance(c, reference)));
+                            OpeningSearch(start, floor, Rise(lc.blade), -1, OuterTolerance(c, reference)));
     status = r.status;
     if (r.status != RootStatus::Solved) return last;
     if (last.exit_gap != floor + std::exp(r.t)) g(r.t);
@@ -176,7 +186,7 @@ Solved SolveTarget(const Case& c, bool reference) {
             return CoatBalance(last, wanted);
         };
         const Root r = FindRoot([&](double t, double) { return g(t); },
-                                OpeningSearch(c.blade.exit_gap, floor, 1, tol));
+                                OpeningSearch(c.blade.exit_gap, floor, Rise(lc.blade), 1, tol));
         const std::string no = "No blade load gives " + target;
         if (r.status == RootStatus::NoRootBelow)
             NoSolution("process.target_coat_weight",

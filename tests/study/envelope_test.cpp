@@ -159,6 +159,7 @@ std::string Unsound(const Result& r) {
 Outcome Expect(const Case& c, bool solvable, const std::string& refusal, double wanted_load,
                double wanted_weight) {
     Outcome o;
+    if (std::getenv("VELMORA_ENVELOPE_SHOW")) std::printf("%s\n", Describe(c).c_str());  // to see one case
     try {
         const Result r = Solve(c);
         if (!solvable) return {false, "solved although no solution exists: " + Describe(c)};
@@ -177,7 +178,8 @@ Outcome Expect(const Case& c, bool solvable, const std::string& refusal, double 
     return o;
 }
 
-// The exit gaps a load solve searches, above the closing gap.
+// The exit gaps a load solve searches, above the closing gap: from 1 nm or
+// a millionth of the blade's rise (docs/physics.md) to 10 m.
 constexpr double kNarrowest = 1e-9, kWidest = 10.0;
 
 // The blade held at its tilt: the angle that the drawn gaps give.
@@ -195,6 +197,15 @@ double ClosingGap(const Case& c) {
     return std::max(0.0, -t.blade.length * std::tan(*t.blade.angle));
 }
 
+double Narrowest(const Case& c) {
+    const Case t = Tilted(c);
+    const double rise = t.blade.shape == GapShape::Table
+                            ? *std::max_element(t.blade.table_h.begin(), t.blade.table_h.end()) -
+                                  *std::min_element(t.blade.table_h.begin(), t.blade.table_h.end())
+                            : t.blade.length * std::abs(std::tan(*t.blade.angle));
+    return std::max(kNarrowest, 1e-6 * rise);
+}
+
 // The gap-mode case of the tilted blade with its exit gap `opening` above closing.
 Case LoadedAt(const Case& c, double opening) {
     Case g = Tilted(c);
@@ -210,11 +221,12 @@ Case LoadedAt(const Case& c, double opening) {
 }
 
 // One drawn case, its truth decided, solved and judged.
-Outcome RunCase(std::uint64_t index) {
+Outcome RunCase(std::uint64_t index, int& kind_of_case) {
     Draw d(kSeed * 1000003u + index);
     const GapShape shape = static_cast<GapShape>(d.Pick(3));
     const LiquidModel model = static_cast<LiquidModel>(d.Pick(3));
     const Mode mode = static_cast<Mode>(d.Pick(3));
+    kind_of_case = 3 * static_cast<int>(mode) + static_cast<int>(model);
     Case c;
     c.blade = DrawBlade(d, shape, mode == Mode::Gap && d.Pick(5) == 0);
     c.process.speed = d.Log(kSpeed[0], kSpeed[1]);
@@ -242,7 +254,7 @@ Outcome RunCase(std::uint64_t index) {
             // blade carries pressed down to the narrowest gap searched and
             // lifted to the widest (W falls monotonically with H0).
             const double lifted = Solve(LoadedAt(c, kWidest)).load;
-            const double pressed = Solve(LoadedAt(c, kNarrowest)).load;
+            const double pressed = Solve(LoadedAt(c, Narrowest(c))).load;
             double& load = c.process.load;
             if (std::abs(load - lifted) < 1e-6 * load || std::abs(load - pressed) < 1e-6 * load) load *= 1.01;
             return Expect(c, load > lifted && load < pressed, "No exit gap carries", load, 0);
@@ -295,13 +307,18 @@ TEST(Envelope, EveryDrawnCaseSolvesOrHasNoSolution) {
     std::vector<std::string> failures;
     std::uint64_t failed = 0;
     std::vector<std::pair<double, std::uint64_t>> slowest;  // reported, to see where the time goes
+    double time_by_kind[9] = {};
+    int count_by_kind[9] = {};
     auto work = [&] {
         for (std::uint64_t i; (i = next++) < count + (first ? std::strtoull(first, nullptr, 10) : 0);) {
             const auto start = std::chrono::steady_clock::now();
-            const Outcome o = RunCase(i);
+            int kind = 0;
+            const Outcome o = RunCase(i, kind);
             const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             {
                 std::lock_guard<std::mutex> g(lock);
+                time_by_kind[kind] += ms;
+                count_by_kind[kind] += 1;
                 slowest.emplace_back(ms, i);
                 std::sort(slowest.rbegin(), slowest.rend());
                 if (slowest.size() > 5) slowest.pop_back();
@@ -315,6 +332,11 @@ TEST(Envelope, EveryDrawnCaseSolvesOrHasNoSolution) {
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t) threads.emplace_back(work);
     for (auto& t : threads) t.join();
+    const char* modes[] = {"gap", "load", "target"};
+    const char* liquids[] = {"Newtonian", "power law", "Carreau-Yasuda"};
+    for (int k = 0; k < 9; ++k)
+        std::printf("%s, %s: %d cases, %.2f ms a case\n", modes[k / 3], liquids[k % 3], count_by_kind[k],
+                    count_by_kind[k] ? time_by_kind[k] / count_by_kind[k] : 0.0);
     for (const auto& [ms, i] : slowest) std::printf("slow: case %llu took %.1f ms\n", static_cast<unsigned long long>(i), ms);
     for (const std::string& f : failures) ADD_FAILURE() << f;
     EXPECT_EQ(failed, 0u) << "of " << count << " cases";
