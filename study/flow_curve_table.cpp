@@ -68,12 +68,12 @@ struct GaussLegendre {
         }
     }
 };
-const GaussLegendre& Rule32() {
-    static const GaussLegendre g(32);
-    return g;
-}
 const GaussLegendre& Rule48() {
     static const GaussLegendre g(48);
+    return g;
+}
+const GaussLegendre& Rule64() {
+    static const GaussLegendre g(64);
     return g;
 }
 
@@ -162,7 +162,7 @@ void FlowCurveTable::Extend(int count) const {
                 const double z = 0.5 * z1_ * (1.0 + Cos().c[1][j]);
                 double q[2][2] = {{0, 0}, {0, 0}};
                 for (int order = 0; order < 2; ++order) {
-                    const GaussLegendre& rule = order == 0 ? Rule32() : Rule48();
+                    const GaussLegendre& rule = order == 0 ? Rule48() : Rule64();
                     for (std::size_t i = 0; i < rule.x.size(); ++i) {
                         const double t = rule.x[i], r = std::pow(t, m);
                         const double v = rule.w[i] * m * (r / t) * series(z * std::pow(t, m * a));

@@ -50,8 +50,9 @@ const Legendre& Nodes() {
 
 LocalFlowLaw::LocalFlowLaw(const Rheology& rheology, double speed, bool tabulated)
     : rh_(rheology), u_(speed) {
-    const bool thinning = rh_.Model() == LiquidModel::CarreauYasuda && rh_.Lambda() > 0.0 &&
-                          rh_.Viscosity(0.0) != rh_.Viscosity(HUGE_VAL);
+    // A liquid whose flow curve is a straight line takes the Newtonian paths.
+    plain_mu_ = rh_.PlainViscosity();
+    const bool thinning = rh_.Model() == LiquidModel::CarreauYasuda && !(plain_mu_ > 0.0);
     if (tabulated && thinning) table_.emplace(rh_);
 }
 
@@ -78,8 +79,8 @@ LocalFlowLaw::Moments LocalFlowLaw::FromWallIntegrals(double t0, double d, doubl
 }
 
 LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
-    if (rh_.Model() == LiquidModel::Newtonian) {
-        const double mu = rh_.Mu();
+    if (plain_mu_ > 0.0) {
+        const double mu = plain_mu_;
         return {(t0 + 0.5 * d) / mu, (0.5 * t0 + d / 3.0) / mu, 1.0 / mu, 0.5 / mu, 1.0 / (3.0 * mu)};
     }
     if (rh_.Model() == LiquidModel::PowerLaw && d != 0.0 && std::abs(d) >= 0.25 * std::abs(t0)) {
@@ -183,8 +184,8 @@ LocalFlowLaw::Moments LocalFlowLaw::AcrossTheGap(double t0, double d) const {
 
 LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
     LocalFlow out;
-    if (rh_.Model() == LiquidModel::Newtonian) {
-        const double mu = rh_.Mu();
+    if (plain_mu_ > 0.0) {
+        const double mu = plain_mu_;
         out.gradient = 12.0 * mu * (0.5 * u_ * h - q) / (h * h * h);
         out.dgradient_dq = -12.0 * mu / (h * h * h);
         out.tau_web = -mu * u_ / h - 0.5 * out.gradient * h;
@@ -347,8 +348,8 @@ double LocalFlowLaw::ReversalFlowRate(double h, Wall wall) const {
 
 double LocalFlowLaw::FlowRate(double gradient, double h) const {
     const double d = gradient * h;
-    if (rh_.Model() == LiquidModel::Newtonian) {
-        const double mu = rh_.Mu();
+    if (plain_mu_ > 0.0) {
+        const double mu = plain_mu_;
         return 0.5 * u_ * h - gradient * h * h * h / (12.0 * mu);
     }
     Moments m;

@@ -69,6 +69,7 @@ private:
     Rheology rh_;  // copies: a copied law stays whole
     double u_;
     std::optional<FlowCurveTable> table_;
+    double plain_mu_ = 0;  // > 0: the flow curve is a straight line of this viscosity
     double StressScale(double h) const;
 };
 

@@ -60,6 +60,8 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
     double step = std::abs(s.step), tb = ta;
     RootSample fb = fa;
     int sb = sa;
+    // The previous sample on the same side: its secant predicts the root.
+    double t_last = NAN, v_last = NAN;
     while (sb == sa) {
         if (out.evaluations >= s.max_evaluations) return failed(tb, fb);
         const double limit = dir > 0 ? s.upper : s.lower;
@@ -74,10 +76,15 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
             out.status = dir > 0 ? RootStatus::NoRootAbove : RootStatus::NoRootBelow;
             return out;
         }
+        // Past the root that the slope (given, secant or guessed) predicts,
+        // by half again; never less than a tenth of a step that doubles.
+        double slope = fb.slope;
+        if (!HasSlope(fb)) slope = std::isfinite(t_last) && v_last != fb.value ? (fb.value - v_last) / (tb - t_last)
+                                                                                : s.slope_guess;
         double len = step;
-        if (HasSlope(fb)) {
-            const double newton = -fb.value / fb.slope;
-            if (newton * dir > 0.0) len = std::fmax(len, 1.5 * std::abs(newton));
+        if (std::isfinite(slope) && slope != 0.0) {
+            const double newton = -fb.value / slope;
+            if (newton * dir > 0.0) len = std::clamp(1.5 * std::abs(newton), 0.1 * step, 4.0 * step);
         }
         double next = tb + dir * len;
         next = dir > 0 ? std::fmin(next, s.upper) : std::fmax(next, s.lower);
@@ -91,6 +98,8 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
             dir = -dir;
             tb = ta;
             fb = fa;
+            t_last = next;
+            v_last = fn.value;
             step *= 2.0;
             continue;
         }
@@ -99,6 +108,8 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
             ta = tb;
             fa = fb;
         }
+        t_last = tb;
+        v_last = fb.value;
         tb = next;
         fb = fn;
         sb = sn;

@@ -47,6 +47,7 @@ struct RootSearch {
     double step = 1;                 // first step of the bracket search, > 0
     double lower = -HUGE_VAL, upper = HUGE_VAL;
     int direction = 0;               // +1: f rises with t; -1: falls; 0: found from the samples
+    double slope_guess = NAN;        // a rough df/dt for the first step, when f gives none
     double abs_tol = 0;              // converged when the bracket or the step is below
     double rel_tol = 1e-12;          //   abs_tol + rel_tol |t|
     double f_tol = 0;                // or when |f| <= f_tol

@@ -100,6 +100,7 @@ RootSearch OpeningSearch(double start, double floor, double rise, int direction,
     s.lower = std::log(smallest);
     s.upper = std::log(kLargestOpening);
     s.direction = direction;
+    s.slope_guess = 2.0 * direction;  // W ~ H0^-2, Hp ~ H0: about
     s.abs_tol = 1e-13;
     s.rel_tol = 0.0;
     s.f_tol = tol;
