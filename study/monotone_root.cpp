@@ -56,6 +56,12 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
     int rising = s.direction;
     if (rising == 0 && HasSlope(fa)) rising = fa.slope > 0 ? 1 : -1;
     bool probing = rising == 0;
+    // Without a known direction both sides of the start are searched before
+    // the root is declared out of reach (a function that is not monotone).
+    bool other_side = rising == 0 && s.direction == 0;
+    const double t_start = ta;
+    const RootSample f_start = fa;
+    Root first_end;
     int dir = probing ? 1 : ((sa > 0) == (rising > 0) ? -1 : 1);
     double step = std::abs(s.step), tb = ta;
     RootSample fb = fa;
@@ -66,15 +72,26 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
         if (out.evaluations >= s.max_evaluations) return failed(tb, fb);
         const double limit = dir > 0 ? s.upper : s.lower;
         if (tb == limit) {
-            if (probing) {
-                probing = false;
+            Root end = out;
+            end.t = tb;
+            end.at_end = fb;
+            end.status = dir > 0 ? RootStatus::NoRootAbove : RootStatus::NoRootBelow;
+            if (other_side) {
+                other_side = probing = false;
+                first_end = end;
                 dir = -dir;
+                ta = tb = t_start;
+                fa = fb = f_start;
+                step = std::abs(s.step);
+                t_last = v_last = NAN;
                 continue;
             }
-            out.t = tb;
-            out.at_end = fb;
-            out.status = dir > 0 ? RootStatus::NoRootAbove : RootStatus::NoRootBelow;
-            return out;
+            // Of the two ends, the one nearer the root.
+            if (first_end.status != RootStatus::Failed && std::abs(first_end.at_end.value) < std::abs(fb.value)) {
+                first_end.evaluations = out.evaluations;
+                return first_end;
+            }
+            return end;
         }
         // Past the root that the slope (given, secant or guessed) predicts,
         // by half again; never less than a tenth of a step that doubles.

@@ -313,19 +313,24 @@ Result MakeResult(const Solved& s) {
     r.inlet_gap = s.inlet_gap;
     r.gap_slope = s.slope;
     r.backflow = f.backflow;
-    const double q_error = Floored(f.flow_rate);
+    // A solved unknown's error moves every figure: by about twice its
+    // relative error (Q ~ U H0, the pressures ~ U/H0^2 at most), added to
+    // each figure's own.
+    const double moved = 2.0 * (s.exit_gap_error / s.exit_gap + s.speed_error / u);
+    auto total = [&](const Estimate& e) { return Floored(e) + moved * std::abs(e.value); };
+    const double q_error = total(f.flow_rate);
     // In target mode the wet thickness is Q/U with both solved: the speed's
     // error moves it too.
     const double hp_error = q_error / u + r.wet_thickness * s.speed_error / u;
     r.errors = {q_error,
                 hp_error,
-                s.load_error > 0.0 ? std::fmax(s.load_error, Floored(f.load)) : Floored(f.load),
-                Floored(f.centre_of_pressure),
-                Floored(f.max_pressure),
-                Floored(f.min_pressure),
-                Floored(f.web_shear_force),
-                Floored(f.blade_shear_force)};
-    r.errors.blade_force = Floored(f.blade_force);
+                s.load_error > 0.0 ? std::fmax(s.load_error, total(f.load)) : total(f.load),
+                total(f.centre_of_pressure),
+                total(f.max_pressure),
+                total(f.min_pressure),
+                total(f.web_shear_force),
+                total(f.blade_shear_force)};
+    r.errors.blade_force = total(f.blade_force);
     r.errors.exit_gap = s.exit_gap_error;
     r.errors.speed = s.speed_error;
     const std::pair<double, double> relative[] = {

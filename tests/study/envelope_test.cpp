@@ -166,10 +166,13 @@ Outcome Expect(const Case& c, bool solvable, const std::string& refusal, double 
         const std::string bad = Unsound(r);
         if (!bad.empty()) return {false, bad + ": " + Describe(c)};
         if (wanted_load > 0 && !(std::abs(r.load - wanted_load) <= 1e-9 * wanted_load + 2 * r.errors.load))
-            return {false, "the load found is not the one wanted: " + Describe(c)};
+            return {false, "the load found, " + std::to_string(r.load) + " N/m (error " + std::to_string(r.errors.load) +
+                               "), is not the one wanted: " + Describe(c)};
         if (wanted_weight > 0 && !(std::abs(*r.wet_coat_weight - wanted_weight) <=
                                    1e-9 * wanted_weight + 2 * r.errors.wet_thickness * 1000.0 * *r.inputs.liquid.density))
-            return {false, "the coat weight found is not the one wanted: " + Describe(c)};
+            return {false, "the coat weight found, " + std::to_string(*r.wet_coat_weight) + " g/m² (error " +
+                               std::to_string(r.errors.wet_thickness * 1000.0 * *r.inputs.liquid.density) +
+                               "), is not the one wanted: " + Describe(c)};
     } catch (const StudyError& e) {
         if (solvable) return {false, std::string("not solved (") + e.what() + "): " + Describe(c)};
         if (e.kind() != StudyError::Kind::NotConverged || std::string(e.what()).find(refusal) != 0)
