@@ -255,10 +255,10 @@ double Floored(const Estimate& e) {
 
 double Relative(double error, double value) { return value != 0.0 ? error / std::abs(value) : 0.0; }
 
-[[noreturn]] void OutOfRange(const char* what, const char* unit) {
+[[noreturn]] void OutOfRange(const std::string& what, const std::string& unit) {
     throw StudyError(StudyError::Kind::NotConverged, "",
-                     std::string("The ") + what + " of this case is beyond the range of double-precision numbers (" +
-                         unit + "): the inputs are too extreme to compute.");
+                     "The " + what + " of this case is beyond the range of double-precision numbers" +
+                         (unit.empty() ? "" : " (in " + unit + ")") + ": the inputs are too extreme to compute.");
 }
 
 Result MakeResult(const Solved& s) {
@@ -283,10 +283,13 @@ Result MakeResult(const Solved& s) {
                               {f.centre_of_pressure.value, "centre of pressure", "m"}};
     for (const Figure& x : figures)
         if (!std::isfinite(x.value)) OutOfRange(x.what, x.unit);
-    const Estimate* all[] = {&f.flow_rate, &f.load, &f.centre_of_pressure, &f.max_pressure, &f.min_pressure,
-                             &f.web_shear_force, &f.blade_shear_force, &f.blade_force};
-    for (const Estimate* e : all)
-        if (!std::isfinite(e->error)) OutOfRange("error estimate", "relative");
+    const std::pair<const Estimate*, const char*> estimates[] = {
+        {&f.flow_rate, "flow rate"}, {&f.load, "blade load"}, {&f.centre_of_pressure, "centre of pressure"},
+        {&f.max_pressure, "highest pressure"}, {&f.min_pressure, "lowest pressure"},
+        {&f.web_shear_force, "web shear force"}, {&f.blade_shear_force, "blade shear force"},
+        {&f.blade_force, "blade force"}};
+    for (const auto& [e, what] : estimates)
+        if (!std::isfinite(e->error)) OutOfRange(std::string("error estimate of the ") + what, "");
     if (!(f.flow_rate.value > 0.0))
         throw StudyError(StudyError::Kind::NotConverged, "process.inlet_pressure",
                          "The flow rate comes out at " + Number(f.flow_rate.value) +
