@@ -86,6 +86,32 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
                 t_last = v_last = NAN;
                 continue;
             }
+            // Both sides searched in vain: a root between two of the steps
+            // (a function that turns) is looked for on a grid over the range.
+            bool found = false;
+            if (s.scan > 1 && std::isfinite(s.lower) && std::isfinite(s.upper)) {
+                double tp = s.lower;
+                RootSample fp = sample(tp, s.coarsest);
+                for (int k = 1; k <= s.scan && !found && std::isfinite(fp.value); ++k) {
+                    const double tq = s.lower + (s.upper - s.lower) * k / s.scan;
+                    const RootSample fq = sample(tq, s.coarsest);
+                    if (!std::isfinite(fq.value)) break;
+                    const int sp = SignOf(fp, s.f_tol), sq = SignOf(fq, s.f_tol);
+                    if (sq == 0) return solved_at(tq, fq, tol(tq));
+                    if (sp != 0 && sq != sp) {
+                        ta = tp;
+                        fa = fp;
+                        sa = sp;
+                        tb = tq;
+                        fb = fq;
+                        sb = sq;
+                        found = true;
+                    }
+                    tp = tq;
+                    fp = fq;
+                }
+            }
+            if (found) break;
             // Of the two ends, the one nearer the root.
             if (first_end.status != RootStatus::Failed && std::abs(first_end.at_end.value) < std::abs(fb.value)) {
                 first_end.evaluations = out.evaluations;

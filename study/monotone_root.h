@@ -4,7 +4,9 @@
 // limits), then polished by Newton steps where the slope is known and by
 // secant steps otherwise, each kept inside the bracket; a step that leaves
 // the bracket or does not halve it within two steps is replaced by the
-// Illinois step of regula falsi, and that by bisection. Every solve ends
+// Illinois step of regula falsi, and that by bisection. Where the direction
+// is unknown both sides of the start are searched, then (with `scan`) a grid
+// over the whole range, so a function that turns is not given up early. Every solve ends
 // with a value, an error estimate and a status: no exceptions.
 //
 // The function may be evaluated to an accuracy that the finder asks for
@@ -48,6 +50,7 @@ struct RootSearch {
     double lower = -HUGE_VAL, upper = HUGE_VAL;
     int direction = 0;               // +1: f rises with t; -1: falls; 0: found from the samples
     double slope_guess = NAN;        // a rough df/dt for the first step, when f gives none
+    int scan = 0;                    // direction unknown: grid points over [lower, upper] tried last
     double abs_tol = 0;              // converged when the bracket or the step is below
     double rel_tol = 1e-12;          //   abs_tol + rel_tol |t|
     double f_tol = 0;                // or when |f| <= f_tol

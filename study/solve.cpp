@@ -231,6 +231,7 @@ Solved SolveTarget(const Case& c, bool reference) {
     s.step = 0.5;
     s.lower = std::log(kSlowest);
     s.upper = std::log(kFastest);
+    s.scan = 40;  // the coat weight can turn with the speed (a pond and a drag)
     s.abs_tol = 1e-13;
     s.rel_tol = 0.0;
     s.f_tol = tol;

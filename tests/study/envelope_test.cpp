@@ -156,8 +156,10 @@ std::string Unsound(const Result& r) {
     return "";
 }
 
+// `either`: the truth is not unique (two balances); a solve or the named
+// refusal both pass.
 Outcome Expect(const Case& c, bool solvable, const std::string& refusal, double wanted_load,
-               double wanted_weight) {
+               double wanted_weight, bool either = false) {
     Outcome o;
     if (std::getenv("VELMORA_ENVELOPE_SHOW")) std::printf("%s\n", Describe(c).c_str());  // to see one case
     try {
@@ -174,7 +176,7 @@ Outcome Expect(const Case& c, bool solvable, const std::string& refusal, double 
                                std::to_string(r.errors.wet_thickness * 1000.0 * *r.inputs.liquid.density) +
                                "), is not the one wanted: " + Describe(c)};
     } catch (const StudyError& e) {
-        if (solvable) return {false, std::string("not solved (") + e.what() + "): " + Describe(c)};
+        if (solvable && !either) return {false, std::string("not solved (") + e.what() + "): " + Describe(c)};
         if (e.kind() != StudyError::Kind::NotConverged || std::string(e.what()).find(refusal) != 0)
             return {false, std::string("wrong refusal (") + e.what() + "): " + Describe(c)};
     }
@@ -273,19 +275,37 @@ Outcome RunCase(std::uint64_t index, int& kind_of_case) {
             g = LoadedAt(c, c.blade.exit_gap - ClosingGap(c));
         }
         const Result r = Solve(g);
+        double weight = *r.wet_coat_weight;
         if (c.process.target_unknown == TargetUnknown::Speed && c.blade.angle && kind != 0) {
-            // A loaded blade: the load the drawn gap carries holds it.
+            // A loaded blade: the load the drawn gap carries holds it. Where
+            // two exit gaps carry that load (a strong pond), the truth is the
+            // balance the load mode finds at this speed from the drawn gap.
             c.process.load = r.load;
             if (!(r.load > 0.0)) return Expect(g, true, "", 0, 0);
+            Case held = c;
+            held.process.mode = Mode::Load;
+            weight = *Solve(held).wet_coat_weight;
+            // Two balances (the exit gaps found from far below and far
+            // above differ): the speed solve may follow either branch, so
+            // either outcome is true.
+            held.blade.exit_gap = c.blade.exit_gap * 0.01;
+            const double low = Solve(held).exit_gap;
+            held.blade.exit_gap = c.blade.exit_gap * 100.0;
+            const double high = Solve(held).exit_gap;
+            if (std::abs(low - high) > 1e-6 * high) {
+                c.process.target_coat_weight = weight;
+                c.process.speed *= d.Log(0.1, 10.0);
+                return Expect(c, true, "No speed gives", 0, 0, true);
+            }
         }
         const bool constant = model == LiquidModel::Newtonian && c.process.inlet_pressure == 0.0 &&
                               !(c.process.load > 0.0) && c.process.target_unknown == TargetUnknown::Speed;
         if (constant && kind == 0) {
             // Hp = H0 H1/(H0+H1) whatever the speed: any other weight is out of reach.
-            c.process.target_coat_weight = 1.5 * *r.wet_coat_weight;
+            c.process.target_coat_weight = 1.5 * weight;
             return Expect(c, false, "No speed gives", 0, 0);
         }
-        c.process.target_coat_weight = *r.wet_coat_weight;
+        c.process.target_coat_weight = weight;
         if (constant) return Expect(c, true, "", 0, 0);
         if (c.process.target_unknown == TargetUnknown::Speed) c.process.speed *= d.Log(0.1, 10.0);
         else c.blade.exit_gap *= d.Log(0.1, 10.0);
