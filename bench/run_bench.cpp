@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/run_command.h"
+#include "calculator/run_command.h"
 #include "bench_support.h"
 #include "solver/kernel.h"
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/study_io/case_file.h"
+#include "cases/case_file.h"
 #include "study/study.h"
 
 namespace velmora::study {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/operating_conditions.h"
+#include "calculator/operating_conditions.h"
 
 namespace CLI {
 class App;

@@ -6,12 +6,12 @@
 #include <iostream>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/messages.h"
+#include "calculator/app_state.h"
+#include "calculator/messages.h"
 #include "report/result_analysis.h"
-#include "app/run_command.h"
+#include "calculator/run_command.h"
 #include "cli/cli_options.h"
-#include "cli/failure_meaning.h"
+#include "calculator/failure_meaning.h"
 #include "report/table_csv.h"
 #include "report/decimal_separator.h"
 #include "report/unit_factors.h"

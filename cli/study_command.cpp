@@ -9,9 +9,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/study_io/case_file.h"
-#include "app/study_io/profiles_csv.h"
-#include "app/study_io/result_json.h"
+#include "cases/case_file.h"
+#include "cases/profiles_csv.h"
+#include "cases/result_json.h"
 #include "cli/cli_options.h"
 #include "cli/study_output.h"
 

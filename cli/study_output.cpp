@@ -7,7 +7,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "app/study_io/result_json.h"
+#include "cases/result_json.h"
 
 namespace velmora::cli {
 

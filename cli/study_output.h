@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/study_io/result_table.h"
+#include "cases/result_table.h"
 #include "study/study.h"
 
 namespace velmora::cli {

@@ -25,8 +25,8 @@
 #include <iterator>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/run_command.h"
+#include "calculator/app_state.h"
+#include "calculator/run_command.h"
 #include "recording_screen.h"
 #include "report/decimal_separator.h"
 #include "report/number_notation.h"

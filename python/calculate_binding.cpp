@@ -7,10 +7,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/messages.h"
+#include "calculator/messages.h"
 #include "report/result_analysis.h"
-#include "app/run_command.h"
-#include "cli/failure_meaning.h"
+#include "calculator/run_command.h"
+#include "calculator/failure_meaning.h"
 #include "python/bindings.h"
 #include "solver/fpu.h"
 #include "report/decimal_separator.h"
@@ -89,10 +89,10 @@ py::dict Calculate(const py::handle& width, const py::handle& minGap, const py::
     }
     case RunResult::FileNotOpened:
     case RunResult::InOutError:
-        PyErr_SetString(PyExc_OSError, cli::FailureLine(fileName, outcome, state.Solver).c_str());
+        PyErr_SetString(PyExc_OSError, FailureLine(fileName, outcome, state.Solver).c_str());
         throw py::error_already_set();
     default:
-        Raise(CalculationError, cli::FailureLine(fileName, outcome, state.Solver));
+        Raise(CalculationError, FailureLine(fileName, outcome, state.Solver));
     }
 
     const TSolutionTables& t = state.Solver.Tables;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/study_io/case_file.h"
-#include "app/study_io/case_table.h"
-#include "app/study_io/result_json.h"
-#include "app/study_io/result_table.h"
+#include "cases/case_file.h"
+#include "cases/case_table.h"
+#include "cases/result_json.h"
+#include "cases/result_table.h"
 #include "python/bindings.h"
 #include "solver/fpu.h"
 

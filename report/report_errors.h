@@ -1,7 +1,7 @@
 #pragma once
 // Failures of the number notations and of file and folder operations. They
 // carry what went wrong (the text, the code); the texts a user sees for
-// them are the program's own (app/messages.h).
+// them are the program's own (calculator/messages.h).
 #include <string>
 
 #include "solver/errors.h"

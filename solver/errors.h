@@ -1,7 +1,7 @@
 #pragma once
 // Failures of the calculator. Each carries its kind; what() is a short
 // technical description. The texts a user sees for each kind are the
-// program's own (app/messages.h).
+// program's own (calculator/messages.h).
 #include <stdexcept>
 #include <string>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "report/result_analysis.h"
-#include "app/run_command.h"
+#include "calculator/run_command.h"
 #include "recording_screen.h"
 #include "report/decimal_separator.h"
 #include "report/number_notation.h"

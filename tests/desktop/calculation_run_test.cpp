@@ -15,7 +15,7 @@
 #include <chrono>
 #include <thread>
 
-#include "CalculationRun.h"
+#include "desktop/calculator/CalculationRun.h"
 #include "desktop_fixture.h"
 #include "report/decimal_separator.h"
 

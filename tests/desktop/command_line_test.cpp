@@ -9,8 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Application.h"
-#include "DesktopCommand.h"
+#include "desktop/Application.h"
+#include "desktop/DesktopCommand.h"
 #include "desktop_fixture.h"
 
 using namespace velmora;

@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Application.h"
-#include "FolderBrowser.h"
-#include "app/messages.h"
-#include "app/operating_conditions.h"
-#include "app/run_command.h"
+#include "desktop/Application.h"
+#include "desktop/calculator/FolderBrowser.h"
+#include "calculator/messages.h"
+#include "calculator/operating_conditions.h"
+#include "calculator/run_command.h"
 #include "report/decimal_separator.h"
 
 namespace velmora::desktop::testing {

@@ -14,12 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "CompletionDialog.h"
-#include "MainWindow.h"
-#include "FolderAccess.h"
-#include "ResultViewerSet.h"
-#include "app/app_state.h"
-#include "app/screen.h"
+#include "desktop/calculator/CompletionDialog.h"
+#include "desktop/calculator/MainWindow.h"
+#include "desktop/common/FolderAccess.h"
+#include "desktop/viewer/ResultViewerSet.h"
+#include "calculator/app_state.h"
+#include "calculator/screen.h"
 
 namespace velmora::desktop::testing {
 

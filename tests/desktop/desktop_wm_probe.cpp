@@ -16,12 +16,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "Application.h"
-#include "CompletionDialog.h"
-#include "Dialogs.h"
-#include "MainWindow.h"
-#include "ResultViewerSet.h"
-#include "app/app_state.h"
+#include "desktop/Application.h"
+#include "desktop/calculator/CompletionDialog.h"
+#include "desktop/common/Dialogs.h"
+#include "desktop/calculator/MainWindow.h"
+#include "desktop/viewer/ResultViewerSet.h"
+#include "calculator/app_state.h"
 
 using namespace velmora;
 using namespace velmora::desktop;

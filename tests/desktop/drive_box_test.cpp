@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "FolderBrowser.h"
+#include "desktop/calculator/FolderBrowser.h"
 #include "desktop_fixture.h"
 #include "report/report_errors.h"
 

@@ -17,11 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CompletionDialog.h"
-#include "MainWindow.h"
+#include "desktop/calculator/CompletionDialog.h"
+#include "desktop/calculator/MainWindow.h"
 
-#include "FolderBrowser.h"
-#include "app/operating_conditions.h"
+#include "desktop/calculator/FolderBrowser.h"
+#include "calculator/operating_conditions.h"
 #include "desktop_fixture.h"
 #include "report/decimal_separator.h"
 #include "report/report_errors.h"

@@ -11,8 +11,8 @@
 #include <csignal>
 #include <string>
 
-#include "Application.h"
-#include "RegionalSettings.h"
+#include "desktop/Application.h"
+#include "desktop/calculator/RegionalSettings.h"
 #include "desktop_fixture.h"
 #include "report/decimal_separator.h"
 

@@ -16,8 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FolderBrowser.h"
-#include "app/operating_conditions.h"
+#include "desktop/calculator/FolderBrowser.h"
+#include "calculator/operating_conditions.h"
 #include "desktop_fixture.h"
 #include "report/decimal_separator.h"
 #include "report/report_errors.h"

@@ -11,13 +11,13 @@
 #include <QCheckBox>
 #include <QTimer>
 
-#include "ResultViewer.h"
-#include "StudyProgram.h"
-#include "StudySweepSetup.h"
-#include "app/app_state.h"
+#include "desktop/viewer/ResultViewer.h"
+#include "desktop/study/StudyProgram.h"
+#include "desktop/study/StudySweepSetup.h"
+#include "calculator/app_state.h"
 #include "report/result_reader.h"
-#include "app/run_command.h"
-#include "app/study_io/gap_table.h"
+#include "calculator/run_command.h"
+#include "cases/gap_table.h"
 
 #include "study_window_fixture.h"
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
-#include "StudyInputPanel.h"
-#include "StudyWindow.h"
-#include "app/study_io/case_file.h"
+#include "desktop/study/StudyInputPanel.h"
+#include "desktop/study/StudyWindow.h"
+#include "cases/case_file.h"
 
 namespace velmora::desktop::testing {
 

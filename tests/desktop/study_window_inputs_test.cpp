@@ -6,8 +6,8 @@
 #include <QStatusBar>
 #include <cmath>
 
-#include "StudyPressureChart.h"
-#include "StudyResultPanel.h"
+#include "desktop/study/StudyPressureChart.h"
+#include "desktop/study/StudyResultPanel.h"
 
 #include "study_window_fixture.h"
 

@@ -10,11 +10,11 @@
 #include <QTest>
 #include <cstdio>
 
-#include "Application.h"
-#include "StudyInputPanel.h"
-#include "StudySweepSetup.h"
-#include "StudySweepView.h"
-#include "StudyWindow.h"
+#include "desktop/Application.h"
+#include "desktop/study/StudyInputPanel.h"
+#include "desktop/study/StudySweepSetup.h"
+#include "desktop/study/StudySweepView.h"
+#include "desktop/study/StudyWindow.h"
 
 using namespace velmora::desktop;
 

@@ -16,12 +16,12 @@
 #include <QLabel>
 #include <cmath>
 
-#include "StudyGapPicture.h"
-#include "StudyPressureChart.h"
-#include "StudySweepRunner.h"
-#include "StudySweepSetup.h"
-#include "StudySweepView.h"
-#include "StudyVelocityPanel.h"
+#include "desktop/study/StudyGapPicture.h"
+#include "desktop/study/StudyPressureChart.h"
+#include "desktop/study/StudySweepRunner.h"
+#include "desktop/study/StudySweepSetup.h"
+#include "desktop/study/StudySweepView.h"
+#include "desktop/study/StudyVelocityPanel.h"
 
 #include "study_window_fixture.h"
 

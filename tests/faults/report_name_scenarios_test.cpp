@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_command.h"
+#include "calculator/run_command.h"
 #include "fault_support.h"
 #include "recording_screen.h"
 #include "report/decimal_separator.h"

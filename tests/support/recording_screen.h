@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/screen.h"
+#include "calculator/screen.h"
 
 namespace velmora::testing {
 

@@ -1,9 +1,0 @@
-#include "app/condition_start_texts.h"
-
-#include "report/decimal_separator.h"
-
-namespace velmora {
-
-TConditionTexts StartConditionTexts() { return StartTexts(DecimalSeparator()); }
-
-}  // namespace velmora

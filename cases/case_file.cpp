@@ -1,0 +1,353 @@
+#include "cases/case_file.h"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "cases/case_fields.h"
+#include "cases/case_table.h"
+#include "cases/gap_table.h"
+#include "cases/units.h"
+
+namespace velmora::study_io {
+
+using namespace fields;
+
+namespace {
+
+// A value as given: TOML text or number, or command-line text.
+struct Given {
+    std::optional<std::string> text;
+    std::optional<double> number;
+};
+
+Given GivenOf(const toml::node& node, const Origin& at, const std::string& key) {
+    if (const auto s = node.value_exact<std::string>()) return {*s, std::nullopt};
+    if (node.is_integer() || node.is_floating_point()) return {std::nullopt, *node.value<double>()};
+    throw CaseError(at, key, "must be a text with a unit or a number");
+}
+
+Origin At(const toml::node& node, const std::string& source) {
+    return {source, static_cast<int>(node.source().begin.line)};
+}
+
+// The value of one field, converted to SI and stored in the case.
+double ValueOf(const Field& field, const Given& v, const Origin& at, const std::string& key) {
+    try {
+        if (field.kind == Kind::Quantity) {
+            if (!v.text) {
+                throw CaseError(at, key, "needs a unit, as in \"" + ShortestText(*v.number) + " " +
+                                             SiUnit(field.dimension) + "\" (" + AcceptedUnits(field.dimension) + ")");
+            }
+            return ParseQuantity(*v.text, field.dimension);
+        }
+        return v.number ? *v.number : ParseNumber(*v.text);
+    } catch (const UnitError& e) {
+        throw CaseError(at, key, e.what());
+    }
+}
+
+void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& at,
+              const std::filesystem::path& folder) {
+    const std::string key(field.key);
+    switch (field.kind) {
+    case Kind::Choice: {
+        const Choice& choice = ChoiceOf(key);
+        if (!v.text) throw CaseError(at, key, "must be one of " + ChoiceList(choice));
+        int index = -1;
+        for (std::size_t i = 0; i < choice.names.size(); ++i) {
+            if (!choice.names[i].empty() && choice.names[i] == *v.text) index = static_cast<int>(i);
+        }
+        if (index < 0) throw CaseError(at, key, "'" + *v.text + "' is not one of " + ChoiceList(choice));
+        SetChoice(file.base, key, index);
+        break;
+    }
+    case Kind::TablePath: {
+        if (!v.text || v.text->empty()) throw CaseError(at, key, "must name a CSV file");
+        const std::filesystem::path path = folder / *v.text;
+        GapTable table;
+        try {
+            table = ReadGapTable(path);
+        } catch (const GapTableError& e) {
+            throw CaseError(at, key, "'" + *v.text + "' " + e.what());
+        }
+        file.base.blade.table_x = std::move(table.x);
+        file.base.blade.table_h = std::move(table.h);
+        file.base.blade.length = file.base.blade.table_x.back();
+        file.table_file = path;
+        break;
+    }
+    default: {
+        const double si = ValueOf(field, v, at, key);
+        try {
+            study::SetQuantity(file.base, key, si);
+        } catch (const study::StudyError& e) {
+            throw CaseError(at, key, e.what());
+        }
+        break;
+    }
+    }
+    file.origins[key] = at;
+}
+
+const Field& SweepField(const std::string& key, const Origin& at, const std::string& where) {
+    const Field* field = FindField(key);
+    if (field == nullptr || !IsSweepableKey(key)) {
+        throw CaseError(at, where, "'" + key + "' is not a quantity a sweep can vary");
+    }
+    return *field;
+}
+
+void AddAxis(CaseFile& file, study::SweepAxis axis, const Origin& at, const std::string& where) {
+    if (file.axes.size() >= 2) throw CaseError(at, where, "a sweep varies at most two quantities");
+    for (const study::SweepAxis& a : file.axes) {
+        if (a.key == axis.key) throw CaseError(at, where, "'" + axis.key + "' is varied twice");
+    }
+    if (axis.values.empty()) throw CaseError(at, where, "the sweep has no values");
+    file.origins["sweep." + axis.key] = at;
+    file.axes.push_back(std::move(axis));
+}
+
+std::vector<double> Range(double from, double to, long long count, bool log, const Origin& at,
+                          const std::string& where) {
+    if (count < 1) throw CaseError(at, where, "count must be 1 or more");
+    if (count > 100000000) throw CaseError(at, where, "count is too large");
+    if (log && !(from > 0 && to > 0)) throw CaseError(at, where, "a log scale needs from and to above zero");
+    const auto n = static_cast<std::size_t>(count);
+    return log ? study::LogRange(from, to, n) : study::LinearRange(from, to, n);
+}
+
+void ReadSweep(CaseFile& file, const toml::table& section) {
+    for (const auto& [k, node] : section) {
+        const Origin at = At(node, file.source);
+        if (k.str() != "vary") throw CaseError(at, "sweep." + std::string(k.str()), "unknown key (known: vary)");
+        const toml::array* list = node.as_array();
+        if (list == nullptr) throw CaseError(at, "sweep.vary", "must be a list of { key = ..., ... }");
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const toml::node& item = *list->get(i);
+            const std::string where = "sweep.vary[" + std::to_string(i) + "]";
+            const Origin itemAt = At(item, file.source);
+            const toml::table* t = item.as_table();
+            if (t == nullptr) throw CaseError(itemAt, where, "must be { key = ..., from = ..., to = ..., count = ... }");
+            for (const auto& [name, value] : *t) {
+                static constexpr std::array Known{"key", "from", "to", "count", "scale", "values"};
+                if (std::find(Known.begin(), Known.end(), name.str()) == Known.end()) {
+                    throw CaseError(At(value, file.source), where + "." + std::string(name.str()),
+                                    "unknown key (known: key, from, to, count, scale, values)");
+                }
+            }
+            const auto key = (*t)["key"].value_exact<std::string>();
+            if (!key) throw CaseError(itemAt, where + ".key", "missing (the case key to vary)");
+            const Field& field = SweepField(*key, itemAt, where + ".key");
+            study::SweepAxis axis{*key, {}};
+            if (const toml::array* values = (*t)["values"].as_array()) {
+                if (t->contains("from") || t->contains("to") || t->contains("count")) {
+                    throw CaseError(itemAt, where, "give values, or from, to and count, not both");
+                }
+                for (std::size_t j = 0; j < values->size(); ++j) {
+                    const toml::node& v = *values->get(j);
+                    const std::string vw = where + ".values[" + std::to_string(j) + "]";
+                    axis.values.push_back(ValueOf(field, GivenOf(v, At(v, file.source), vw), At(v, file.source), vw));
+                }
+            } else {
+                const std::string names[] = {"from", "to", "count"};
+                for (const std::string& n : names) {
+                    if (!t->contains(n)) throw CaseError(itemAt, where + "." + n, "missing");
+                }
+                const toml::node& fromNode = *t->get("from");
+                const toml::node& toNode = *t->get("to");
+                const double from = ValueOf(field, GivenOf(fromNode, At(fromNode, file.source), where + ".from"),
+                                            At(fromNode, file.source), where + ".from");
+                const double to = ValueOf(field, GivenOf(toNode, At(toNode, file.source), where + ".to"),
+                                          At(toNode, file.source), where + ".to");
+                const auto count = (*t)["count"].value_exact<int64_t>();
+                if (!count) throw CaseError(At(*t->get("count"), file.source), where + ".count", "must be a whole number");
+                bool log = false;
+                if (const toml::node* scale = t->get("scale")) {
+                    const auto s = scale->value_exact<std::string>();
+                    if (!s || (*s != "linear" && *s != "log")) {
+                        throw CaseError(At(*scale, file.source), where + ".scale", "must be linear or log");
+                    }
+                    log = *s == "log";
+                }
+                axis.values = Range(from, to, *count, log, At(*t->get("count"), file.source), where);
+            }
+            AddAxis(file, std::move(axis), itemAt, where);
+        }
+    }
+}
+
+}  // namespace
+
+CaseError::CaseError(Origin origin, std::string key, const std::string& message)
+    : std::runtime_error([&] {
+          std::ostringstream text;
+          if (!origin.file.empty()) {
+              text << origin.file;
+              if (origin.line > 0) text << ':' << origin.line;
+              text << ": ";
+          }
+          if (!key.empty()) text << key << ": ";
+          text << message;
+          return text.str();
+      }()),
+      origin_(std::move(origin)),
+      key_(std::move(key)),
+      message_(message) {}
+
+Origin CaseFile::OriginOf(const std::string& key) const {
+    if (const auto it = origins.find(key); it != origins.end()) return it->second;
+    if (const auto it = origins.find(key.substr(0, key.find('.'))); it != origins.end()) return it->second;
+    return {source, 0};
+}
+
+CaseFile DefaultCase() {
+    CaseFile file;
+    const Origin defaults{};
+    const std::pair<const char*, std::string> settings[] = {
+        {"blade.length", "40.0 mm"},  {"blade.exit_gap", "1.0 mm"},
+        {"blade.inlet_gap", "5.0 mm"}, {"process.speed", "40.0 mm/s"},
+        {"liquid.viscosity", "50.0 Pa s"}, {"process.inlet_pressure", "0 Pa"},
+    };
+    for (const auto& [key, value] : settings) SetField(file, *FindField(key), {value, std::nullopt}, defaults, {});
+    file.origins["blade.shape"] = defaults;
+    file.origins["liquid.model"] = defaults;
+    file.origins["process.mode"] = defaults;
+    return file;
+}
+
+CaseFile ParseCaseTable(const toml::table& root, const std::string& source, const std::filesystem::path& folder) {
+    CaseFile file;
+    file.source = source;
+    file.folder = folder;
+    for (const auto& [name, node] : root) {
+        const std::string section(name.str());
+        const Origin at = At(node, source);
+        const toml::table* table = node.as_table();
+        if (section != "blade" && section != "liquid" && section != "process" && section != "sweep") {
+            throw CaseError(at, section, "unknown section (known: blade, liquid, process, sweep)");
+        }
+        if (table == nullptr) throw CaseError(at, section, "must be a section [" + section + "]");
+        file.origins[section] = at;
+        if (section == "sweep") continue;
+        for (const auto& [k, value] : *table) {
+            const std::string key = section + "." + std::string(k.str());
+            const Field* field = FindField(key);
+            const Origin valueAt = At(value, source);
+            if (field == nullptr) throw CaseError(valueAt, key, "unknown key (known: " + KnownKeys(section) + ")");
+            SetField(file, *field, GivenOf(value, valueAt, key), valueAt, folder);
+        }
+    }
+    // The sweep's ranges come after the case, whatever the order of the sections.
+    if (const toml::table* sweep = root["sweep"].as_table()) ReadSweep(file, *sweep);
+    return file;
+}
+
+CaseFile ParseCaseText(const std::string& text, const std::string& source, const std::filesystem::path& folder) {
+    toml::table root;
+    try {
+        root = toml::parse(text, source);
+    } catch (const toml::parse_error& e) {
+        throw CaseError({source, static_cast<int>(e.source().begin.line)}, "", std::string(e.description()));
+    }
+    return ParseCaseTable(root, source, folder);
+}
+
+CaseFile ReadCaseFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw CaseError({path.string(), 0}, "", std::string("cannot be read (") + std::strerror(errno) + ")");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseCaseText(text.str(), path.string(), path.parent_path());
+}
+
+void ApplySetting(CaseFile& file, const std::string& key, const std::string& value, const Origin& origin) {
+    const Field* field = FindField(key);
+    if (field == nullptr) {
+        const std::string section = key.substr(0, key.find('.'));
+        const std::string known = KnownKeys(section);
+        throw CaseError(origin, key,
+                        known.empty() ? "unknown key (sections: blade, liquid, process)"
+                                      : "unknown key (known in " + section + ": " + known + ")");
+    }
+    // A table named on the command line is found from the current folder.
+    SetField(file, *field, {value, std::nullopt}, origin, {});
+    // The inlet gap and the angle are two ways to give the same thing: the
+    // later setting replaces the earlier one.
+    if (key == "blade.angle") file.origins.erase("blade.inlet_gap");
+    if (key == "blade.inlet_gap") {
+        file.origins.erase("blade.angle");
+        file.base.blade.angle.reset();
+    }
+}
+
+void AddSweepRange(CaseFile& file, const std::string& key, const std::string& from, const std::string& to,
+                   long long count, bool log, const Origin& origin) {
+    const Field& field = SweepField(key, origin, key);
+    const double f = ValueOf(field, {from, std::nullopt}, origin, key);
+    const double t = ValueOf(field, {to, std::nullopt}, origin, key);
+    AddAxis(file, {key, Range(f, t, count, log, origin, key)}, origin, key);
+}
+
+void CheckComplete(const CaseFile& file) {
+    const study::Case& c = file.base;
+    const auto has = [&](const char* key) { return file.origins.count(key) != 0; };
+    const auto need = [&](const char* key, const std::string& why) {
+        if (!has(key)) throw CaseError(file.OriginOf(key), key, "missing (" + why + ")");
+    };
+    const bool load = c.process.mode == study::Mode::Load;
+    const bool target = c.process.mode == study::Mode::Target;
+    const bool solveSpeed = target && c.process.target_unknown == study::TargetUnknown::Speed;
+    const bool solveLoad = target && c.process.target_unknown == study::TargetUnknown::Load;
+    if (c.blade.shape == study::GapShape::Table) {
+        need("blade.table", "shape table needs the CSV of x and h");
+        if (has("blade.length")) throw CaseError(file.OriginOf("blade.length"), "blade.length", "not used with shape table (the table gives the length)");
+    } else {
+        need("blade.length", "the blade length");
+        if (!load && !solveLoad) need("blade.exit_gap", "the gap at the exit");
+        if (has("blade.inlet_gap") && has("blade.angle")) {
+            throw CaseError(file.OriginOf("blade.angle"), "blade.angle", "give inlet_gap or angle, not both");
+        }
+        if (load || solveLoad) {
+            need("blade.angle", "a loaded blade needs its angle");
+        } else if (!has("blade.angle")) {
+            need("blade.inlet_gap", "the gap at the inlet, or the blade's angle");
+        }
+    }
+    switch (c.liquid.model) {
+    case study::LiquidModel::Newtonian:
+        need("liquid.viscosity", "model newtonian");
+        break;
+    case study::LiquidModel::PowerLaw:
+        need("liquid.consistency", "model power-law");
+        need("liquid.index", "model power-law");
+        break;
+    case study::LiquidModel::CarreauYasuda:
+        for (const char* key : {"liquid.zero_shear_viscosity", "liquid.infinite_shear_viscosity",
+                                "liquid.time_constant", "liquid.a", "liquid.index"}) {
+            need(key, "model carreau-yasuda");
+        }
+        break;
+    }
+    if (!solveSpeed) need("process.speed", "the web speed");
+    if (load) need("process.load", "mode load");
+    if (target) {
+        need("process.target_coat_weight", "mode target");
+        need("liquid.density", "a coat weight needs the density");
+    }
+    if (has("liquid.solids")) need("liquid.density", "a dry coat weight needs the density");
+}
+
+CaseError Refusal(const CaseFile& file, const study::StudyError& error) {
+    const std::string& key = error.key();
+    for (const study::SweepAxis& a : file.axes) {
+        if (a.key == key) return CaseError(file.OriginOf("sweep." + key), key, error.what());
+    }
+    return CaseError(file.OriginOf(key), key, error.what());
+}
+
+}  // namespace velmora::study_io

@@ -1,0 +1,121 @@
+// Case keys and case files written back: the keys a case uses, and its TOML.
+#include <sstream>
+
+#include "cases/case_fields.h"
+#include "cases/case_file.h"
+#include "cases/gap_table.h"
+
+namespace velmora::study_io {
+
+using namespace fields;
+
+namespace {
+
+std::string Quoted(const std::string& text) {
+    std::string q = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    return q + "\"";
+}
+
+void WriteField(std::ostringstream& out, const study::Case& c, std::string_view key) {
+    const Field& field = *FindField(key);
+    out << key.substr(key.find('.') + 1) << " = ";
+    if (field.kind == Kind::Choice) {
+        out << Quoted(std::string(ChoiceOf(key).names[ChoiceIndex(c, key)])) << '\n';
+        return;
+    }
+    const double v = study::GetQuantity(c, std::string(key));
+    if (field.kind == Kind::Number) {
+        out << ShortestText(v) << '\n';
+    } else {
+        out << Quoted(FormatQuantity(v, field.dimension)) << '\n';
+    }
+}
+
+}  // namespace
+
+bool IsSweepableKey(const std::string& key) {
+    const Field* f = FindField(key);
+    return f != nullptr && (f->kind == Kind::Quantity || f->kind == Kind::Number);
+}
+
+std::vector<std::string> CaseKeys(const study::Case& c) {
+    std::vector<std::string> keys{"blade.shape", "blade.length"};
+    if (c.blade.shape != study::GapShape::Table) {
+        keys.push_back("blade.exit_gap");
+        keys.push_back(c.blade.angle ? "blade.angle" : "blade.inlet_gap");
+    }
+    keys.push_back("liquid.model");
+    switch (c.liquid.model) {
+    case study::LiquidModel::Newtonian:
+        keys.push_back("liquid.viscosity");
+        break;
+    case study::LiquidModel::PowerLaw:
+        keys.insert(keys.end(), {"liquid.consistency", "liquid.index"});
+        break;
+    case study::LiquidModel::CarreauYasuda:
+        keys.insert(keys.end(), {"liquid.zero_shear_viscosity", "liquid.infinite_shear_viscosity",
+                                 "liquid.time_constant", "liquid.a", "liquid.index"});
+        break;
+    }
+    if (c.liquid.density) keys.push_back("liquid.density");
+    if (c.liquid.solids) keys.push_back("liquid.solids");
+    keys.push_back("process.mode");
+    const bool target = c.process.mode == study::Mode::Target;
+    keys.insert(keys.end(), {"process.speed", "process.inlet_pressure"});
+    if (c.process.mode == study::Mode::Load || target) keys.push_back("process.load");
+    if (target) keys.insert(keys.end(), {"process.target_coat_weight", "process.solve_for"});
+    return keys;
+}
+
+std::string ChoiceText(const study::Case& c, const std::string& key) {
+    const Field* f = FindField(key);
+    if (f == nullptr || f->kind != Kind::Choice) return "";
+    return std::string(ChoiceOf(key).names[ChoiceIndex(c, key)]);
+}
+
+std::string CaseToml(const study::Case& c, const std::vector<study::SweepAxis>& axes, const std::string& table_file) {
+    std::ostringstream out;
+    std::string section;
+    for (const std::string& key : CaseKeys(c)) {
+        const std::string s = key.substr(0, key.find('.'));
+        if (s != section) {
+            out << (section.empty() ? "" : "\n") << "[" << s << "]\n";
+            section = s;
+        }
+        if (key == "blade.length" && c.blade.shape == study::GapShape::Table) {
+            out << "table = " << Quoted(table_file) << '\n';
+            continue;
+        }
+        // In target mode the solved unknown is not part of the case.
+        const bool target = c.process.mode == study::Mode::Target;
+        const bool speedSolved = c.process.target_unknown == study::TargetUnknown::Speed;
+        if (target && key == (speedSolved ? "process.speed" : "process.load")) continue;
+        WriteField(out, c, key);
+    }
+    if (!axes.empty()) {
+        out << "\n[sweep]\nvary = [\n";
+        for (const study::SweepAxis& a : axes) {
+            const Field& field = *FindField(a.key);
+            out << "  { key = " << Quoted(a.key) << ", values = [";
+            for (std::size_t i = 0; i < a.values.size(); ++i) {
+                out << (i ? ", " : "")
+                    << (field.kind == Kind::Number ? ShortestText(a.values[i])
+                                                   : Quoted(FormatQuantity(a.values[i], field.dimension)));
+            }
+            out << "] },\n";
+        }
+        out << "]\n";
+    }
+    return out.str();
+}
+
+std::string TableCsv(const study::Case& c) {
+    GapTable table{c.blade.table_x, c.blade.table_h};
+    return GapTableCsv(table);
+}
+
+}  // namespace velmora::study_io

@@ -1,0 +1,77 @@
+#include "desktop/study/StudyCaseFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <cmath>
+#include <stdexcept>
+
+#include "cases/case_file.h"
+
+namespace velmora::desktop {
+
+namespace {
+
+constexpr int RecentCount = 8;
+
+QString FullPath(const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); }
+
+void WriteText(const QString& file, const std::string& text) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !out.commit()) {
+        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, out.errorString()).toStdString());
+    }
+}
+
+}  // namespace
+
+StudyCaseFile ReadStudyCase(const QString& file) {
+    const study_io::CaseFile read = study_io::ReadCaseFile(file.toStdString());
+    study_io::CheckComplete(read);
+    StudyCaseFile contents{read.base, read.axes, {}};
+    if (read.base.blade.shape == study::GapShape::Table && !read.table_file.empty()) {
+        contents.tableFile = FullPath(QString::fromStdString(read.table_file.string()));
+    }
+    return contents;
+}
+
+QString WriteStudyCase(const QString& file, const StudyCaseFile& contents) {
+    if (contents.c.blade.shape != study::GapShape::Table) {
+        WriteText(file, study_io::CaseToml(contents.c, contents.axes));
+        return {};
+    }
+    const QDir folder = QFileInfo(file).absoluteDir();
+    QString table = contents.tableFile.isEmpty() ? QString() : FullPath(contents.tableFile);
+    if (table.isEmpty()) {
+        table = folder.filePath(QFileInfo(file).completeBaseName() + "-gap.csv");
+        WriteText(table, study_io::TableCsv(contents.c));
+    }
+    const QString relative = folder.relativeFilePath(table);
+    const QString named = relative.startsWith("../") ? table : relative;
+    WriteText(file, study_io::CaseToml(contents.c, contents.axes, named.toStdString()));
+    return table;
+}
+
+bool LooksLogarithmic(const std::vector<double>& values) {
+    if (values.size() < 3 || values.front() <= 0 || values.back() <= 0) return false;
+    const double linearMiddle = (values.front() + values.back()) / 2;
+    const double logMiddle = std::sqrt(values.front() * values.back());
+    const std::size_t half = values.size() / 2;
+    const double middle = values.size() % 2 ? values[half] : std::sqrt(values[half - 1] * values[half]);
+    return std::abs(middle - logMiddle) < std::abs(middle - linearMiddle);
+}
+
+QStringList RecentCases() { return QSettings().value("study/recent").toStringList(); }
+
+void AddRecentCase(const QString& file) {
+    QStringList recent = RecentCases();
+    const QString path = QFileInfo(file).absoluteFilePath();
+    recent.removeAll(path);
+    recent.prepend(path);
+    while (recent.size() > RecentCount) recent.removeLast();
+    QSettings().setValue("study/recent", recent);
+}
+
+}  // namespace velmora::desktop

@@ -1,0 +1,209 @@
+#include "desktop/study/StudyGapPicture.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/study/StudyQuantityField.h"
+
+namespace velmora::desktop {
+
+namespace {
+
+const QColor LiquidColour(200, 225, 250);
+const QColor RecirculationColour(250, 190, 190);
+const QColor BladeColour(190, 190, 190);
+const QColor WebColour(90, 90, 90);
+const QColor StreamColour(30, 70, 140);
+
+// The films are drawn on after the exits over this fraction of the longest blade's length.
+constexpr double FilmFraction = 0.2;
+
+}  // namespace
+
+std::vector<double> StreamlineLevels(double q, double low, double high) {
+    std::vector<double> levels;
+    for (int j = 1; j < 8; ++j) levels.push_back(q * j / 8);
+    const double top = std::max(q, 0.0), bottom = std::min(q, 0.0);
+    for (int j = 1; j <= 4; ++j) {
+        if (high > top) levels.push_back(top + (high - top) * j / 5);
+        if (low < bottom) levels.push_back(bottom + (low - bottom) * j / 5);
+    }
+    return levels;
+}
+
+StudyGapPicture::StudyGapPicture(QWidget* parent) : QWidget(parent) {
+    setObjectName("gapPicture");
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void StudyGapPicture::Show(const std::vector<StudyShown>& shown, const StudyDisplayUnits& units) {
+    shown_ = shown;
+    units_ = units;
+    update();
+}
+
+void StudyGapPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Render(painter, rect());
+}
+
+void StudyGapPicture::Render(QPainter& painter, const QRectF& area) const {
+    painter.save();
+    painter.fillRect(area, Qt::white);
+    const QFontMetricsF metrics(painter.font());
+    const double line = metrics.height();
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(area.left(), area.top() + 2, area.width(), line), Qt::AlignHCenter,
+                     "Gap and streamlines");
+    const StudyShown* current = shown_.empty() || !shown_[0].profiles ? nullptr : &shown_[0];
+    if (!current) {
+        painter.drawText(area, Qt::AlignCenter, "No result to show.");
+        painter.restore();
+        return;
+    }
+    const study::Profiles& p = *current->profiles;
+    const double length = p.x.back();
+    // Every blade is drawn from its own inlet at x = 0 to its own exit, on
+    // one x scale over the longest blade shown; the films run on to a common end.
+    double longest = length, hMax = 0;
+    for (const StudyShown& s : shown_) {
+        if (!s.profiles || s.profiles->x.empty()) continue;
+        longest = std::max(longest, s.profiles->x.back());
+        for (double h : s.profiles->h) hMax = std::max(hMax, h);
+    }
+    const double end = longest * (1 + FilmFraction);
+    // Room for the title, the legend and the labels below the web.
+    const QRectF plot(area.left() + 12, area.top() + 1.6 * line + line * double(shown_.size()),
+                      area.width() - 24, area.height() - (4.6 + double(shown_.size())) * line);
+    if (plot.width() < 20 || plot.height() < 20 || !(length > 0) || !(hMax > 0)) {
+        painter.restore();
+        return;
+    }
+    const double sx = plot.width() / end;
+    const double sy = plot.height() / (hMax * 1.1);
+    exaggeration_ = sy / sx;
+    const auto at = [&](double x, double y) { return QPointF(plot.left() + x * sx, plot.bottom() - y * sy); };
+
+    // The blade's body above the gap, then the liquid under it.
+    QPainterPath blade;
+    blade.moveTo(at(0, hMax * 1.1));
+    for (std::size_t i = 0; i < p.x.size(); ++i) blade.lineTo(at(p.x[i], p.h[i]));
+    blade.lineTo(at(length, hMax * 1.1));
+    blade.closeSubpath();
+    painter.fillPath(blade, BladeColour);
+    QPainterPath liquid;
+    liquid.moveTo(at(0, 0));
+    for (std::size_t i = 0; i < p.x.size(); ++i) liquid.lineTo(at(p.x[i], p.h[i]));
+    const double film = current->result->wet_thickness;
+    liquid.lineTo(at(length, film));
+    liquid.lineTo(at(end, film));
+    liquid.lineTo(at(end, 0));
+    liquid.closeSubpath();
+    painter.fillPath(liquid, LiquidColour);
+
+    // Cells of the (x, y/h) grid whose stream function lies outside 0..Q
+    // belong to the recirculating flow.
+    const double q = current->result->flow_rate;
+    const double lowQ = std::min(0.0, q), highQ = std::max(0.0, q), slack = 1e-9 * std::abs(q);
+    const std::size_t layers = p.y_fraction.size();
+    const auto point = [&](std::size_t i, std::size_t k) { return at(p.x[i], p.y_fraction[k] * p.h[i]); };
+    double psiLow = 0, psiHigh = 0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(RecirculationColour);
+    for (std::size_t i = 0; i + 1 < p.x.size(); ++i) {
+        for (std::size_t k = 0; k + 1 < layers; ++k) {
+            const double mean = (p.psi[i][k] + p.psi[i + 1][k] + p.psi[i][k + 1] + p.psi[i + 1][k + 1]) / 4;
+            psiLow = std::min(psiLow, p.psi[i][k]), psiHigh = std::max(psiHigh, p.psi[i][k]);
+            if (mean > highQ + slack || mean < lowQ - slack) {
+                const QPointF cell[] = {point(i, k), point(i + 1, k), point(i + 1, k + 1), point(i, k + 1)};
+                painter.drawPolygon(cell, 4);
+            }
+        }
+    }
+
+    // Streamlines: marching squares over the same grid.
+    painter.setPen(QPen(StreamColour, 1));
+    for (const double level : StreamlineLevels(q, psiLow, psiHigh)) {
+        for (std::size_t i = 0; i + 1 < p.x.size(); ++i) {
+            for (std::size_t k = 0; k + 1 < layers; ++k) {
+                const std::size_t ci[] = {i, i + 1, i + 1, i}, ck[] = {k, k, k + 1, k + 1};
+                QPointF crossings[4];
+                int n = 0;
+                for (int e = 0; e < 4; ++e) {
+                    const int f = (e + 1) % 4;
+                    const double a = p.psi[ci[e]][ck[e]] - level, b = p.psi[ci[f]][ck[f]] - level;
+                    if ((a < 0) == (b < 0)) continue;
+                    const double t = a / (a - b);
+                    const QPointF pa = point(ci[e], ck[e]), pb = point(ci[f], ck[f]);
+                    if (n < 4) crossings[n++] = pa + (pb - pa) * t;
+                }
+                if (n >= 2) painter.drawLine(crossings[0], crossings[1]);
+                if (n == 4) painter.drawLine(crossings[2], crossings[3]);
+            }
+        }
+    }
+    // The exit film's streamlines run on parallel to the web.
+    for (const double level : StreamlineLevels(q, 0, q)) {
+        const double y = film * level / q;
+        painter.drawLine(at(length, y), at(end, y));
+    }
+
+    // Pins: their blades and films as outlines.
+    for (std::size_t s = 1; s < shown_.size(); ++s) {
+        if (!shown_[s].profiles || shown_[s].profiles->x.empty()) continue;
+        const study::Profiles& pin = *shown_[s].profiles;
+        QPainterPath outline;
+        outline.moveTo(at(pin.x[0], pin.h[0]));
+        for (std::size_t i = 1; i < pin.x.size(); ++i) outline.lineTo(at(pin.x[i], pin.h[i]));
+        outline.moveTo(at(pin.x.back(), shown_[s].result->wet_thickness));
+        outline.lineTo(at(end, shown_[s].result->wet_thickness));
+        painter.strokePath(outline, QPen(shown_[s].colour, 2, Qt::DashLine));
+    }
+
+    // The blade's edge, the web and its motion.
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath edge;
+    edge.moveTo(at(p.x[0], p.h[0]));
+    for (std::size_t i = 1; i < p.x.size(); ++i) edge.lineTo(at(p.x[i], p.h[i]));
+    painter.strokePath(edge, QPen(Qt::black, 1.5));
+    painter.setPen(QPen(WebColour, 3));
+    painter.drawLine(at(0, 0), at(end, 0));
+    painter.setPen(Qt::black);
+    const study::Result& r = *current->result;
+    const QRectF below(plot.left(), plot.bottom() + 0.3 * line, plot.width(), line);
+    painter.drawText(below, Qt::AlignLeft,
+                     QString("web → U = %1 %2").arg(ShortText(r.inputs.process.speed, units_.speed), units_.speed.name));
+    painter.drawText(below, Qt::AlignRight,
+                     QString("exit film Hp = %1 %2").arg(ShortText(film, units_.gap), units_.gap.name));
+    painter.drawText(below.translated(0, line), Qt::AlignLeft,
+                     QString("y drawn ×%1 larger than x").arg(QString::number(exaggeration_, 'g', 3)));
+
+    // Legend.
+    double y = area.top() + 1.3 * line, x = area.left() + 12;
+    const auto entry = [&](const QColor& colour, const QString& text, bool fill) {
+        const QRectF swatch(x, y + line * 0.2, line * 1.2, line * 0.6);
+        if (fill) {
+            painter.fillRect(swatch, colour);
+        } else {
+            painter.setPen(QPen(colour, 2));
+            painter.drawLine(swatch.topLeft() + QPointF(0, swatch.height() / 2),
+                             swatch.topRight() + QPointF(0, swatch.height() / 2));
+        }
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(swatch.right() + 6, y + metrics.ascent()), text);
+        x = swatch.right() + 6 + metrics.horizontalAdvance(text) + line;
+    };
+    entry(RecirculationColour, "Recirculation", true);
+    entry(StreamColour, "Streamlines (ψ = const)", false);
+    for (std::size_t s = 1; s < shown_.size(); ++s) {
+        y += line;
+        x = area.left() + 12;
+        entry(shown_[s].colour, shown_[s].name, false);
+    }
+    painter.restore();
+}
+
+}  // namespace velmora::desktop

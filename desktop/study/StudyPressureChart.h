@@ -1,0 +1,32 @@
+#pragma once
+// The pressure along the blade: p(x) of the current result and of each pin,
+// the closed form where one exists (dashed), and the peak of the current one.
+#include <QtCharts/QChartView>
+#include <vector>
+
+#include "desktop/study/StudyCompare.h"
+
+class QLineSeries;
+class QScatterSeries;
+class QValueAxis;
+
+namespace velmora::desktop {
+
+class StudyPressureChart : public QChartView {
+    Q_OBJECT
+public:
+    explicit StudyPressureChart(QWidget* parent = nullptr);
+
+    // shown[0] is the current result (its result may be null: nothing to draw).
+    void Show(const std::vector<StudyShown>& shown, const StudyDisplayUnits& units);
+
+    QLineSeries* currentSeries = nullptr;     // p(x) of the current result
+    QLineSeries* closedFormSeries = nullptr;  // null when there is no closed form
+    QScatterSeries* peakSeries = nullptr;
+
+private:
+    QValueAxis* xAxis_;
+    QValueAxis* pAxis_;
+};
+
+}  // namespace velmora::desktop

@@ -1,0 +1,87 @@
+#include "desktop/study/StudyResultPanel.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "desktop/study/StudyInputPanel.h"
+#include "desktop/study/StudyResultQuantities.h"
+
+namespace velmora::desktop {
+
+StudyResultPanel::StudyResultPanel(const StudyInputPanel& inputs, QWidget* parent)
+    : QGroupBox("Results", parent), inputs_(inputs) {
+    setObjectName("resultsGroup");
+    auto* grid = new QGridLayout(this);
+    grid->setVerticalSpacing(2);
+    constexpr int Columns = 3;
+    int n = 0;
+    for (const ResultQuantity& result : ResultQuantities()) {
+        auto* name = new QLabel(QString(result.label) + ":");
+        auto* value = new QLabel("–");
+        value->setObjectName(QString("result.") + result.key);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        const int row = n / Columns, column = (n % Columns) * 2;
+        grid->addWidget(name, row, column);
+        grid->addWidget(value, row, column + 1);
+        values_[result.key] = value;
+        ++n;
+    }
+    const int next = (n + Columns - 1) / Columns;
+    backflowLabel = new QLabel;
+    backflowLabel->setObjectName("result.backflow");
+    backflowLabel->setWordWrap(true);
+    warningsLabel = new QLabel;
+    warningsLabel->setObjectName("result.warnings");
+    warningsLabel->setWordWrap(true);
+    warningsLabel->setStyleSheet("color: #a05000");
+    statusLabel = new QLabel;
+    statusLabel->setObjectName("result.status");
+    statusLabel->setWordWrap(true);
+    grid->addWidget(backflowLabel, next, 0, 1, Columns * 2);
+    grid->addWidget(warningsLabel, next + 1, 0, 1, Columns * 2);
+    grid->addWidget(statusLabel, next + 2, 0, 1, Columns * 2);
+    for (int c = 1; c < Columns * 2; c += 2) grid->setColumnStretch(c, 1);
+}
+
+void StudyResultPanel::Show(const StudyOutcome& outcome) {
+    last_ = outcome;
+    if (!outcome.result) {
+        ShowNothing(outcome.reason.isEmpty() ? QString("No result yet.") : outcome.reason);
+        return;
+    }
+    const study::Result& r = *outcome.result;
+    for (const ResultQuantity& result : ResultQuantities()) {
+        const std::optional<double> v = result.value(r);
+        const StudyUnit unit = inputs_.DisplayUnit(result);
+        QLabel* label = values_.at(result.key);
+        label->setText(v ? QString("%1 %2").arg(QString::number(*v / unit.to_si, 'g', 6), unit.name) : "–");
+        label->setToolTip(v ? QString() : QString("Needs the density%1").arg(
+                                              QString(result.key) == "dry_coat_weight" ? " and the solids fraction" : ""));
+    }
+    const StudyUnit along = inputs_.Field("blade.length")->Unit();
+    QStringList zones;
+    for (const auto& [from, to] : r.backflow) {
+        zones << QString("%1 to %2 %3").arg(QString::number(from / along.to_si, 'g', 4),
+                                           QString::number(to / along.to_si, 'g', 4), along.name);
+    }
+    backflowLabel->setText(zones.isEmpty() ? "No backflow." : "Backflow from x = " + zones.join(", "));
+    QStringList warnings;
+    for (const std::string& w : r.warnings) warnings << QString::fromStdString(w);
+    warningsLabel->setText(warnings.isEmpty() ? "No warnings." : "Warning: " + warnings.join("\nWarning: "));
+    statusLabel->setText({});
+}
+
+void StudyResultPanel::ShowNothing(const QString& why) {
+    last_ = {};
+    last_.reason = why;
+    for (auto& [key, label] : values_) label->setText("–"), label->setToolTip({});
+    backflowLabel->clear();
+    warningsLabel->clear();
+    statusLabel->setText(why);
+}
+
+void StudyResultPanel::ShowBusy(bool busy) {
+    if (busy) statusLabel->setText("Computing…");
+}
+
+}  // namespace velmora::desktop

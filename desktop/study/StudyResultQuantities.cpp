@@ -1,0 +1,46 @@
+#include "desktop/study/StudyResultQuantities.h"
+
+namespace velmora::desktop {
+
+const std::vector<ResultQuantity>& ResultQuantities() {
+    using K = QuantityKind;
+    using R = study::Result;
+    static const std::vector<ResultQuantity> results{
+        {"wet_thickness", "Wet thickness Hp", K::Length, "blade.exit_gap",
+         [](const R& r) -> std::optional<double> { return r.wet_thickness; }},
+        {"wet_coat_weight", "Wet coat weight", K::CoatWeight, nullptr,
+         [](const R& r) -> std::optional<double> { return r.wet_coat_weight; }},
+        {"dry_coat_weight", "Dry coat weight", K::CoatWeight, nullptr,
+         [](const R& r) -> std::optional<double> { return r.dry_coat_weight; }},
+        {"flow_rate", "Flow rate Q", K::FlowRate, nullptr,
+         [](const R& r) -> std::optional<double> { return r.flow_rate; }},
+        {"load", "Load W", K::LoadPerWidth, "process.load", [](const R& r) -> std::optional<double> { return r.load; }},
+        {"centre_of_pressure", "Centre of pressure", K::Length, "blade.length",
+         [](const R& r) -> std::optional<double> { return r.centre_of_pressure; }},
+        {"max_pressure", "Pmax", K::Pressure, "process.inlet_pressure",
+         [](const R& r) -> std::optional<double> { return r.max_pressure; }},
+        {"max_pressure_at", "Pmax at x", K::Length, "blade.length",
+         [](const R& r) -> std::optional<double> { return r.max_pressure_at; }},
+        {"min_pressure", "Min. pressure", K::Pressure, "process.inlet_pressure",
+         [](const R& r) -> std::optional<double> { return r.min_pressure; }},
+        {"web_shear_force", "Web shear", K::LoadPerWidth, "process.load",
+         [](const R& r) -> std::optional<double> { return r.web_shear_force; }},
+        {"blade_shear_force", "Blade shear", K::LoadPerWidth, "process.load",
+         [](const R& r) -> std::optional<double> { return r.blade_shear_force; }},
+        {"exit_gap", "Exit gap H0", K::Length, "blade.exit_gap", [](const R& r) -> std::optional<double> { return r.exit_gap; }},
+        {"speed", "Web speed U", K::Speed, "process.speed",
+         [](const R& r) -> std::optional<double> { return r.inputs.process.speed; }},
+        {"error_estimate", "Error estimate", K::Number, nullptr,
+         [](const R& r) -> std::optional<double> { return r.error_estimate; }},
+    };
+    return results;
+}
+
+const ResultQuantity* FindResult(const QString& key) {
+    for (const ResultQuantity& result : ResultQuantities()) {
+        if (key == result.key) return &result;
+    }
+    return nullptr;
+}
+
+}  // namespace velmora::desktop
