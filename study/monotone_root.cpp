@@ -186,7 +186,8 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
         }
         if (!fast) {
             cand = b - vb * (b - a) / (vb - va);
-            if (!(cand > lo && cand < hi)) cand = 0.5 * (a + b);
+            // Bisection once three steps have not halved it.
+            if (!(cand > lo && cand < hi) || since_halving >= 3) cand = 0.5 * (a + b);
         }
         const double accuracy = std::clamp(0.01 * std::abs(cand - c) / (std::abs(cand) + s.abs_tol + 1e-300),
                                            s.finest, s.coarsest);

@@ -249,9 +249,10 @@ Solved SolveTarget(const Case& c, bool reference) {
     return last;
 }
 
-// An error estimate is never below the rounding of its figure, nor zero.
-double Floored(const Estimate& e) {
-    return std::fmax(std::fmax(e.error, 4 * kEps * std::abs(e.value)), 1e-300);
+// An error estimate is never below the rounding of its figure (for a
+// liquid other than Newtonian, the flow curve table's 1e-13), nor zero.
+double Floored(const Estimate& e, bool newtonian) {
+    return std::fmax(std::fmax(e.error, (newtonian ? 4 * kEps : 1e-13) * std::abs(e.value)), 1e-300);
 }
 
 double Relative(double error, double value) { return value != 0.0 ? error / std::abs(value) : 0.0; }
@@ -321,7 +322,8 @@ Result MakeResult(const Solved& s) {
     // relative error (Q ~ U H0, the pressures ~ U/H0^2 at most), added to
     // each figure's own.
     const double moved = 2.0 * (s.exit_gap_error / s.exit_gap + s.speed_error / u);
-    auto total = [&](const Estimate& e) { return Floored(e) + moved * std::abs(e.value); };
+    const bool newtonian = l.model == LiquidModel::Newtonian;
+    auto total = [&](const Estimate& e) { return Floored(e, newtonian) + moved * std::abs(e.value); };
     const double q_error = total(f.flow_rate);
     // In target mode the wet thickness is Q/U with both solved: the speed's
     // error moves it too.

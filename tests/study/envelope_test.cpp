@@ -307,6 +307,18 @@ Outcome RunCase(std::uint64_t index, int& kind_of_case) {
         }
         c.process.target_coat_weight = weight;
         if (constant) return Expect(c, true, "", 0, 0);
+        if (c.process.target_unknown == TargetUnknown::Speed && !(c.process.load > 0.0)) {
+            // A coat weight that hardly moves with the speed (a power law, or
+            // a Carreau-Yasuda plateau, without a pond: d ln Hp / d ln U below
+            // 1e-6) leaves the speed undetermined: either outcome is true.
+            Case up = g, down = g;
+            up.process.speed *= 1.01;
+            down.process.speed /= 1.01;
+            if (std::abs(std::log(Solve(up).wet_thickness / Solve(down).wet_thickness)) < 2e-8) {
+                c.process.speed *= d.Log(0.1, 10.0);
+                return Expect(c, true, "No speed gives", 0, 0, true);
+            }
+        }
         if (c.process.target_unknown == TargetUnknown::Speed) c.process.speed *= d.Log(0.1, 10.0);
         else c.blade.exit_gap *= d.Log(0.1, 10.0);
         return Expect(c, true, "", 0, c.process.target_coat_weight);

@@ -20,7 +20,7 @@
 namespace velmora::study {
 namespace {
 
-constexpr int kCasesPerKind = 200;
+constexpr int kCasesPerKind = 220;  // at least 200 of them well posed
 
 double LogUniform(std::mt19937_64& rng, double lo, double hi) {
     return lo * std::pow(hi / lo, std::uniform_real_distribution<double>(0.0, 1.0)(rng));
@@ -68,12 +68,27 @@ Case Draw(std::mt19937_64& rng, LiquidModel model, int mode) {
         c.blade.exit_gap *= 1.5;
         return c;
     }
+    if (mode == 2) {
+        // A coat weight that (nearly) does not change with the speed (a
+        // power law, or a Carreau-Yasuda plateau, without a pond) leaves the
+        // speed undetermined: such a case is not drawn.
+        Case up = g, down = g;
+        up.process.speed *= 1.01;
+        down.process.speed /= 1.01;
+        if (std::abs(std::log(Solve(up).wet_thickness / Solve(down).wet_thickness)) < 2e-4) return Case{};
+    }
     c.process.mode = Mode::Target;
     c.process.target_coat_weight = *r.wet_coat_weight;
     c.process.target_unknown = mode == 2 ? TargetUnknown::Speed : TargetUnknown::Load;
     if (mode == 2) c.process.speed *= 1.7;
     else c.blade.exit_gap *= 1.5;
     return c;
+}
+
+std::string Text(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", v);
+    return buf;
 }
 
 struct Figure {
@@ -106,6 +121,7 @@ TEST(ErrorEstimates, BoundTheErrorAgainstTheReferencePath) {
     } worst[3];
     std::mutex lock;
     std::vector<std::string> failures;
+    int skipped[3][4] = {};
     std::atomic<int> next{0};
     const int total = 3 * 4 * kCasesPerKind;
     auto work = [&] {
@@ -116,6 +132,11 @@ TEST(ErrorEstimates, BoundTheErrorAgainstTheReferencePath) {
             double case_error = 0, case_ratio = 0;
             try {
                 const Case c = Draw(rng, liquids[liquid], mode);
+                if (c.process.speed == Case{}.process.speed && c.blade.length == Case{}.blade.length) {
+                    std::lock_guard<std::mutex> g(lock);
+                    ++skipped[liquid][mode];
+                    continue;
+                }
                 const Result o = Solve(c);
                 const Result r = Solve(c, SolveSettings{true});
                 for (const Figure& f : Figures(o, r)) {
@@ -125,8 +146,8 @@ TEST(ErrorEstimates, BoundTheErrorAgainstTheReferencePath) {
                     case_error = std::max(case_error, error / scale);
                     if (bound > 0) case_ratio = std::max(case_ratio, error / bound);
                     if (!(error <= bound))
-                        failure += std::string(f.name) + ": error " + std::to_string(error / scale) +
-                                   " relative, estimate " + std::to_string(f.ordinary_error / scale) + "; ";
+                        failure += std::string(f.name) + ": error " + Text(error / scale) + " relative, estimate " +
+                                   Text(f.ordinary_error / scale) + "; ";
                 }
             } catch (const StudyError& e) {
                 failure = std::string("not solved: ") + e.what();
@@ -145,6 +166,8 @@ TEST(ErrorEstimates, BoundTheErrorAgainstTheReferencePath) {
     for (int l = 0; l < 3; ++l)
         std::printf("%s: worst relative error %.3g, largest error/estimate %.3g\n", liquid_names[l], worst[l].error,
                     worst[l].ratio);
+    for (int l = 0; l < 3; ++l)
+        for (int m = 0; m < 4; ++m) EXPECT_GE(kCasesPerKind - skipped[l][m], 200) << liquid_names[l] << ", " << mode_names[m];
     for (std::size_t k = 0; k < failures.size() && k < 30; ++k) ADD_FAILURE() << failures[k];
     EXPECT_TRUE(failures.empty()) << failures.size() << " cases with an estimate below the error";
 }
