@@ -158,7 +158,7 @@ double Film::GradientNoise() const {
         const double h = gap_(x), rate = u_ / h;
         out[0] = rate * rheology_.Viscosity(rate) / h * (local + 8.0 * kEps * range / h);
     };
-    const double drag = OverPieces<1>(gap_.Breaks(), f, 1e-2, false, {}, 1e-3).value[0];
+    const double drag = OverPieces<1>(gap_.Breaks(), f, 0.1, false, {}, 1e-2).value[0];
     return drag + local * std::abs(p_in_);
 }
 

@@ -318,10 +318,11 @@ Result MakeResult(const Solved& s) {
     r.inlet_gap = s.inlet_gap;
     r.gap_slope = s.slope;
     r.backflow = f.backflow;
-    // A solved unknown's error moves every figure: by about twice its
-    // relative error (Q ~ U H0, the pressures ~ U/H0^2 at most), added to
-    // each figure's own.
-    const double moved = 2.0 * (s.exit_gap_error / s.exit_gap + s.speed_error / u);
+    // A solved unknown's error moves every figure: by at most about three
+    // times its relative error (Q ~ U H0, the pressures ~ U/H0^2, more
+    // where a pond or a thinning liquid steepens them), taken as four, added
+    // to each figure's own.
+    const double moved = 4.0 * (s.exit_gap_error / s.exit_gap + s.speed_error / u);
     const bool newtonian = l.model == LiquidModel::Newtonian;
     auto total = [&](const Estimate& e) { return Floored(e, newtonian) + moved * std::abs(e.value); };
     const double q_error = total(f.flow_rate);

@@ -47,7 +47,7 @@ def main():
     parser.add_argument("--module-dir", required=True)
     parser.add_argument("examples")
     args = parser.parse_args()
-    examples = Path(args.examples)
+    examples = Path(args.examples).resolve()
     cases = sorted(examples.glob("*.toml"))
     scripts = sorted(examples.glob("*.py"))
     if not cases or not scripts:
@@ -56,12 +56,12 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         out_dir = Path(tmp)
         for case in cases:
-            fault = run_case_file(args.cli, case, out_dir)
+            fault = run_case_file(str(Path(args.cli).resolve()), case, out_dir)
             print(f"{case.name}: {'ok' if fault is None else fault}")
             if fault:
                 faults.append(fault)
         for script in scripts:
-            fault = run_script(script, args.module_dir, out_dir)
+            fault = run_script(script, Path(args.module_dir).resolve(), out_dir)
             print(f"{script.name}: {'ok' if fault is None else fault}")
             if fault:
                 faults.append(fault)

@@ -45,7 +45,8 @@ Case Draw(std::mt19937_64& rng, LiquidModel model, int mode) {
         }
     }
     c.process.speed = LogUniform(rng, 0.01, 30.0);
-    c.process.inlet_pressure = rng() % 2 ? 0.0 : Uniform(rng, 0.0, 2e5);
+    // A target speed needs a coat weight that moves with the speed: a pond.
+    c.process.inlet_pressure = mode == 2 ? Uniform(rng, 1e3, 2e5) : rng() % 2 ? 0.0 : Uniform(rng, 0.0, 2e5);
     c.liquid.model = model;
     c.liquid.density = 1200.0;
     const double eta = LogUniform(rng, 1e-3, 10.0);
