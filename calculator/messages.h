@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "report/file_open_cause.h"
+#include "files/failure_text.h"
 #include "solver/errors.h"
 #include "velmora/version.h"
 
@@ -43,9 +43,7 @@ std::string WithFullStop(const std::string& message);
 // the calculator's own failures, what() for any other, with its full stop.
 std::string ErrorDisplayText(const std::exception& failure);
 
-// Why a file could not be opened, in plain English ("no such folder"),
-// followed by the system's own message for `systemError` when there is one.
-std::string OpenFailureReason(FileOpenCause cause, int systemError);
+// Why a file could not be opened: OpenFailureReason in files/failure_text.h.
 
 // What an I/O failure of this code means, in plain English ("the disk is
 // full", "the file size limit was reached"); `systemError` is the errno

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "report/file_open_cause.h"
+#include "files/file_open_cause.h"
 #include "solver/errors.h"
 
 namespace velmora {

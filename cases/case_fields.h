@@ -42,6 +42,7 @@ constexpr std::array Fields{
     Field{"process.mode", Kind::Choice},
     Field{"process.load", Kind::Quantity, Dimension::LoadPerWidth},
     Field{"process.target_coat_weight", Kind::Quantity, Dimension::CoatWeight},
+    Field{"process.target_dry_coat_weight", Kind::Quantity, Dimension::CoatWeight},
     Field{"process.solve_for", Kind::Choice},
 };
 

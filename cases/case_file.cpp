@@ -1,17 +1,17 @@
 #include "cases/case_file.h"
 
 #include <array>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <optional>
 #include <sstream>
 
 #include "cases/case_fields.h"
 #include "cases/case_table.h"
 #include "cases/gap_table.h"
+#include "cases/shown_text.h"
+#include "cases/toml_bounds.h"
 #include "cases/units.h"
+#include "files/input_file.h"
 
 namespace velmora::study_io {
 
@@ -62,7 +62,7 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
         for (std::size_t i = 0; i < choice.names.size(); ++i) {
             if (!choice.names[i].empty() && choice.names[i] == *v.text) index = static_cast<int>(i);
         }
-        if (index < 0) throw CaseError(at, key, "'" + *v.text + "' is not one of " + ChoiceList(choice));
+        if (index < 0) throw CaseError(at, key, "'" + ShownText(*v.text) + "' is not one of " + ChoiceList(choice));
         SetChoice(file.base, key, index);
         break;
     }
@@ -73,12 +73,15 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
         try {
             table = ReadGapTable(path);
         } catch (const GapTableError& e) {
-            throw CaseError(at, key, "'" + *v.text + "' " + e.what());
+            // A table that cannot be read is the case's mistake; one that reads wrong is the table's.
+            if (e.unreadable()) throw CaseError(at, key, "'" + ShownText(*v.text) + "' " + e.what());
+            throw CaseError({path.string(), e.line()}, "", e.what());
         }
         file.base.blade.table_x = std::move(table.x);
         file.base.blade.table_h = std::move(table.h);
         file.base.blade.length = file.base.blade.table_x.back();
         file.table_file = path;
+        file.table_lines = std::move(table.lines);
         break;
     }
     default: {
@@ -97,7 +100,7 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
 const Field& SweepField(const std::string& key, const Origin& at, const std::string& where) {
     const Field* field = FindField(key);
     if (field == nullptr || !IsSweepableKey(key)) {
-        throw CaseError(at, where, "'" + key + "' is not a quantity a sweep can vary");
+        throw CaseError(at, where, "'" + ShownText(key) + "' is not a quantity a sweep can vary");
     }
     return *field;
 }
@@ -105,7 +108,7 @@ const Field& SweepField(const std::string& key, const Origin& at, const std::str
 void AddAxis(CaseFile& file, study::SweepAxis axis, const Origin& at, const std::string& where) {
     if (file.axes.size() >= 2) throw CaseError(at, where, "a sweep varies at most two quantities");
     for (const study::SweepAxis& a : file.axes) {
-        if (a.key == axis.key) throw CaseError(at, where, "'" + axis.key + "' is varied twice");
+        if (a.key == axis.key) throw CaseError(at, where, "'" + ShownText(axis.key) + "' is varied twice");
     }
     if (axis.values.empty()) throw CaseError(at, where, "the sweep has no values");
     file.origins["sweep." + axis.key] = at;
@@ -191,8 +194,9 @@ CaseError::CaseError(Origin origin, std::string key, const std::string& message)
               if (origin.line > 0) text << ':' << origin.line;
               text << ": ";
           }
-          if (!key.empty()) text << key << ": ";
-          text << message;
+          if (!key.empty()) text << ShownText(key) << ": ";
+          // One line, with no zero byte to end it where it is printed.
+          text << OneLine(message);
           return text.str();
       }()),
       origin_(std::move(origin)),
@@ -248,6 +252,13 @@ CaseFile ParseCaseTable(const toml::table& root, const std::string& source, cons
 }
 
 CaseFile ParseCaseText(const std::string& text, const std::string& source, const std::filesystem::path& folder) {
+    if (const TomlBoundsFault fault = CheckTomlBounds(text); fault.line > 0) {
+        throw CaseError({source, fault.line}, "",
+                        fault.keyParts ? "a dotted key of more than " + std::to_string(MaxKeyParts) +
+                                             " parts (the most a case file may use)"
+                                       : "arrays and inline tables nested more than " + std::to_string(MaxNesting) +
+                                             " deep (the most a case file may use)");
+    }
     toml::table root;
     try {
         root = toml::parse(text, source);
@@ -258,11 +269,13 @@ CaseFile ParseCaseText(const std::string& text, const std::string& source, const
 }
 
 CaseFile ReadCaseFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CaseError({path.string(), 0}, "", std::string("cannot be read (") + std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseCaseText(text.str(), path.string(), path.parent_path());
+    std::string text;
+    try {
+        text = ReadInputFile(path.string(), MaxCaseFileBytes).bytes;
+    } catch (const InputFileError& e) {
+        throw CaseError({path.string(), 0}, "", e.what());
+    }
+    return ParseCaseText(text, path.string(), path.parent_path());
 }
 
 void ApplySetting(CaseFile& file, const std::string& key, const std::string& value, const Origin& origin) {
@@ -283,6 +296,12 @@ void ApplySetting(CaseFile& file, const std::string& key, const std::string& val
         file.origins.erase("blade.angle");
         file.base.blade.angle.reset();
     }
+    // So are the wet and the dry coat-weight targets.
+    if (key == "process.target_coat_weight") {
+        file.origins.erase("process.target_dry_coat_weight");
+        file.base.process.target_dry_coat_weight.reset();
+    }
+    if (key == "process.target_dry_coat_weight") file.origins.erase("process.target_coat_weight");
 }
 
 void AddSweepRange(CaseFile& file, const std::string& key, const std::string& from, const std::string& to,
@@ -336,7 +355,15 @@ void CheckComplete(const CaseFile& file) {
     if (!solveSpeed) need("process.speed", "the web speed");
     if (load) need("process.load", "mode load");
     if (target) {
-        need("process.target_coat_weight", "mode target");
+        if (has("process.target_dry_coat_weight")) {
+            if (has("process.target_coat_weight")) {
+                throw CaseError(file.OriginOf("process.target_dry_coat_weight"), "process.target_dry_coat_weight",
+                                "give target_coat_weight (wet) or target_dry_coat_weight, not both");
+            }
+            need("liquid.solids", "a dry coat-weight target needs the solids fraction");
+        } else {
+            need("process.target_coat_weight", "mode target (or target_dry_coat_weight)");
+        }
         need("liquid.density", "a coat weight needs the density");
     }
     if (has("liquid.solids")) need("liquid.density", "a dry coat weight needs the density");
@@ -344,6 +371,17 @@ void CheckComplete(const CaseFile& file) {
 
 CaseError Refusal(const CaseFile& file, const study::StudyError& error) {
     const std::string& key = error.key();
+    // The gap of a table shape is the table's: its first row without a gap
+    // above zero, or the table as a whole.
+    const bool gapKey = key == "blade.table" || key == "blade.exit_gap" || key == "blade.inlet_gap";
+    if (file.base.blade.shape == study::GapShape::Table && gapKey && !file.table_file.empty()) {
+        const std::vector<double>& h = file.base.blade.table_h;
+        int line = 0;
+        for (std::size_t i = 0; i < h.size() && i < file.table_lines.size() && line == 0; ++i) {
+            if (!(h[i] > 0)) line = file.table_lines[i];
+        }
+        return CaseError({file.table_file.string(), line}, "", error.what());
+    }
     for (const study::SweepAxis& a : file.axes) {
         if (a.key == key) return CaseError(file.OriginOf("sweep." + key), key, error.what());
     }

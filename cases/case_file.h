@@ -42,6 +42,7 @@ struct CaseFile {
     std::string source;                  // the case file as named, or empty
     std::filesystem::path folder;        // relative table paths start here
     std::filesystem::path table_file;    // the gap table read (folder / the name given), or empty
+    std::vector<int> table_lines;        // the table file's line of each row
 
     // Where `key` (or, failing that, its section) was set; the case file
     // itself when neither was.
@@ -54,7 +55,10 @@ struct CaseFile {
 // engine); tests/cli checks that the two agree.
 CaseFile DefaultCase();
 
-// Reads a case file. Throws CaseError (a file that cannot be read, TOML
+// The largest case file read, in bytes.
+inline constexpr std::size_t MaxCaseFileBytes = 1024 * 1024;
+
+// Reads a case file (a regular file of at most MaxCaseFileBytes). Throws CaseError (a file that cannot be read, TOML
 // syntax, unknown section or key, wrong type, unit or value, a table file
 // that is missing or malformed). Does not check completeness: see CheckComplete.
 CaseFile ReadCaseFile(const std::filesystem::path& path);
@@ -63,7 +67,9 @@ CaseFile ParseCaseText(const std::string& text, const std::string& source, const
 
 // `key=value` from the command line: "process.speed=1200 m/min",
 // "liquid.model=power-law", "liquid.index=0.6". Setting blade.angle drops
-// an inlet gap given before, and the other way round. Throws CaseError.
+// an inlet gap given before, and the other way round; so do the wet and dry
+// coat-weight targets (process.target_coat_weight, target_dry_coat_weight).
+// Throws CaseError.
 void ApplySetting(CaseFile& file, const std::string& key, const std::string& value, const Origin& origin);
 
 // One varied quantity: from..to in `count` steps, linear or logarithmic; the

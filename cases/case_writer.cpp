@@ -67,7 +67,11 @@ std::vector<std::string> CaseKeys(const study::Case& c) {
     const bool target = c.process.mode == study::Mode::Target;
     keys.insert(keys.end(), {"process.speed", "process.inlet_pressure"});
     if (c.process.mode == study::Mode::Load || target) keys.push_back("process.load");
-    if (target) keys.insert(keys.end(), {"process.target_coat_weight", "process.solve_for"});
+    if (target) {
+        keys.push_back(c.process.target_dry_coat_weight ? "process.target_dry_coat_weight"
+                                                        : "process.target_coat_weight");
+        keys.push_back("process.solve_for");
+    }
     return keys;
 }
 
@@ -114,7 +118,7 @@ std::string CaseToml(const study::Case& c, const std::vector<study::SweepAxis>& 
 }
 
 std::string TableCsv(const study::Case& c) {
-    GapTable table{c.blade.table_x, c.blade.table_h};
+    GapTable table{c.blade.table_x, c.blade.table_h, {}};
     return GapTableCsv(table);
 }
 

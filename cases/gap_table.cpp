@@ -1,11 +1,10 @@
 #include "cases/gap_table.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "cases/shown_text.h"
 #include "cases/units.h"
+#include "files/input_file.h"
 
 namespace velmora::study_io {
 
@@ -25,18 +24,18 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 // "x [mm]" or "x (mm)" -> "mm", checked to be a unit of length.
-std::string ColumnUnit(const std::string& header, const std::string& lineText) {
+std::string ColumnUnit(const std::string& header, int line) {
     const std::size_t open = header.find_first_of("[(");
     const std::size_t close = header.find_last_of("])");
     if (open == std::string::npos || close == std::string::npos || close < open) {
-        throw GapTableError(lineText + ": the header '" + header + "' needs a unit, as in 'x [mm]'");
+        throw GapTableError(line, "the header '" + ShownText(header) + "' needs a unit, as in 'x [mm]'");
     }
     const std::string unit = header.substr(open + 1, close - open - 1);
     try {
         ParseQuantity("1 " + unit, Dimension::Length);
         return unit;
     } catch (const UnitError& e) {
-        throw GapTableError(lineText + ": " + e.what());
+        throw GapTableError(line, e.what());
     }
 }
 
@@ -52,12 +51,11 @@ GapTable ParseGapTable(const std::string& text) {
         ++number;
         const std::string line = Trimmed(raw);
         if (line.empty() || line.front() == '#') continue;
-        const std::string where = "line " + std::to_string(number);
         const std::vector<std::string> f = Fields(line);
-        if (f.size() != 2) throw GapTableError(where + ": needs two columns, x and h");
+        if (f.size() != 2) throw GapTableError(number, "needs two columns, x and h");
         if (!header) {
-            xUnit = ColumnUnit(f[0], where);
-            hUnit = ColumnUnit(f[1], where);
+            xUnit = ColumnUnit(f[0], number);
+            hUnit = ColumnUnit(f[1], number);
             header = true;
             continue;
         }
@@ -69,26 +67,27 @@ GapTable ParseGapTable(const std::string& text) {
             x = ParseQuantity(f[0] + " " + xUnit, Dimension::Length);
             h = ParseQuantity(f[1] + " " + hUnit, Dimension::Length);
         } catch (const UnitError& e) {
-            throw GapTableError(where + ": " + e.what());
+            throw GapTableError(number, e.what());
         }
-        if (table.x.empty() && x != 0) throw GapTableError(where + ": the first x must be 0 (the inlet)");
+        if (table.x.empty() && x != 0) throw GapTableError(number, "the first x must be 0 (the inlet)");
         if (!table.x.empty() && !(x > table.x.back())) {
-            throw GapTableError(where + ": x is not increasing (" + f[0] + " after a larger or equal value)");
+            throw GapTableError(number, "x is not increasing (" + ShownText(f[0]) + " after a larger or equal value)");
         }
         table.x.push_back(x);
         table.h.push_back(h);
+        table.lines.push_back(number);
     }
-    if (!header) throw GapTableError("is empty (a header 'x [unit], h [unit]' and two rows at least)");
-    if (table.x.size() < 2) throw GapTableError("needs two rows at least");
+    if (!header) throw GapTableError(0, "is empty (a header 'x [unit], h [unit]' and two rows at least)");
+    if (table.x.size() < 2) throw GapTableError(0, "needs two rows at least");
     return table;
 }
 
 GapTable ReadGapTable(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw GapTableError(std::string("cannot be read (") + std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseGapTable(text.str());
+    try {
+        return ParseGapTable(ReadInputFile(path.string(), MaxGapTableBytes).bytes);
+    } catch (const InputFileError& e) {
+        throw GapTableError(0, e.what(), true);
+    }
 }
 
 std::string GapTableCsv(const GapTable& table) {

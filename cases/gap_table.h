@@ -18,15 +18,28 @@ namespace velmora::study_io {
 struct GapTable {
     std::vector<double> x;  // m
     std::vector<double> h;  // m
+    std::vector<int> lines; // the text's line of each row, from 1
 };
 
-// "line 7: x is not increasing (0.25 mm after 0.3 mm)"; "cannot be read (...)".
+// What is wrong with a table, at the line of the text (0: the whole table):
+// "x is not increasing (0.25 after a larger or equal value)"; or, when
+// unreadable(), why the file cannot be read ("cannot be read (...)").
 class GapTableError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    GapTableError(int line, const std::string& message, bool unreadable = false)
+        : std::runtime_error(message), line_(line), unreadable_(unreadable) {}
+    int line() const { return line_; }
+    bool unreadable() const { return unreadable_; }
+private:
+    int line_;
+    bool unreadable_;
 };
 
+// The largest gap table read, in bytes.
+inline constexpr std::size_t MaxGapTableBytes = 16 * 1024 * 1024;
+
 GapTable ParseGapTable(const std::string& text);
+// Reads a regular file of at most MaxGapTableBytes.
 GapTable ReadGapTable(const std::filesystem::path& path);
 // SI header and shortest round-trip values; ParseGapTable reads it back exactly.
 std::string GapTableCsv(const GapTable& table);

@@ -1,5 +1,7 @@
 #include "cases/units.h"
 
+#include "cases/shown_text.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -25,9 +27,12 @@ constexpr std::array Units{
     Unit{Dimension::Length, "mm", 1.0, 1e3},
     Unit{Dimension::Length, "µm", 1.0, 1e6},
     Unit{Dimension::Length, "um", 1.0, 1e6},
+    Unit{Dimension::Length, "in", 0.0254},
+    Unit{Dimension::Length, "mil", 0.0254, 1e3},
     Unit{Dimension::Speed, "m/s", 1.0},
     Unit{Dimension::Speed, "mm/s", 1.0, 1e3},
     Unit{Dimension::Speed, "m/min", 1.0, 60.0},
+    Unit{Dimension::Speed, "ft/min", 0.3048, 60.0},
     Unit{Dimension::Viscosity, "Pa s", 1.0},
     Unit{Dimension::Viscosity, "mPa s", 1.0, 1e3},
     Unit{Dimension::Viscosity, "cP", 1.0, 1e3},
@@ -38,6 +43,9 @@ constexpr std::array Units{
     Unit{Dimension::Pressure, "bar", 1e5},
     Unit{Dimension::LoadPerWidth, "N/m", 1.0},
     Unit{Dimension::LoadPerWidth, "kN/m", 1e3},
+    // A pound-force (4.4482216152605 N) per inch, "pli" on a coater.
+    Unit{Dimension::LoadPerWidth, "lbf/in", 4.4482216152605, 0.0254},
+    Unit{Dimension::LoadPerWidth, "pli", 4.4482216152605, 0.0254},
     Unit{Dimension::Density, "kg/m³", 1.0},
     Unit{Dimension::Density, "kg/m3", 1.0},
     Unit{Dimension::Density, "g/cm³", 1e3},
@@ -47,14 +55,29 @@ constexpr std::array Units{
     Unit{Dimension::Time, "s", 1.0},
     Unit{Dimension::CoatWeight, "g/m²", 1.0},
     Unit{Dimension::CoatWeight, "g/m2", 1.0},
+    // A pound (453.59237 g) on a ream of 3300 ft² (306.580032 m²).
+    Unit{Dimension::CoatWeight, "lb/3300 ft²", 453.59237, 306.580032},
+    Unit{Dimension::CoatWeight, "lb/3300 ft2", 453.59237, 306.580032},
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
-// Trims the text and turns each run of spaces into one space.
+// Greek small letter mu (U+03BC), read as the micro sign (U+00B5) that the
+// table spells: keyboards give either.
+constexpr std::string_view GreekMu = "\xCE\xBC";
+constexpr std::string_view MicroSign = "\xC2\xB5";
+
+// Trims the text, turns each run of spaces into one space and the Greek mu
+// into the micro sign.
 std::string Normalised(std::string_view text) {
     std::string out;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, GreekMu.size()) == GreekMu) {
+            out += MicroSign;
+            i += GreekMu.size() - 1;
+            continue;
+        }
+        const char c = text[i];
         if (IsSpace(c)) {
             if (!out.empty() && out.back() != ' ') out += ' ';
         } else {
@@ -98,7 +121,7 @@ double ParseNumber(std::string_view text) {
     const std::string t = Normalised(text);
     double value = 0;
     if (t.empty() || NumberLength(t, value) != t.size() || !std::isfinite(value)) {
-        throw UnitError("'" + std::string(text) + "' is not a number");
+        throw UnitError("'" + ShownText(text) + "' is not a number");
     }
     return value;
 }
@@ -108,17 +131,22 @@ double ParseQuantity(std::string_view text, Dimension dimension) {
     double value = 0;
     const std::size_t n = NumberLength(t, value);
     if (n == 0 || !std::isfinite(value)) {
-        throw UnitError("'" + std::string(text) + "' is not a number with a unit (" + AcceptedUnits(dimension) + ")");
+        throw UnitError("'" + ShownText(text) + "' is not a number with a unit (" + AcceptedUnits(dimension) + ")");
     }
     std::string_view unit = std::string_view(t).substr(n);
     if (!unit.empty() && unit.front() == ' ') unit.remove_prefix(1);
     if (unit.empty()) {
-        throw UnitError("'" + std::string(text) + "' has no unit (" + AcceptedUnits(dimension) + ")");
+        throw UnitError("'" + ShownText(text) + "' has no unit (" + AcceptedUnits(dimension) + ")");
     }
     for (const Unit& u : Units) {
-        if (u.dimension == dimension && u.name == unit) return value * u.multiplier / u.divisor;
+        if (u.dimension != dimension || u.name != unit) continue;
+        const double si = value * u.multiplier / u.divisor;
+        if (!std::isfinite(si)) {
+            throw UnitError("'" + ShownText(text) + "' is beyond the range of numbers in " + SiUnit(dimension));
+        }
+        return si;
     }
-    throw UnitError("'" + std::string(unit) + "' is not a unit of this quantity (" + AcceptedUnits(dimension) + ")");
+    throw UnitError("'" + ShownText(unit) + "' is not a unit of this quantity (" + AcceptedUnits(dimension) + ")");
 }
 
 std::string ShortestText(double value) {

@@ -15,7 +15,7 @@
 #include "report/table_csv.h"
 #include "report/decimal_separator.h"
 #include "report/unit_factors.h"
-#include "report/write_target.h"
+#include "files/write_target.h"
 #include "report/number_notation.h"
 
 using namespace velmora;

@@ -1,5 +1,6 @@
 #include "cli/study_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <future>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "cases/case_file.h"
 #include "cases/profiles_csv.h"
 #include "cases/result_json.h"
+#include "cases/shown_text.h"
 #include "cli/cli_options.h"
 #include "cli/study_output.h"
 
@@ -47,7 +49,7 @@ std::pair<std::size_t, std::size_t> ParseShard(const std::string& text) {
     const auto k = WholeNumber(text.substr(0, slash));
     const auto n = slash == std::string::npos ? std::nullopt : WholeNumber(text.substr(slash + 1));
     if (!k || !n || *n < 1 || *k < 0 || *k >= *n) {
-        throw UsageError{"--shard: '" + text + "' is not K/N with 0 <= K < N"};
+        throw UsageError{"--shard: '" + study_io::ShownText(text) + "' is not K/N with 0 <= K < N"};
     }
     return {static_cast<std::size_t>(*k), static_cast<std::size_t>(*n)};
 }
@@ -56,8 +58,25 @@ std::pair<std::size_t, std::size_t> ParseShard(const std::string& text) {
 void ApplyOptions(CaseFile& file, const StudyOptions& o) {
     for (const std::string& s : o.sets) {
         const std::size_t eq = s.find('=');
-        if (eq == std::string::npos) throw UsageError{"--set: '" + s + "' is not key=value"};
-        ApplySetting(file, s.substr(0, eq), s.substr(eq + 1), {"--set", 0});
+        if (eq == std::string::npos) throw UsageError{"--set: '" + study_io::ShownText(s) + "' is not key=value"};
+        const std::string key = s.substr(0, eq);
+        ApplySetting(file, key, s.substr(eq + 1), {"--set", 0});
+        for (const std::string& sweep : o.sweeps) {
+            if (sweep.substr(0, sweep.find('=')) == key) {
+                throw UsageError{"--set: " + study_io::ShownText(key) + " is also varied by --sweep"};
+            }
+        }
+        // A value set on the command line holds for every case: the case
+        // file's axis of that key goes, and the user is told.
+        const auto axis = std::find_if(file.axes.begin(), file.axes.end(),
+                                       [&](const study::SweepAxis& a) { return a.key == key; });
+        if (axis != file.axes.end() && o.sweeps.empty()) {
+            file.axes.erase(axis);
+            file.origins.erase("sweep." + key);
+            std::cerr << "velmora-cli: study: note: --set " << study_io::ShownText(key)
+                      << " replaces the case file's sweep of it" << (file.axes.empty() ? "; one case is solved" : "")
+                      << '\n';
+        }
     }
     // Sweeps on the command line replace the case file's.
     if (!o.sweeps.empty()) file.axes.clear();
@@ -74,7 +93,7 @@ void ApplyOptions(CaseFile& file, const StudyOptions& o) {
         const auto count = parts.size() >= 3 ? WholeNumber(parts[2]) : std::nullopt;
         if (eq == std::string::npos || parts.size() < 3 || parts.size() > 4 || (parts.size() == 4 && !log) ||
             !count) {
-            throw UsageError{"--sweep: '" + s + "' is not key=from:to:count or key=from:to:count:log"};
+            throw UsageError{"--sweep: '" + study_io::ShownText(s) + "' is not key=from:to:count or key=from:to:count:log"};
         }
         AddSweepRange(file, s.substr(0, eq), parts[0], parts[1], *count, log, {"--sweep", 0});
     }
@@ -108,13 +127,16 @@ void CheckEnds(const CaseFile& file) {
     }
 }
 
+// Puts every file in place, or says why one cannot be; a file whose write
+// failed is named with the system's reason for that write.
 int Finish(std::vector<OutputFile*> files) {
     int status = ExitOk;
     for (OutputFile* f : files) {
         if (f == nullptr) continue;
-        const std::string failure = f->Finish();
-        if (!failure.empty()) {
-            Fail("study: " + f->name() + ": cannot be written (" + failure + ")");
+        try {
+            f->Finish();
+        } catch (const study_io::OutputFileError& e) {
+            Fail(std::string("study: ") + e.what());
             status = ExitFailure;
         }
     }
@@ -130,7 +152,7 @@ struct Outputs {
             if (!o.json.empty()) json.emplace(o.json);
             if (!o.csv.empty()) csv.emplace(o.csv);
             if (!o.profiles.empty()) profiles.emplace(o.profiles);
-        } catch (const std::runtime_error& e) {
+        } catch (const study_io::OutputFileError& e) {
             Fail(std::string("study: ") + e.what());
             return false;
         }
@@ -155,12 +177,12 @@ int RunSingle(const CaseFile& file, const StudyOptions& o) {
     Outputs out;
     if (!out.Open(o)) return ExitFailure;
     const Json j = ResultJson(result);
-    if (out.json) out.json->stream() << j.dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+    if (out.json) out.json->Write(j.dump(2, ' ', false, Json::error_handler_t::replace) + '\n');
     if (out.csv) {
         const Row row = FlatRow(j, {});
-        out.csv->stream() << CsvHeader(row.names) << CsvLine(row);
+        out.csv->Write(CsvHeader(row.names) + CsvLine(row));
     }
-    if (out.profiles) out.profiles->stream() << ProfilesCsv(study::ComputeProfiles(result));
+    if (out.profiles) out.profiles->Write(ProfilesCsv(study::ComputeProfiles(result)));
     return Finish({Of(out.json), Of(out.csv), Of(out.profiles)});
 }
 
@@ -179,12 +201,17 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
     if (!out.Open(o)) return ExitFailure;
     SweepWriter writer(plan.base, plan.axes, plan.shard_index, plan.shard_count, Of(out.json), Of(out.csv));
     ProgressBar progress(mine);
-    study::Sweep(plan, [&](const study::SweepItem& item) {
-        writer.Add(item);
-        progress.Step();
-    });
+    // A failed write ends the sweep: the cases still to come have nowhere to go.
+    study::Sweep(
+        plan,
+        [&](const study::SweepItem& item) {
+            writer.Add(item);
+            progress.Step();
+        },
+        [&] { return writer.write_failed(); });
     progress.Done();
     const int status = Finish({Of(out.json), Of(out.csv)});
+    if (status != ExitOk) return status;
     if (writer.failed() > 0) {
         Fail("study: " + std::to_string(writer.failed()) + " of " + std::to_string(mine) +
              " cases could not be solved (the first: " + writer.first_error() + ")");
@@ -204,7 +231,8 @@ calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
 40 mm/s, 50 Pa s).
 
   --set KEY=VALUE          set one quantity of the case, with its unit:
-                           --set process.speed='1200 m/min'
+                           --set process.speed='1200 m/min' (a key the
+                           case file's [sweep] varies is then not varied)
   --sweep KEY=FROM:TO:COUNT[:log]
                            vary a quantity (at most two; these replace the
                            case file's [sweep]):
@@ -220,9 +248,10 @@ calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
 
 Exit status:
   0  every case was solved and written
-  1  a case could not be solved, or a file cannot be written
-  2  usage error, or a mistake in the case (file, line and key named);
-     nothing is written
+  1  a case could not be solved, or a file cannot be written (a sweep
+     stops at the first failed write)
+  2  usage error, or a mistake in the case (file, line and key named), or
+     an output that names an input or another output; nothing is written
 )";
 }
 
@@ -241,6 +270,10 @@ int RunStudy(StudyOptions o) {
         if (!o.shard.empty()) ParseShard(o.shard);
         if (!o.profiles.empty() && !file.axes.empty()) throw UsageError{"--profiles: only for a single case, not a sweep"};
         if (!o.shard.empty() && file.axes.empty()) throw UsageError{"--shard: only for a sweep"};
+        const std::string clash = study_io::RunFileClash(
+            {{"the case file", o.casePath}, {"the gap table", file.table_file.string()}},
+            {{"--json", o.json}, {"--csv", o.csv}, {"--profiles", o.profiles}});
+        if (!clash.empty()) throw UsageError{clash};
         if (!file.axes.empty()) CheckEnds(file);
     } catch (const CaseError& e) {
         Fail(e.what());

@@ -2,32 +2,13 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
-#include <stdexcept>
 
 #include "cases/result_json.h"
 
 namespace velmora::cli {
 
 using namespace velmora::study_io;
-
-OutputFile::OutputFile(const std::string& name) : name_(name) {
-    if (name == "-") {
-        out_ = &std::cout;
-        return;
-    }
-    file_ = std::make_unique<std::ofstream>(name, std::ios::binary | std::ios::trunc);
-    if (!*file_) throw std::runtime_error(name + ": cannot be written (" + std::strerror(errno) + ")");
-}
-
-std::string OutputFile::Finish() {
-    stream().flush();
-    if (file_) file_->close();
-    if (file_ ? file_->fail() : !*out_) return std::strerror(errno ? errno : EIO);
-    return "";
-}
 
 ProgressBar::ProgressBar(std::size_t total) : total_(total), shown_(total > 1 && isatty(STDERR_FILENO) == 1) {}
 
@@ -57,10 +38,11 @@ SweepWriter::SweepWriter(const study::Case& base, const std::vector<study::Sweep
     shape.inputs = base;
     header_ = FlatRow(ResultJson(shape), keys_).names;
     header_.push_back("error");
-    if (csv_) csv_->stream() << CsvHeader(header_);
+    if (csv_) csv_->Write(CsvHeader(header_));
 }
 
 void SweepWriter::Add(const study::SweepItem& item) {
+    if (write_failed()) return;
     waiting_.emplace(item.index, item);
     for (auto it = waiting_.find(next_); it != waiting_.end(); it = waiting_.find(next_)) {
         Write(it->second);
@@ -81,8 +63,8 @@ void SweepWriter::Write(const study::SweepItem& item) {
         json = FailedCaseJson(c, item.error);
         if (failed_++ == 0) firstError_ = item.error;
     }
-    if (json_) json_->stream() << JsonLine(json) << '\n';
-    if (csv_) csv_->stream() << CsvLine(Aligned(FlatRow(json, keys_), header_));
+    if (json_) json_->Write(JsonLine(json) + '\n');
+    if (csv_) csv_->Write(CsvLine(Aligned(FlatRow(json, keys_), header_)));
 }
 
 }  // namespace velmora::cli

@@ -17,7 +17,7 @@ fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 tree="$root/build-fuzz"
-targets=(parse_decimal notations whole_run search)
+targets=(parse_decimal notations whole_run search case_file)
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS -g"
 
 cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
@@ -33,7 +33,8 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$tree/artifacts"
     log="$tree/$target.log"
     dict=()
-    if [[ "$target" != notations && "$target" != search ]]; then dict=(-dict="$root/fuzz/decimal.dict"); fi
+    if [[ "$target" == case_file ]]; then dict=(-dict="$root/fuzz/case_file.dict")
+    elif [[ "$target" != notations && "$target" != search ]]; then dict=(-dict="$root/fuzz/decimal.dict"); fi
     echo "fuzz_$target: ${seconds} s"
     # -timeout: one input that runs longer than this counts as a hang.
     if "$tree/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=4096 \

@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "cases/case_table.h"
 #include "cases/result_json.h"
 #include "cases/result_table.h"
+#include "cases/toml_bounds.h"
 #include "python/bindings.h"
 #include "solver/fpu.h"
 
@@ -29,28 +31,91 @@ using namespace velmora::study_io;
     throw py::error_already_set();
 }
 
+std::string TypeName(const py::handle& value) { return py::str(py::type::of(value).attr("__name__")); }
+
 // A Python value as a TOML node: dicts are tables, lists and tuples arrays.
-std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& where) {
+// `open` holds the dicts and lists being converted around this value: one
+// met again is a cycle. Nesting is bounded as a case file's is.
+std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& where, std::vector<PyObject*>& open) {
+    const std::string at = where.empty() ? "case" : "case: " + where;
     if (py::isinstance<py::bool_>(value)) return std::make_unique<toml::value<bool>>(value.cast<bool>());
-    if (py::isinstance<py::int_>(value)) return std::make_unique<toml::value<int64_t>>(value.cast<int64_t>());
+    if (py::isinstance<py::int_>(value)) {
+        const long long whole = PyLong_AsLongLong(value.ptr());
+        if (whole == -1 && PyErr_Occurred()) {
+            PyErr_Clear();
+            Raise(CaseError, at + ": " + std::string(py::str(value)).substr(0, 40) + " is too large a whole number");
+        }
+        return std::make_unique<toml::value<int64_t>>(whole);
+    }
     if (py::isinstance<py::float_>(value)) return std::make_unique<toml::value<double>>(value.cast<double>());
     if (py::isinstance<py::str>(value)) return std::make_unique<toml::value<std::string>>(value.cast<std::string>());
-    if (py::isinstance<py::dict>(value)) {
-        auto table = std::make_unique<toml::table>();
-        for (const auto& [k, v] : value.cast<py::dict>()) {
-            const std::string key = py::str(k).cast<std::string>();
-            table->insert(key, *TomlOf(v, where.empty() ? key : where + "." + key));
+    const bool isDict = py::isinstance<py::dict>(value);
+    if (isDict || py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value)) {
+        if (std::find(open.begin(), open.end(), value.ptr()) != open.end()) {
+            Raise(CaseError, at + ": holds itself (a dict or list inside its own contents)");
         }
-        return table;
+        if (static_cast<int>(open.size()) >= MaxNesting) {
+            Raise(CaseError, at + ": dicts and lists nested more than " + std::to_string(MaxNesting) +
+                                 " deep (the most a case may use)");
+        }
+        open.push_back(value.ptr());
+        std::unique_ptr<toml::node> node;
+        if (isDict) {
+            auto table = std::make_unique<toml::table>();
+            for (const auto& [k, v] : value.cast<py::dict>()) {
+                if (!py::isinstance<py::str>(k)) Raise(CaseError, at + ": a key of type " + TypeName(k) + " is not a text");
+                const std::string key = k.cast<std::string>();
+                table->insert(key, *TomlOf(v, where.empty() ? key : where + "." + key, open));
+            }
+            node = std::move(table);
+        } else {
+            auto array = std::make_unique<toml::array>();
+            for (const py::handle& v : value) array->push_back(*TomlOf(v, where, open));
+            node = std::move(array);
+        }
+        open.pop_back();
+        return node;
     }
-    if (py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value)) {
-        auto array = std::make_unique<toml::array>();
-        for (const py::handle& v : value) array->push_back(*TomlOf(v, where));
-        return array;
+    if (py::hasattr(value, "__float__")) {
+        const double number = PyFloat_AsDouble(value.ptr());
+        if (number == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+        return std::make_unique<toml::value<double>>(number);
     }
-    if (py::hasattr(value, "__float__")) return std::make_unique<toml::value<double>>(value.cast<double>());
-    Raise(CaseError, "case: " + where + ": " + std::string(py::str(py::type::of(value).attr("__name__"))) +
-                         " is not a text, number, list or dict");
+    Raise(CaseError, at + ": " + TypeName(value) + " is not a text, number, list or dict");
+}
+
+std::unique_ptr<toml::node> TomlOf(const py::handle& value, const std::string& where) {
+    std::vector<PyObject*> open;
+    return TomlOf(value, where, open);
+}
+
+// The path of a case file: a str or an os.PathLike.
+std::string CasePath(const py::object& source) {
+    if (!py::isinstance<py::str>(source) && !py::hasattr(source, "__fspath__")) {
+        Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError),
+              "case: must be a dict shaped like a case file, or the path of one (a str or os.PathLike), not " +
+                  TypeName(source));
+    }
+    const py::object path = py::module_::import("os").attr("fspath")(source);
+    if (!py::isinstance<py::str>(path)) {
+        Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError), "case: a path must be a str, not " + TypeName(path));
+    }
+    return path.cast<std::string>();
+}
+
+// The threads argument of sweep: None (every core) or a whole number of 1 or more.
+unsigned ThreadsOf(const py::object& threads) {
+    if (threads.is_none()) return 0;
+    if (!py::isinstance<py::int_>(threads) || py::isinstance<py::bool_>(threads)) {
+        Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError),
+              "threads: must be a whole number or None, not " + TypeName(threads));
+    }
+    const long long n = PyLong_AsLongLong(threads.ptr());
+    if (PyErr_Occurred() || n < 1 || n > 1024) {
+        PyErr_Clear();
+        Raise(CaseError, "threads: must be from 1 to 1024");
+    }
+    return static_cast<unsigned>(n);
 }
 
 // A case: a dict shaped like the case file, or the path of one. `vary`
@@ -67,7 +132,7 @@ CaseFile CaseOf(const py::object& source, const py::object& vary) {
             }
             file = ParseCaseTable(*table->as_table(), "case", std::filesystem::current_path());
         } else {
-            file = ReadCaseFile(py::str(py::module_::import("os").attr("fspath")(source)).cast<std::string>());
+            file = ReadCaseFile(CasePath(source));
             if (!vary.is_none()) {
                 toml::table root;
                 toml::table sweep;
@@ -133,7 +198,7 @@ py::dict Sweep(const py::object& source, const py::object& vary, const py::objec
     study::SweepPlan sweep;
     sweep.base = file.base;
     sweep.axes = file.axes;
-    sweep.threads = threads.is_none() ? 0u : threads.cast<unsigned>();
+    sweep.threads = ThreadsOf(threads);
     std::size_t total = 1;
     for (const study::SweepAxis& a : sweep.axes) total *= a.values.size();
 
@@ -212,7 +277,12 @@ one per field, one entry per case in the order of the sweep (the last axis
 varies fastest): the varied keys first, then the inputs by case key
 ("blade.length"), then the results; float arrays for numbers (NaN where a
 case has no value), object arrays for texts and lists; "error" holds the
-message of a case that could not be solved, or None.)");
+message of a case that could not be solved, or None. `threads` is None
+(every core) or a whole number from 1 to 1024.
+
+Raises TypeError for an argument of the wrong type, naming it, and
+velmora.CaseError for a mistake in the case (a dict or list that holds
+itself, or nested past the bound of case files, included).)");
 }
 
 }  // namespace velmora::python

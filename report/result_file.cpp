@@ -17,7 +17,7 @@
 #include "report/number_notation.h"
 #include "report/report_errors.h"
 #include "report/unit_factors.h"
-#include "report/write_target.h"
+#include "files/write_target.h"
 #include "solver/fpu.h"
 
 namespace velmora {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "report/file_open_cause.h"
+#include "files/file_open_cause.h"
 #include "report/report_layout.h"
 #include "solver/operating_condition.h"
 #include "solver/solution_tables.h"

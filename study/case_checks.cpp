@@ -92,7 +92,13 @@ void CheckCase(const Case& c) {
                    " Pa gauge, below -101325 Pa: no pond can be emptier than a vacuum.");
     if (c.process.mode == Mode::Load) Positive(c.process.load, "process.load", "The blade load");
     if (c.process.mode == Mode::Target) {
-        Positive(c.process.target_coat_weight, "process.target_coat_weight", "The wanted coat weight");
+        if (c.process.target_dry_coat_weight) {
+            Positive(*c.process.target_dry_coat_weight, "process.target_dry_coat_weight", "The wanted dry coat weight");
+            if (!(c.liquid.solids && *c.liquid.solids > 0.0))
+                Refuse("liquid.solids", "A wanted dry coat weight needs the liquid's solids fraction, above zero.");
+        } else {
+            Positive(c.process.target_coat_weight, "process.target_coat_weight", "The wanted coat weight");
+        }
         if (!c.liquid.density)
             Refuse("liquid.density", "A wanted coat weight needs the liquid's density.");
         if (c.process.target_unknown == TargetUnknown::Load && !(c.process.load >= 0.0))

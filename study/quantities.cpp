@@ -38,6 +38,7 @@ Slot Find(Case& c, const std::string& key) {
         {"process.inlet_pressure", {&p.inlet_pressure}},
         {"process.load", {&p.load}},
         {"process.target_coat_weight", {&p.target_coat_weight}},
+        {"process.target_dry_coat_weight", {nullptr, &p.target_dry_coat_weight}},
     };
     for (const auto& [name, slot] : slots)
         if (name == key) return slot;

@@ -157,7 +157,9 @@ Solved SolveLoad(const Case& c, double load, double start, bool reference) {
 }
 
 double WetThicknessWanted(const Case& c) {
-    return c.process.target_coat_weight / (1000.0 * *c.liquid.density);
+    const std::optional<double>& dry = c.process.target_dry_coat_weight;
+    const double wet = dry ? *dry / *c.liquid.solids : c.process.target_coat_weight;
+    return wet / (1000.0 * *c.liquid.density);
 }
 
 // ln(Q / (U Hp wanted)) of a solved case, with its error.

@@ -46,6 +46,9 @@ struct Process {
     Mode mode = Mode::Gap;
     double load = 0.0;            // F, N/m (load mode; start value in target mode for the load)
     double target_coat_weight = 0.0;  // wet coat weight, g/m^2 (target mode; needs density)
+    // Dry coat weight, g/m^2: in target mode the wanted film instead of the
+    // wet weight, which is then this over the solids fraction (needs solids).
+    std::optional<double> target_dry_coat_weight;
     TargetUnknown target_unknown = TargetUnknown::Speed;
 };
 

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <utility>
 
+#include <sys/stat.h>
+
 #include "desktop/common/Artwork.h"
 #include "desktop/calculator/CalculationRun.h"
 #include "desktop/calculator/CompletionDialog.h"
@@ -228,6 +230,11 @@ void MainWindow::OnRunClicked() {
             close();
             return;
         }
+        lastRun_.reset();
+        if (outcome.Accepted()) {
+            lastRun_ = FileStamp(QByteArray::fromStdString(fileName));
+            if (lastRun_) lastRun_->condition = state_.Solver.Condition;
+        }
         ShowOutcome(outcome, screen_);
         if (outcome.IsFailure()) ShowErrorDisplay(ErrorDisplayText(outcome));
     });
@@ -242,8 +249,25 @@ void MainWindow::OnUnitChanged() {
     RunHandler([this] { SwitchUnit(state_, *this, unitGroup->SelectedIndex() == 1 ? LengthUnit::Centimetre : LengthUnit::Millimetre); });
 }
 
+std::optional<MainWindow::LastRun> MainWindow::FileStamp(const PathBytes& path) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) return std::nullopt;
+    LastRun stamp;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = static_cast<unsigned long long>(info.st_size);
+    stamp.modifiedNs = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
 void MainWindow::OnFileDoubleClicked(QListWidgetItem* item) {
-    RunHandler([&] { OpenResultFile(viewers_, fileList->PathOf(item)); });
+    RunHandler([&] {
+        const PathBytes path = fileList->PathOf(item);
+        // The file this window's last run wrote, unchanged since: its exact conditions are known.
+        const std::optional<LastRun> stamp = FileStamp(path);
+        const bool ours = lastRun_ && stamp && *stamp == *lastRun_;
+        OpenResultFile(viewers_, path, ours ? std::optional<TOperatingCondition>(lastRun_->condition) : std::nullopt);
+    });
 }
 
 QLineEdit* MainWindow::Box(ConditionBox box) const {

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QLineEdit>
@@ -122,6 +123,19 @@ private:
     bool closeAfterRun_ = false;  // the window was closed during a run  // shown by ShowCentred once the window is up
     DesktopScreen screen_;
     ResultViewerSet viewers_;  // closed with the main window
+    // The report file of this window's last accepted run, by device, inode,
+    // size and modification time, with that run's exact conditions: its
+    // viewer shows the closed form of those, not of the printed digits.
+    struct LastRun {
+        unsigned long long device = 0, inode = 0, size = 0;
+        long long modifiedNs = 0;
+        TOperatingCondition condition;
+        bool operator==(const LastRun& o) const {
+            return device == o.device && inode == o.inode && size == o.size && modifiedNs == o.modifiedNs;
+        }
+    };
+    static std::optional<LastRun> FileStamp(const PathBytes& path);
+    std::optional<LastRun> lastRun_;
 };
 
 }  // namespace velmora::desktop

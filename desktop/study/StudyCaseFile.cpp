@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <cmath>
 #include <stdexcept>
 
 #include "cases/case_file.h"
+#include "cases/study_output_file.h"
 
 namespace velmora::desktop {
 
@@ -17,11 +17,12 @@ constexpr int RecentCount = 8;
 
 QString FullPath(const QString& file) { return QDir::cleanPath(QFileInfo(file).absoluteFilePath()); }
 
+// Under the study side's rules for the files it writes (study_output_file.h).
 void WriteText(const QString& file, const std::string& text) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !out.commit()) {
-        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, out.errorString()).toStdString());
+    try {
+        study_io::WriteWholeFile(file.toStdString(), text);
+    } catch (const study_io::OutputFileError& e) {
+        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, e.reason().c_str()).toStdString());
     }
 }
 

@@ -9,12 +9,12 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QSvgGenerator>
 #include <QtCharts/QChartView>
 #include <stdexcept>
 
+#include "cases/study_output_file.h"
 #include "desktop/study/StudyGapPicture.h"
 
 namespace velmora::desktop {
@@ -42,6 +42,15 @@ void Draw(QPainter& painter, const PictureRenderer& draw, const QString& caption
 
 [[noreturn]] void Fail(const QString& file, const QString& why) {
     throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, why).toStdString());
+}
+
+// Under the study side's rules for the files it writes (cases/study_output_file.h).
+void WriteExport(const QString& file, const QByteArray& bytes) {
+    try {
+        study_io::WriteWholeFile(file.toStdString(), std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    } catch (const study_io::OutputFileError& e) {
+        Fail(file, QString::fromStdString(e.reason()));
+    }
 }
 
 }  // namespace
@@ -75,10 +84,10 @@ void ExportPng(const PictureRenderer& draw, const QString& caption, const QStrin
         painter.setRenderHint(QPainter::Antialiasing);
         Draw(painter, draw, caption, QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) Fail(file, out.errorString());
-    if (!image.save(&out, "PNG")) Fail(file, "the PNG encoder failed");
-    if (!out.commit()) Fail(file, out.errorString());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) Fail(file, "the PNG encoder failed");
+    WriteExport(file, buffer.data());
 }
 
 void ExportSvg(const PictureRenderer& draw, const QString& caption, const QString& file, QSize size) {
@@ -95,10 +104,7 @@ void ExportSvg(const PictureRenderer& draw, const QString& caption, const QStrin
         if (!painter.begin(&svg)) Fail(file, "the SVG generator failed");
         Draw(painter, draw, caption, QRectF(QPointF(0, 0), QSizeF(size)));
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) Fail(file, out.errorString());
-    if (out.write(buffer.data()) != buffer.data().size()) Fail(file, out.errorString());
-    if (!out.commit()) Fail(file, out.errorString());
+    WriteExport(file, buffer.data());
 }
 
 void ExportPictureInteractively(QWidget* parent, QWidget* picture, const QString& caption, const QString& name) {

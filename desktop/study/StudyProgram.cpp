@@ -31,22 +31,34 @@ int RunStudyProgram(QApplication& application, const StudyRequest& request) {
     return application.exec();
 }
 
-study::Case CaseOfReport(const TResultReport& report) {
-    // Lengths in the report's unit, speeds in that unit per second, Pa s.
-    const double metre = report.Unit == LengthUnit::Millimetre ? 1e-3 : 1e-2;
+namespace {
+
+// The calculator's plane blade as a study case: lengths and the speed in a
+// unit of `metre` metres (per second), the viscosity in Pa s.
+study::Case PlaneCase(double L, double H0, double H1, double U, double mu, double metre) {
     study::Case c;
     c.blade.shape = study::GapShape::Plane;
-    c.blade.length = report.Conditions.L.Value * metre;
-    c.blade.exit_gap = report.Conditions.H0.Value * metre;
-    c.blade.inlet_gap = report.Conditions.H1.Value * metre;
+    c.blade.length = L * metre;
+    c.blade.exit_gap = H0 * metre;
+    c.blade.inlet_gap = H1 * metre;
     c.blade.angle.reset();
     c.liquid.model = study::LiquidModel::Newtonian;
-    c.liquid.viscosity = report.Conditions.Mu.Value;
-    c.process.speed = report.Conditions.U.Value * metre;
+    c.liquid.viscosity = mu;
+    c.process.speed = U * metre;
     c.process.inlet_pressure = 0;
     c.process.mode = study::Mode::Gap;
     return c;
 }
+
+}  // namespace
+
+study::Case CaseOfReport(const TResultReport& report) {
+    const TReportConditions& r = report.Conditions;
+    return PlaneCase(r.L.Value, r.H0.Value, r.H1.Value, r.U.Value, r.Mu.Value,
+                     report.Unit == LengthUnit::Millimetre ? 1e-3 : 1e-2);
+}
+
+study::Case CaseOfConditions(const TOperatingCondition& c) { return PlaneCase(c.L, c.H0, c.H1, c.U, c.Mu, 1e-2); }
 
 StudyWindow* OpenStudyWindow(const study::Case& c) {
     auto* window = new StudyWindow(c);

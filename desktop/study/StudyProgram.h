@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "report/result_reader.h"
+#include "solver/operating_condition.h"
 #include "study/study_case.h"
 
 class QApplication;
@@ -29,6 +30,8 @@ int RunStudyProgram(QApplication& application, const StudyRequest& request);
 // The calculator's five conditions of a report as a study case: a plane
 // blade, a Newtonian liquid, fixed gaps, no inlet pressure.
 study::Case CaseOfReport(const TResultReport& report);
+// The same from a run's own conditions (cm, cm/s, Pa.s), unrounded.
+study::Case CaseOfConditions(const TOperatingCondition& c);
 
 // Opens a study window of its own for `c` (it does not keep the program running).
 StudyWindow* OpenStudyWindow(const study::Case& c);

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -23,6 +22,7 @@
 #include "desktop/study/StudyInputPanel.h"
 #include "desktop/study/StudyResultQuantities.h"
 #include "cases/result_table.h"
+#include "cases/study_output_file.h"
 
 namespace velmora::desktop {
 
@@ -263,11 +263,11 @@ void StudySweepView::FillTable() {
 }
 
 void StudySweepView::ExportCsv(const QString& file) const {
-    QSaveFile out(file);
-    const std::string text = SweepCsv(base_, items_, axes_);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !out.commit()) {
-        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, out.errorString()).toStdString());
+    // Under the study side's rules for the files it writes.
+    try {
+        study_io::WriteWholeFile(file.toStdString(), SweepCsv(base_, items_, axes_));
+    } catch (const study_io::OutputFileError& e) {
+        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, e.reason().c_str()).toStdString());
     }
 }
 

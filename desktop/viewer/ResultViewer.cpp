@@ -93,9 +93,11 @@ QGroupBox* Group(const QString& title, std::initializer_list<QWidget*> contents)
 
 // ---------------------------------------------------------------- ResultViewer
 
-ResultViewer::ResultViewer(const PathBytes& path, TResultReport report, QWidget* parent)
-    : QMainWindow(parent), path_(DisplayName(path)), report_(std::move(report)) {
+ResultViewer::ResultViewer(const PathBytes& path, TResultReport report, std::optional<TOperatingCondition> exact,
+                           QWidget* parent)
+    : QMainWindow(parent), path_(DisplayName(path)), report_(std::move(report)), exact_(exact) {
     table_ = TableOf(report_);
+    if (exact_) table_.Condition = *exact_;
     analysis_ = AnalyseTable(table_);
 
     setAttribute(Qt::WA_DeleteOnClose);
@@ -149,6 +151,33 @@ QString ResultViewer::Number(double value, int digits) const {
 
 QString ResultViewer::LengthUnit() const { return LengthUnitName(report_.Unit); }
 
+QString ResultViewer::StudyNoteText() const {
+    const struct {
+        const char* name;
+        const TPrintedNumber& printed;
+        double exactInFileUnit;  // 0 when the run's conditions are not known
+    } conditions[] = {
+        {"L", report_.Conditions.L, exact_ ? FromCm(exact_->L) : 0.0},
+        {"H0", report_.Conditions.H0, exact_ ? FromCm(exact_->H0) : 0.0},
+        {"H1", report_.Conditions.H1, exact_ ? FromCm(exact_->H1) : 0.0},
+        {"U", report_.Conditions.U, exact_ ? FromCm(exact_->U) : 0.0},
+        {"mu", report_.Conditions.Mu, exact_ ? exact_->Mu : 0.0},
+    };
+    QStringList rounded;
+    for (const auto& c : conditions) {
+        // A printed value that differs from the run's own in more than the last bits of a double.
+        const double printed = c.printed.Value;
+        if (std::abs(printed - c.exactInFileUnit) > 1e-12 * std::abs(c.exactInFileUnit)) {
+            rounded << QString("%1 (%2 printed)").arg(c.name, Text(c.printed));
+        }
+    }
+    if (!exact_) {
+        return "The study window gets L, H0, H1, U and mu as the report prints them, rounded to its digits";
+    }
+    if (rounded.isEmpty()) return "The study window gets the run's conditions; the report prints them unrounded";
+    return "The study window gets the run's exact conditions; the report prints rounded: " + rounded.join(", ");
+}
+
 int ResultViewer::ProfileRow() const { return RowSlider->value(); }
 
 void ResultViewer::CreateMenu() {
@@ -196,9 +225,14 @@ QWidget* ResultViewer::CreateTextPanel() {
         const QString text = QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 3);
         return (rounded > 0 ? "+" : "") + QString(text).replace('.', QChar(report_.Separator)) + " %";
     };
+    // Which conditions the closed form comes from: the printed digits are
+    // rounded (a 0.0205 mm gap prints as 0.021), the run's own are not.
+    const QString from = exact_ ? QString("from the exact conditions of this program's run")
+                                : QString("from the conditions as printed in the report (H0 = %1 %2)")
+                                      .arg(Text(report_.Conditions.H0), unit);
     QString closed;
     if (form.HasCurve) {
-        closed = QString("Closed form of the linear gap (dashed): Hp = %1 %2").arg(Number(FromCm(form.Hp)), unit);
+        closed = QString("Closed form of the linear gap (dashed), %1: Hp = %2 %3").arg(from, Number(FromCm(form.Hp)), unit);
         if (form.Peak) {
             closed += QString(", Pmax = %1 Pa at x = %2 %3")
                           .arg(Number(form.Peak->P), Number(FromCm(form.Peak->X)), unit);
@@ -224,9 +258,13 @@ QWidget* ResultViewer::CreateTextPanel() {
     column->addWidget(summary);
     column->addWidget(implied);
     StudyButton = new QPushButton("Study these conditions");
-    StudyButton->setToolTip("Opens the study window with this report's conditions");
-    connect(StudyButton, &QPushButton::clicked, this, [this] { OpenStudyWindow(CaseOfReport(report_)); });
+    StudyButton->setToolTip(exact_ ? "Opens the study window with the exact conditions of this program's run"
+                                   : "Opens the study window with this report's conditions as printed");
+    connect(StudyButton, &QPushButton::clicked, this,
+            [this] { OpenStudyWindow(exact_ ? CaseOfConditions(*exact_) : CaseOfReport(report_)); });
+    StudyNote = NewText(StudyNoteText(), false);
     column->addWidget(StudyButton, 0, Qt::AlignLeft);
+    column->addWidget(StudyNote);
     column->addStretch(1);
     // As wide as the printed lines need; the derived texts wrap to it.
     panel->setFixedWidth(std::max(conditions->sizeHint().width(), summary->sizeHint().width()));

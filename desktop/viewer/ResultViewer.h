@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "desktop/common/FolderAccess.h"
@@ -45,7 +46,12 @@ public:
 
     // Shows `report`, read from the file `path`. A non-modal window of its
     // own; it deletes itself when closed and never keeps the program running.
-    ResultViewer(const PathBytes& path, TResultReport report, QWidget* parent = nullptr);
+    // `exact` holds the conditions of the run that wrote the file, at full
+    // precision (cm, cm/s, Pa.s), when this program has just written it: the
+    // closed form and "Study these conditions" then use them instead of the
+    // report's printed, rounded digits.
+    ResultViewer(const PathBytes& path, TResultReport report, std::optional<TOperatingCondition> exact = std::nullopt,
+                 QWidget* parent = nullptr);
 
     // The file's path as shown (decoded for display).
     const QString& Path() const { return path_; }
@@ -88,6 +94,7 @@ public:
     QLabel* BackflowText;   // extent of the backflow zone
     QLabel* ClosedFormText;  // closed form and the relative differences
     QPushButton* StudyButton;  // opens the study window with the report's conditions
+    QLabel* StudyNote;         // which of the conditions it carries are rounded
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -108,9 +115,12 @@ private:
     // A derived value with the file's decimal separator.
     QString Number(double value, int digits = 5) const;
     QString LengthUnit() const;
+    // Which conditions the report prints rounded, for the note under the study button.
+    QString StudyNoteText() const;
 
     QString path_;
     TResultReport report_;
+    std::optional<TOperatingCondition> exact_;  // the run's own conditions, when known
     TPressureTable table_;  // centimetre–second values for the closed form
     TTableAnalysis analysis_;
     double pressureLow_ = 0.0, pressureHigh_ = 1.0;  // the pressure axis range

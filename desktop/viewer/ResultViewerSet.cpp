@@ -31,7 +31,7 @@ ResultViewer* ResultViewerSet::Find(const PathBytes& path) const {
     return found == open_.end() ? nullptr : found->second.data();
 }
 
-ResultViewer* ResultViewerSet::Open(const PathBytes& path) {
+ResultViewer* ResultViewerSet::Open(const PathBytes& path, std::optional<TOperatingCondition> exact) {
     const PathBytes key = AbsolutePath(path);
     if (ResultViewer* open = Find(key)) {
         BringToFront(open);
@@ -39,16 +39,16 @@ ResultViewer* ResultViewerSet::Open(const PathBytes& path) {
     }
     std::erase_if(open_, [](const auto& entry) { return entry.second.isNull(); });
     TResultReport report = ReadResultReport(std::filesystem::path(key.toStdString()));
-    auto* viewer = new ResultViewer(key, std::move(report));
+    auto* viewer = new ResultViewer(key, std::move(report), exact);
     open_[key] = viewer;
     BringToFront(viewer);
     return viewer;
 }
 
-void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path) {
+void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path, std::optional<TOperatingCondition> exact) {
     const QString name = DisplayName(path.mid(path.lastIndexOf('/') + 1));
     try {
-        viewers.Open(path);
+        viewers.Open(path, exact);
     } catch (const ENotVelmoraReport&) {
         ShowSimpleMessage(name + " is not a Velmora report.");
     } catch (const EDamagedReport& damaged) {

@@ -19,8 +19,9 @@ public:
     ~ResultViewerSet();
 
     // Brings the viewer of `path` to the front, or reads the file and opens
-    // a viewer for it. Throws what ReadResultReport throws.
-    ResultViewer* Open(const PathBytes& path);
+    // a viewer for it (with the run's exact conditions when given; see
+    // ResultViewer). Throws what ReadResultReport throws.
+    ResultViewer* Open(const PathBytes& path, std::optional<TOperatingCondition> exact = std::nullopt);
     // The open viewer of `path`, or nullptr.
     ResultViewer* Find(const PathBytes& path) const;
 
@@ -33,6 +34,7 @@ private:
 // report; a damaged report or one that cannot be read gets the simple
 // message naming the reason (for a damaged file the first bad line). Other
 // failures leave as exceptions.
-void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path);
+void OpenResultFile(ResultViewerSet& viewers, const PathBytes& path,
+                    std::optional<TOperatingCondition> exact = std::nullopt);
 
 }  // namespace velmora::desktop

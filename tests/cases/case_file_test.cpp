@@ -129,7 +129,7 @@ TEST(CaseFile, WrittenCaseReadsBackToTheSameCase) {
 struct Bad {
     const char* what;
     std::string text;
-    const char* prefix;  // file, line and key the message starts with
+    std::string prefix;  // file, line and key the message starts with
 };
 
 TEST(CaseFile, MistakesNameFileLineAndKey) {
@@ -140,6 +140,8 @@ TEST(CaseFile, MistakesNameFileLineAndKey) {
     WriteBytes("offset.csv", "x [mm], h [mm]\n0.1, 1\n1, 1\n");
     const std::string liquid = "[liquid]\nviscosity = \"1 Pa s\"\n[process]\nspeed = \"1 m/s\"\n";
     const std::string plane = "[blade]\nlength = \"1 mm\"\nexit_gap = \"10 um\"\ninlet_gap = \"20 um\"\n";
+    // A table's own mistake is named at the table's line, the table by its path.
+    const auto in = [&](const char* table) { return (dir.Path() / table).string(); };
     const Bad rows[] = {
         {"syntax", "[blade]\nlength = \n", "case.toml:2: "},
         {"unknown section", "[blades]\n", "case.toml:1: blades: unknown section"},
@@ -163,9 +165,9 @@ TEST(CaseFile, MistakesNameFileLineAndKey) {
          "case.toml:5: liquid.density: missing"},
         {"table missing", "[blade]\nshape = \"table\"\ntable = \"none.csv\"\n", "case.toml:3: blade.table: 'none.csv' cannot be read"},
         {"table not monotone", "[blade]\nshape = \"table\"\n\ntable = \"backwards.csv\"\n",
-         "case.toml:4: blade.table: 'backwards.csv' line 5: x is not increasing"},
-        {"table without units", "[blade]\ntable = \"nounit.csv\"\n", "case.toml:2: blade.table: 'nounit.csv' line 1: the header"},
-        {"table not from 0", "[blade]\ntable = \"offset.csv\"\n", "case.toml:2: blade.table: 'offset.csv' line 2: the first x must be 0"},
+         in("backwards.csv") + ":5: x is not increasing"},
+        {"table without units", "[blade]\ntable = \"nounit.csv\"\n", in("nounit.csv") + ":1: the header"},
+        {"table not from 0", "[blade]\ntable = \"offset.csv\"\n", in("offset.csv") + ":2: the first x must be 0"},
         {"table with length", "[blade]\nshape = \"table\"\ntable = \"good.csv\"\nlength = \"1 mm\"\n" + liquid,
          "case.toml:4: blade.length: not used with shape table"},
         {"sweep unknown key", "[sweep]\nvary = [{ key = \"process.speed\", from = \"1 m/s\", to = \"2 m/s\", cnt = 3 }]\n",
@@ -183,9 +185,62 @@ TEST(CaseFile, MistakesNameFileLineAndKey) {
     for (const Bad& row : rows) {
         SCOPED_TRACE(row.what);
         const std::string message = Mistake(row.text);
-        EXPECT_EQ(message.substr(0, std::string(row.prefix).size()), row.prefix) << message;
+        EXPECT_EQ(message.substr(0, row.prefix.size()), row.prefix) << message;
     }
     EXPECT_EQ(Mistake(plane + liquid), "");
+}
+
+// Messages quote what was given as it was given, but a zero byte shows as \0
+// and a value past MaxShownLength characters is cut, however long it is;
+// keys too. A dotted key or nesting past the parser's bounds is refused at
+// its line before the parser sees the text.
+TEST(CaseFile, MessagesQuoteValuesSafely) {
+    const std::string longValue(500000, 'x');
+    const auto dotted = [](int parts) {
+        std::string key = "a";
+        for (int i = 1; i < parts; ++i) key += " . a";
+        return key;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } rows[] = {
+        {"zero byte in a choice", "[liquid]\nmodel = \"bing\\u0000ham\"\n",
+         "case.toml:2: liquid.model: 'bing\\0ham' is not one of newtonian, power-law, carreau-yasuda"},
+        {"long value", "[process]\nspeed = \"" + longValue + "\"\n",
+         "case.toml:2: process.speed: '" + std::string(64, 'x') + "…' is not a number with a unit (m/s, mm/s, "
+         "m/min, ft/min)"},
+        {"long key", "[process]\n" + longValue + " = 1\n", "case.toml:2: process." + std::string(56, 'x') + "…: unknown key"},
+        {"dotted key at the bound", "[process]\n" + dotted(32) + " = 1\n", ""},
+        {"dotted key past the bound", "# one\n[process]\n" + dotted(33) + " = 1\n",
+         "case.toml:3: a dotted key of more than 32 parts (the most a case file may use)"},
+        {"header past the bound", "[" + dotted(33) + "]\n",
+         "case.toml:1: a dotted key of more than 32 parts (the most a case file may use)"},
+        {"nesting past the bound", "[process]\nspeed = [\n" + std::string(40, '[') + "\n",
+         "case.toml:3: arrays and inline tables nested more than 32 deep (the most a case file may use)"},
+        {"brackets in strings and comments", "[process] # [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\nspeed = \"" +
+                                                std::string(40, '[') + "\"\n",
+         "case.toml:2: process.speed: '" + std::string(40, '[') + "' is not a number with a unit"},
+        {"the parser quoting a line feed", "[blade]\nshape = [f\nshape = 1\n",
+         "case.toml:2: Error while parsing boolean: expected 'false', saw 'f\\n'"},
+        {"dots in numbers", "[sweep]\nvary = [{ key = \"process.speed\", values = [" + [] {
+             std::string v;
+             for (int i = 0; i < 40; ++i) v += "\"1.5 m/s\", ";
+             return v;
+         }() + "] }]\n", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string message = Mistake(row.text);
+        EXPECT_EQ(message.find('\n'), std::string::npos);
+        if (row.message.empty()) {
+            EXPECT_EQ(message.find("parts"), std::string::npos) << message;
+        } else {
+            EXPECT_EQ(message.substr(0, row.message.size()), row.message) << message;
+            EXPECT_LT(message.size(), 400u);
+        }
+    }
 }
 
 TEST(CaseFile, CommandLineSettingsOverrideAndName) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <string>
 
+#include "cases/shown_text.h"
 #include "cases/units.h"
 
 namespace velmora::study_io {
@@ -23,9 +25,13 @@ TEST(Units, EveryUnitConvertsToSi) {
         {"12 µm", Dimension::Length, 1.2e-5},
         {"12 um", Dimension::Length, 1.2e-5},
         {"12um", Dimension::Length, 1.2e-5},
+        {"12 \xCE\xBCm", Dimension::Length, 1.2e-5},  // the Greek mu, not the micro sign
+        {"2 in", Dimension::Length, 0.0508},
+        {"3 mil", Dimension::Length, 7.62e-5},
         {"3 m/s", Dimension::Speed, 3.0},
         {"40 mm/s", Dimension::Speed, 0.04},
         {"1200 m/min", Dimension::Speed, 20.0},
+        {"3000 ft/min", Dimension::Speed, 15.24},
         {"2 Pa s", Dimension::Viscosity, 2.0},
         {"250 mPa s", Dimension::Viscosity, 0.25},
         {"250  mPa   s", Dimension::Viscosity, 0.25},
@@ -37,6 +43,9 @@ TEST(Units, EveryUnitConvertsToSi) {
         {"1.5 bar", Dimension::Pressure, 150000.0},
         {"300 N/m", Dimension::LoadPerWidth, 300.0},
         {"0.3 kN/m", Dimension::LoadPerWidth, 300.0},
+        // 1 lbf/in = 4.4482216152605 N / 0.0254 m = 175.12683524647638 N/m.
+        {"2 lbf/in", Dimension::LoadPerWidth, 350.25367049295276},
+        {"2 pli", Dimension::LoadPerWidth, 350.25367049295276},
         {"1000 kg/m³", Dimension::Density, 1000.0},
         {"1000 kg/m3", Dimension::Density, 1000.0},
         {"1.5 g/cm³", Dimension::Density, 1500.0},
@@ -46,6 +55,9 @@ TEST(Units, EveryUnitConvertsToSi) {
         {"0.01 s", Dimension::Time, 0.01},
         {"12 g/m²", Dimension::CoatWeight, 12.0},
         {"12 g/m2", Dimension::CoatWeight, 12.0},
+        // 453.59237 g / 306.580032 m² = 1.479523526176682 g/m².
+        {"10 lb/3300 ft²", Dimension::CoatWeight, 14.79523526176682},
+        {"10 lb/3300  ft2", Dimension::CoatWeight, 14.79523526176682},
         {"  -4e-1 m ", Dimension::Length, -0.4},
         {"+4 m", Dimension::Length, 4.0},
     };
@@ -70,6 +82,7 @@ TEST(Units, RefusedTextsNameWhatIsAccepted) {
         {"mm", Dimension::Length},           // no number
         {"", Dimension::Length},             //
         {"1e999 m", Dimension::Length},      // not finite
+        {"1e308 kN/m", Dimension::LoadPerWidth},  // finite, but not in N/m
         {"250 mPas", Dimension::Viscosity},  // the space belongs to the unit
         {"7 Pa s", Dimension::Consistency},  // consistency is in Pa s^n
     };
@@ -81,7 +94,34 @@ TEST(Units, RefusedTextsNameWhatIsAccepted) {
         ParseQuantity("3 furlongs", Dimension::Length);
         FAIL();
     } catch (const UnitError& e) {
-        EXPECT_STREQ(e.what(), "'furlongs' is not a unit of this quantity (m, cm, mm, µm, um)");
+        EXPECT_STREQ(e.what(), "'furlongs' is not a unit of this quantity (m, cm, mm, µm, um, in, mil)");
+    }
+}
+
+// A value in a message: a zero byte shown as \0 (the message is not cut
+// there), and a long value cut after MaxShownLength characters with "…",
+// never inside a UTF-8 character.
+TEST(Units, MessagesShowZeroBytesAndCutLongValues) {
+    const std::string sixtyFour(64, 'x');
+    std::string microSigns;
+    for (int i = 0; i < 70; ++i) microSigns += "\xC2\xB5";
+    const std::pair<std::string, std::string> rows[] = {
+        {std::string("a\0b", 3), "a\\0b"},
+        {"two\nlines\r\x01", "two\\nlines\\r\\x01"},
+        {sixtyFour, sixtyFour},
+        {sixtyFour + "y", sixtyFour + "…"},
+        {microSigns, microSigns.substr(0, 128) + "…"},
+        {std::string(10'000'000, 'z'), std::string(64, 'z') + "…"},
+    };
+    for (const auto& [value, shown] : rows) {
+        SCOPED_TRACE(value.substr(0, 20));
+        EXPECT_EQ(ShownText(value), shown);
+    }
+    try {
+        ParseQuantity(std::string("1 m\0m", 5), Dimension::Length);
+        FAIL();
+    } catch (const UnitError& e) {
+        EXPECT_STREQ(e.what(), "'m\\0m' is not a unit of this quantity (m, cm, mm, µm, um, in, mil)");
     }
 }
 

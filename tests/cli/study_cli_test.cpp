@@ -61,6 +61,7 @@ TEST(StudyCli, MalformedCasesExitTwoNamingFileLineAndKeyAndWriteNothing) {
     const TempDir dir;
     WriteBytes("backwards.csv", "x [mm], h [um]\n0, 120\n0.3, 60\n0.25, 20\n");
     WriteBytes("closing.csv", "x [mm], h [um]\n0, 120\n0.5, 0\n1, 20\n");
+    WriteBytes("closed-end.csv", "x [mm], h [um]\n# the exit closed\n0, 120\n0.5, 60\n1, 0\n");
     const std::string liquid = "[liquid]\nviscosity = \"1 Pa s\"\n[process]\nspeed = \"1 m/s\"\n";
     const auto blade = [](const std::string& exit, const std::string& inlet) {
         return "[blade]\nlength = \"1 mm\"\nexit_gap = \"" + exit + "\"\ninlet_gap = \"" + inlet + "\"\n";
@@ -76,14 +77,16 @@ TEST(StudyCli, MalformedCasesExitTwoNamingFileLineAndKeyAndWriteNothing) {
         {"closing gap", "[blade]\nlength = \"1 mm\"\nexit_gap = \"10 um\"\nangle = \"-5 deg\"\n" + liquid,
          "case.toml:4: blade.angle: At this angle the gap closes before the inlet."},
         {"table gap closing", "[blade]\nshape = \"table\"\ntable = \"closing.csv\"\n" + liquid,
-         "case.toml:3: blade.table: The gap closes or becomes negative under the blade."},
+         "closing.csv:3: The gap closes or becomes negative under the blade."},
+        {"table gap closed at the exit", "[blade]\nshape = \"table\"\ntable = \"closed-end.csv\"\n" + liquid,
+         "closed-end.csv:5: The gap closes or becomes negative under the blade."},
         {"n out of range", blade("10 um", "20 um") + "[liquid]\nmodel = \"power-law\"\nconsistency = \"1 Pa s^n\"\nindex = 2.5\n"
                                                      "[process]\nspeed = \"1 m/s\"\n",
          "case.toml:8: liquid.index: The flow index n must lie between 0.2 and 2."},
         {"table missing", "[blade]\nshape = \"table\"\ntable = \"nothing.csv\"\n" + liquid,
          "case.toml:3: blade.table: 'nothing.csv' cannot be read (No such file or directory)"},
         {"table not monotone", "[blade]\nshape = \"table\"\ntable = \"backwards.csv\"\n" + liquid,
-         "case.toml:3: blade.table: 'backwards.csv' line 4: x is not increasing"},
+         "backwards.csv:4: x is not increasing"},
     };
     for (const BadCase& row : rows) {
         SCOPED_TRACE(row.what);
@@ -217,6 +220,78 @@ TEST(StudyCli, ProgressBarOnlyOnATerminal) {
     EXPECT_NE(tty.find("\r[########################################] 20/20"), std::string::npos) << tty;
     EXPECT_EQ(Lines(ReadBytes("sweep.jsonl")).size(), 20u);
     EXPECT_EQ(ReadBytes("sweep.jsonl").find('\r'), std::string::npos);
+}
+
+// A dry coat-weight target is the wet target of dry / solids: the same
+// solved load and film as the wet run, the dry weight the one asked for.
+// Without solids, with both targets, or with solids 0 it is refused.
+TEST(StudyCli, DryCoatWeightTargetIsTheWetTargetOverTheSolids) {
+    const TempDir dir;
+    const std::string blade = "[blade]\nlength = \"0.5 mm\"\nexit_gap = \"20 um\"\nangle = \"2 deg\"\n";
+    const std::string process = "[process]\nspeed = \"10 m/s\"\nmode = \"target\"\nsolve_for = \"load\"\n"
+                                "load = \"100 N/m\"\n";
+    const std::string liquid = "[liquid]\nviscosity = \"0.1 Pa s\"\ndensity = \"1.2 g/cm3\"\n";
+    WriteBytes("dry.toml", blade + liquid + "solids = 0.4\n" + process + "target_dry_coat_weight = \"6 g/m2\"\n");
+    WriteBytes("wet.toml", blade + liquid + "solids = 0.4\n" + process + "target_coat_weight = \"15 g/m2\"\n");
+    const CliResult dry = RunCli({"study", "dry.toml"});
+    const CliResult wet = RunCli({"study", "wet.toml"});
+    ASSERT_EQ(dry.status, 0) << dry.err;
+    ASSERT_EQ(wet.status, 0) << wet.err;
+    const auto d = nlohmann::json::parse(dry.out), w = nlohmann::json::parse(wet.out);
+    EXPECT_EQ(d["inputs"]["process"]["target_dry_coat_weight"], 6.0);
+    EXPECT_NEAR(d["dry_coat_weight"].get<double>(), 6.0, 1e-9);
+    EXPECT_NEAR(d["wet_coat_weight"].get<double>(), 15.0, 1e-9);
+    EXPECT_NEAR(d["load"].get<double>(), w["load"].get<double>(), 1e-12 * w["load"].get<double>());
+    EXPECT_NEAR(d["exit_gap"].get<double>(), w["exit_gap"].get<double>(), 1e-12 * w["exit_gap"].get<double>());
+
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message;
+    } refused[] = {
+        {"no solids", blade + liquid + process + "target_dry_coat_weight = \"6 g/m2\"\n",
+         "case.toml:5: liquid.solids: missing (a dry coat-weight target needs the solids fraction)"},
+        {"both targets", blade + liquid + "solids = 0.4\n" + process +
+                             "target_coat_weight = \"15 g/m2\"\ntarget_dry_coat_weight = \"6 g/m2\"\n",
+         "case.toml:15: process.target_dry_coat_weight: give target_coat_weight (wet) or target_dry_coat_weight, not both"},
+        {"solids 0", blade + liquid + "solids = 0\n" + process + "target_dry_coat_weight = \"6 g/m2\"\n",
+         "case.toml:8: liquid.solids: A wanted dry coat weight needs the liquid's solids fraction, above zero."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("case.toml", c.text);
+        const CliResult r = RunCli({"study", "case.toml"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "velmora-cli: " + c.message + "\n");
+    }
+}
+
+// --set on a key the case file's sweep varies: that axis goes, with a note on
+// standard error, and the value set holds for every case; --set and --sweep
+// of one key is a usage error.
+TEST(StudyCli, SetOnASweptKeyRemovesTheAxis) {
+    const TempDir dir;
+    WriteBytes("sweep.toml", "[blade]\nlength = \"40 mm\"\nexit_gap = \"1 mm\"\ninlet_gap = \"5 mm\"\n"
+                             "[liquid]\nviscosity = \"50 Pa s\"\n[process]\nspeed = \"40 mm/s\"\n[sweep]\nvary = [\n"
+                             "  { key = \"process.speed\", values = [\"10 mm/s\", \"20 mm/s\"] },\n"
+                             "  { key = \"liquid.viscosity\", values = [\"1 Pa s\", \"2 Pa s\", \"3 Pa s\"] },\n]\n");
+    CliResult r = RunCli({"study", "sweep.toml", "--set", "process.speed=30 mm/s", "--json", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "velmora-cli: study: note: --set process.speed replaces the case file's sweep of it\n");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);  // the viscosity axis alone
+    for (const std::string& line : lines) {
+        EXPECT_EQ(nlohmann::json::parse(line)["inputs"]["process"]["speed"], 0.03) << line;
+    }
+    r = RunCli({"study", "sweep.toml", "--set", "process.speed=30 mm/s", "--set", "liquid.viscosity=4 Pa s"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "velmora-cli: study: note: --set process.speed replaces the case file's sweep of it\n"
+                     "velmora-cli: study: note: --set liquid.viscosity replaces the case file's sweep of it; one "
+                     "case is solved\n");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["inputs"]["liquid"]["viscosity"], 4.0);
+    r = RunCli({"study", "--set", "process.speed=30 mm/s", "--sweep", "process.speed=1 m/s:2 m/s:2"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "velmora-cli: study: --set: process.speed is also varied by --sweep\n");
 }
 
 TEST(StudyCli, HelpListsTheSubcommand) {

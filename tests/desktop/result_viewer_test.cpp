@@ -13,12 +13,14 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "desktop/calculator/FolderBrowser.h"
 #include "calculator/operating_conditions.h"
 #include "desktop_fixture.h"
+#include "desktop/study/StudyWindow.h"
 #include "report/decimal_separator.h"
 #include "report/report_errors.h"
 
@@ -96,6 +98,75 @@ private slots:
         const QStringList summary = viewer->SummaryText->text().split('\n');
         QCOMPARE(summary.size(), 4);
         for (int i = 0; i < 4; ++i) QCOMPARE(summary[i], QString::fromLatin1(lines[lines.size() - 4 + i]));
+    }
+
+    // A 0.5 mm blade with gaps of 20.5 and 38 um: the report prints them as
+    // 0.021 and 0.04 mm. The closed form of the linear gap, Hp = H0 H1 /
+    // (H0 + H1), is 0.013316 mm from the run's own gaps but 0.013770 mm from
+    // the printed ones, which puts the report's Hp 4.1 % below it instead of
+    // under 1 %. A
+    // viewer opened from this window's run uses the latter and says so; one
+    // opened from the file alone, or from a file changed since, says the
+    // conditions are the printed ones. The study button carries the same.
+    void closedFormFromTheRunsOwnConditions() {
+        window_->widthEdit->setText("0.5");
+        window_->minimumGapEdit->setText("0.0205");
+        window_->maximumGapEdit->setText("0.038");
+        QTest::mouseClick(window_->runButton, Qt::LeftButton);
+        QCOMPARE(watcher_->Count("Finsh"), 1);
+        ResultViewer* ours = OpenByDoubleClick("result.txt");
+        QVERIFY(ours != nullptr);
+        QVERIFY2(ours->ClosedFormText->text().contains("Closed form of the linear gap (dashed), from the exact "
+                                                        "conditions of this program's run: Hp = "),
+                 qPrintable(ours->ClosedFormText->text()));
+        // cm, as the analysis works.
+        const double exactHp = 0.00205 * 0.0038 / (0.00205 + 0.0038), printedHp = 0.0021 * 0.004 / (0.0021 + 0.004);
+        QVERIFY(std::abs(ours->Analysis().ClosedForm.Hp - exactHp) < 1e-12 * exactHp);
+        QVERIFY(ours->Analysis().HpDifference);
+        QVERIFY2(std::abs(*ours->Analysis().HpDifference) < 0.01,
+                 qPrintable(QString::number(*ours->Analysis().HpDifference)));
+        QVERIFY2(ours->StudyNote->text().contains("exact conditions; the report prints rounded: H0 (0.021 printed), H1 (0.04 printed)"),
+                 qPrintable(ours->StudyNote->text()));
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QTest::mouseClick(ours->StudyButton, Qt::LeftButton);
+        StudyWindow* study = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* opened = qobject_cast<StudyWindow*>(w); opened && !before.contains(w)) study = opened;
+        }
+        QVERIFY(study);
+        const std::optional<study::Case> c = study->CurrentCase();
+        QVERIFY(c);
+        QVERIFY(std::abs(c->blade.exit_gap - 2.05e-5) < 1e-18);
+        QVERIFY(std::abs(c->blade.inlet_gap - 3.8e-5) < 1e-18);
+        study->setWindowModified(false);
+        study->close();
+        const QPointer<ResultViewer> closing = ours;
+        ours->close();
+        QTRY_VERIFY(closing.isNull());
+
+        const auto expectPrinted = [&](ResultViewer* viewer) {
+            QVERIFY2(viewer->ClosedFormText->text().contains(
+                         "from the conditions as printed in the report (H0 = 0.021 mm): Hp = "),
+                     qPrintable(viewer->ClosedFormText->text()));
+            QVERIFY2(std::abs(viewer->Analysis().ClosedForm.Hp - printedHp) < 1e-12 * printedHp,
+                     qPrintable(QString::number(viewer->Analysis().ClosedForm.Hp, 'g', 17)));
+            QVERIFY(viewer->Analysis().HpDifference);
+            QVERIFY2(*viewer->Analysis().HpDifference < -0.03,
+                     qPrintable(QString::number(*viewer->Analysis().HpDifference)));
+            QVERIFY2(viewer->StudyNote->text().contains("as the report prints them, rounded"),
+                     qPrintable(viewer->StudyNote->text()));
+        };
+        auto* fromFile = new ResultViewer(folder_ + "/result.txt", ReadResultReport("result.txt"));
+        expectPrinted(fromFile);
+        delete fromFile;
+        // A file changed since the run (here only its time) is no longer known to be this run's.
+        struct stat info {};
+        QCOMPARE(::stat("result.txt", &info), 0);
+        const struct timespec times[2] = {info.st_atim, {info.st_mtim.tv_sec - 3600, info.st_mtim.tv_nsec}};
+        QCOMPARE(::utimensat(AT_FDCWD, "result.txt", times, 0), 0);
+        ResultViewer* later = OpenByDoubleClick("result.txt");
+        QVERIFY(later != nullptr);
+        expectPrinted(later);
     }
 
     void aSecondDoubleClickRaisesTheSameViewer() {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "desktop/viewer/ResultViewer.h"
+#include "desktop/study/StudyCaseFile.h"
 #include "desktop/study/StudyProgram.h"
 #include "desktop/study/StudySweepSetup.h"
 #include "calculator/app_state.h"
@@ -209,6 +210,38 @@ private slots:
         const study_io::GapTable written = study_io::ReadGapTable(Path("loose-gap.csv").toStdString());
         QCOMPARE(written.x, c.blade.table_x);
         QCOMPARE(written.h, c.blade.table_h);
+    }
+
+    // Case files are written under the study side's rules: a read-only file
+    // and a link to nothing are refused with the reason, and keep what they
+    // held (nothing is created at the link's target).
+    void aCaseIsNotWrittenWhereItMayNotBe() {
+        const StudyCaseFile contents{study_io::DefaultCase().base, {}, {}};
+        const QString readOnly = Path("read-only.toml");
+        Write(readOnly, "kept\n");
+        QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const QString dangling = Path("dangling.toml");
+        QVERIFY(QFile::link(Path("nowhere.toml"), dangling));
+        const struct {
+            QString file;
+            QString reason;
+        } cases[] = {
+            {readOnly, "the file is read-only"},
+            {dangling, "a symlink refused: it leads nowhere, or it belongs to another user in a shared folder"},
+        };
+        for (const auto& c : cases) {
+            try {
+                WriteStudyCase(c.file, contents);
+                QFAIL(qPrintable(c.file + " was written"));
+            } catch (const std::runtime_error& e) {
+                QCOMPARE(QString(e.what()), c.file + " cannot be written (" + c.reason + ")");
+            }
+        }
+        QCOMPARE(TextOf(readOnly), QString("kept\n"));
+        QVERIFY(!QFile::exists(Path("nowhere.toml")));
+        // Where it may be written, it is.
+        WriteStudyCase(Path("fine.toml"), contents);
+        QVERIFY(study_io::ReadCaseFile(Path("fine.toml").toStdString()).base.blade.length == 0.04);
     }
 
     void aCaseFileWithAMistakeIsRefused() {

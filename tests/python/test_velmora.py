@@ -158,3 +158,58 @@ def test_errors_carry_the_cli_messages(tmp_path):
         velmora.solve(dict(DEFAULT_CASE, process={"sped": "1 m/s"}))
     with pytest.raises(velmora.CaseError, match="nothing is varied"):
         velmora.sweep(DEFAULT_CASE)
+
+
+def _self_holding_dict():
+    case = {"blade": {}}
+    case["blade"]["again"] = case
+    return case
+
+
+def _self_holding_list():
+    items = []
+    items.append(items)
+    return dict(DEFAULT_CASE, blade=dict(DEFAULT_CASE["blade"], length=items))
+
+
+def _nested(depth):
+    value = ["40 mm"]
+    for _ in range(depth):
+        value = [value]
+    return dict(DEFAULT_CASE, blade=dict(DEFAULT_CASE["blade"], length=value))
+
+
+# Cases the converter refuses before any parsing: cycles and nesting that once
+# crashed the interpreter, keys and numbers it cannot carry, and arguments of
+# the wrong type, each named in the message.
+@pytest.mark.parametrize(
+    "call, error, message",
+    [
+        (lambda: velmora.solve(_self_holding_dict()), velmora.CaseError,
+         r"^case: blade\.again: holds itself \(a dict or list inside its own contents\)$"),
+        (lambda: velmora.solve(_self_holding_list()), velmora.CaseError, r"^case: blade\.length: holds itself"),
+        (lambda: velmora.solve(_nested(100000)), velmora.CaseError,
+         r"^case: blade\.length: dicts and lists nested more than 32 deep"),
+        (lambda: velmora.solve(dict(DEFAULT_CASE, process={"speed": 10**30})), velmora.CaseError,
+         r"^case: process\.speed: 1000000000000000000000000000000 is too large a whole number$"),
+        (lambda: velmora.solve({1: {}}), velmora.CaseError, r"^case: a key of type int is not a text$"),
+        (lambda: velmora.solve(5), TypeError, r"^case: must be a dict shaped like a case file, or the path of one"),
+        (lambda: velmora.solve(b"case.toml"), TypeError, r"^case: must be a dict"),
+        (lambda: velmora.sweep(DEFAULT_CASE, vary=[{"key": "process.speed", "values": ["1 m/s"]}], threads="4"),
+         TypeError, r"^threads: must be a whole number or None, not str$"),
+        (lambda: velmora.sweep(DEFAULT_CASE, vary=[{"key": "process.speed", "values": ["1 m/s"]}], threads=0),
+         velmora.CaseError, r"^threads: must be from 1 to 1024$"),
+    ],
+)
+def test_the_converter_refuses_what_it_cannot_carry(call, error, message):
+    with pytest.raises(error, match=message):
+        call()
+
+
+# A case file past the parser's bounds through velmora.solve(path): it once
+# ended the interpreter with SIGSEGV inside the TOML parser.
+def test_a_case_file_past_the_parser_bounds_is_a_case_error(tmp_path):
+    case = tmp_path / "dotted.toml"
+    case.write_text("[blade]\n" + ".".join(["a"] * 50000) + " = 1\n")
+    with pytest.raises(velmora.CaseError, match=r":2: a dotted key of more than 32 parts"):
+        velmora.solve(case)

@@ -3,7 +3,7 @@
 // the name's length, read-only files and the following of symbolic links.
 #include <string>
 
-#include "report/file_open_cause.h"
+#include "files/file_open_cause.h"
 
 namespace velmora {
 
@@ -30,6 +30,9 @@ TWriteTarget CheckWriteTarget(const std::string& name);
 // place). Returns a Cause of None, or why the file was not written (a failed
 // write gives Other with its errno).
 TWriteTarget ReplaceFileContents(const std::string& name, const std::string& bytes);
+
+// The folder part of a name: "." for a bare name, "/" for one in the root.
+std::string FolderOf(const std::string& name);
 
 // True when an existing file is read-only for everybody (no write bit), which
 // also holds for a process that could override the permission bits.
