@@ -20,7 +20,7 @@
 namespace velmora::study {
 namespace {
 
-constexpr int kCasesPerKind = 220;  // at least 200 of them well posed
+constexpr int kCasesPerKind = 240;  // at least 200 of them well posed
 
 double LogUniform(std::mt19937_64& rng, double lo, double hi) {
     return lo * std::pow(hi / lo, std::uniform_real_distribution<double>(0.0, 1.0)(rng));
@@ -76,7 +76,7 @@ Case Draw(std::mt19937_64& rng, LiquidModel model, int mode) {
         Case up = g, down = g;
         up.process.speed *= 1.01;
         down.process.speed /= 1.01;
-        if (std::abs(std::log(Solve(up).wet_thickness / Solve(down).wet_thickness)) < 2e-4) return Case{};
+        if (std::abs(std::log(Solve(up).wet_thickness / Solve(down).wet_thickness)) < 2e-6) return Case{};
     }
     c.process.mode = Mode::Target;
     c.process.target_coat_weight = *r.wet_coat_weight;
