@@ -169,7 +169,7 @@ double Film::MagnitudeTolerance() const {
 
 bool Film::smooth() const { return rheology_.Model() == LiquidModel::PowerLaw; }
 
-double Film::NewtonianFlowRate(double mu, double& error) const {
+Estimate Film::NewtonianFlowRate(double mu) const {
     // p(L) - p(0) = 6 mu U I2 - 12 mu Q I3 = -p_in, with Ik = integral of h^-k.
     auto f = [&](double x, double* out) {
         const double h = gap_(x), r = 1.0 / (h * h);
@@ -179,8 +179,7 @@ double Film::NewtonianFlowRate(double mu, double& error) const {
     const auto r = OverPieces<2>(gap_.Breaks(), f, 1e-14, false, {}, MagnitudeTolerance());
     const double i2 = r.value[0], i3 = r.value[1];
     const double q = (6.0 * mu * u_ * i2 + p_in_) / (12.0 * mu * i3);
-    error = 6.0 * mu * u_ * r.error[0] / (12.0 * mu * i3) + std::abs(q) * r.error[1] / i3;
-    return q;
+    return {q, 6.0 * mu * u_ * r.error[0] / (12.0 * mu * i3) + std::abs(q) * r.error[1] / i3};
 }
 
 double Film::LooseFlowRate() {
@@ -190,8 +189,7 @@ double Film::LooseFlowRate() {
     // the integrals only as accurate as each step needs; Solve() makes the
     // last step on exact ones. Starts from the Newtonian flow rate of the
     // apparent viscosity at the exit.
-    double ignored;
-    const double q0 = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap()), ignored);
+    const double q0 = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap())).value;
     const double drag = 0.5 * u_ * gap_.MaxGap();
     auto pressure = [&](double q, double accuracy) {
         q_ = q;
@@ -232,9 +230,10 @@ std::vector<std::pair<double, double>> Film::Backflow() const {
 
 FilmSolution Film::Solve() {
     FilmSolution s;
-    double q_error = 0.0;
     const bool newtonian = rheology_.Model() == LiquidModel::Newtonian;
-    q_ = newtonian ? NewtonianFlowRate(rheology_.Mu(), q_error) : LooseFlowRate();
+    const Estimate first = newtonian ? NewtonianFlowRate(rheology_.Mu()) : Estimate{LooseFlowRate(), 0.0};
+    q_ = first.value;
+    double q_error = first.error;
 
     // One pass gives every figure: the pieces end at the breaks and at the
     // extremes of p, where G = 0, i.e. where q = U h / 2 (pure drag, for

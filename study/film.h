@@ -48,7 +48,7 @@ public:
     const LocalFlowLaw& Law() const { return law_; }
 
 private:
-    double NewtonianFlowRate(double mu, double& error) const;
+    Estimate NewtonianFlowRate(double mu) const;
     // The flow rate to a relative kLooseStep, non-Newtonian liquids.
     double LooseFlowRate();
     static constexpr double kLooseStep = 1e-6;
