@@ -27,6 +27,14 @@ constexpr std::array Fields{
     Field{"blade.inlet_gap", Kind::Quantity, Dimension::Length},
     Field{"blade.angle", Kind::Quantity, Dimension::Angle},
     Field{"blade.table", Kind::TablePath},
+    Field{"blade.mounting", Kind::Choice},
+    Field{"blade.thickness", Kind::Quantity, Dimension::Length},
+    Field{"blade.free_length", Kind::Quantity, Dimension::Length},
+    Field{"blade.modulus", Kind::Quantity, Dimension::Modulus},
+    Field{"blade.poisson", Kind::Number},
+    Field{"blade.holder_angle", Kind::Quantity, Dimension::Angle},
+    Field{"blade.bevel_angle", Kind::Quantity, Dimension::Angle},
+    Field{"blade.engagement", Kind::Quantity, Dimension::Length},
     Field{"liquid.model", Kind::Choice},
     Field{"liquid.viscosity", Kind::Quantity, Dimension::Viscosity},
     Field{"liquid.consistency", Kind::Quantity, Dimension::Consistency},
@@ -44,6 +52,8 @@ constexpr std::array Fields{
     Field{"process.target_coat_weight", Kind::Quantity, Dimension::CoatWeight},
     Field{"process.target_dry_coat_weight", Kind::Quantity, Dimension::CoatWeight},
     Field{"process.solve_for", Kind::Choice},
+    Field{"roll.cover_thickness", Kind::Quantity, Dimension::Length},
+    Field{"roll.cover_modulus", Kind::Quantity, Dimension::Modulus},
 };
 
 struct Choice {
@@ -56,6 +66,7 @@ constexpr std::array Choices{
     Choice{"liquid.model", {"newtonian", "power-law", "carreau-yasuda"}},
     Choice{"process.mode", {"gap", "load", "target"}},
     Choice{"process.solve_for", {"speed", "load", ""}},
+    Choice{"blade.mounting", {"rigid", "bevel", "bent"}},
 };
 
 inline const Field* FindField(std::string_view key) {
@@ -87,12 +98,14 @@ inline void SetChoice(study::Case& c, std::string_view key, int index) {
     if (key == "liquid.model") c.liquid.model = static_cast<study::LiquidModel>(index);
     if (key == "process.mode") c.process.mode = static_cast<study::Mode>(index);
     if (key == "process.solve_for") c.process.target_unknown = static_cast<study::TargetUnknown>(index);
+    if (key == "blade.mounting") c.blade.mounting = static_cast<study::Mounting>(index);
 }
 
 inline int ChoiceIndex(const study::Case& c, std::string_view key) {
     if (key == "blade.shape") return static_cast<int>(c.blade.shape);
     if (key == "liquid.model") return static_cast<int>(c.liquid.model);
     if (key == "process.mode") return static_cast<int>(c.process.mode);
+    if (key == "blade.mounting") return static_cast<int>(c.blade.mounting);
     return static_cast<int>(c.process.target_unknown);
 }
 

@@ -7,6 +7,7 @@
 
 #include "cases/case_fields.h"
 #include "cases/case_table.h"
+#include "cases/case_values.h"
 #include "cases/gap_table.h"
 #include "cases/shown_text.h"
 #include "cases/toml_bounds.h"
@@ -16,14 +17,6 @@
 namespace velmora::study_io {
 
 using namespace fields;
-
-namespace {
-
-// A value as given: TOML text or number, or command-line text.
-struct Given {
-    std::optional<std::string> text;
-    std::optional<double> number;
-};
 
 Given GivenOf(const toml::node& node, const Origin& at, const std::string& key) {
     if (const auto s = node.value_exact<std::string>()) return {*s, std::nullopt};
@@ -50,6 +43,16 @@ double ValueOf(const Field& field, const Given& v, const Origin& at, const std::
         throw CaseError(at, key, e.what());
     }
 }
+
+const Field& SweepField(const std::string& key, const Origin& at, const std::string& where) {
+    const Field* field = FindField(key);
+    if (field == nullptr || !IsSweepableKey(key)) {
+        throw CaseError(at, where, "'" + ShownText(key) + "' is not a quantity a sweep can vary");
+    }
+    return *field;
+}
+
+namespace {
 
 void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& at,
               const std::filesystem::path& folder) {
@@ -97,31 +100,22 @@ void SetField(CaseFile& file, const Field& field, const Given& v, const Origin& 
     file.origins[key] = at;
 }
 
-const Field& SweepField(const std::string& key, const Origin& at, const std::string& where) {
-    const Field* field = FindField(key);
-    if (field == nullptr || !IsSweepableKey(key)) {
-        throw CaseError(at, where, "'" + ShownText(key) + "' is not a quantity a sweep can vary");
-    }
-    return *field;
-}
-
 void AddAxis(CaseFile& file, study::SweepAxis axis, const Origin& at, const std::string& where) {
-    if (file.axes.size() >= 2) throw CaseError(at, where, "a sweep varies at most two quantities");
     for (const study::SweepAxis& a : file.axes) {
         if (a.key == axis.key) throw CaseError(at, where, "'" + ShownText(axis.key) + "' is varied twice");
     }
-    if (axis.values.empty()) throw CaseError(at, where, "the sweep has no values");
+    if (axis.size() == 0) throw CaseError(at, where, "the sweep has no values");
     file.origins["sweep." + axis.key] = at;
     file.axes.push_back(std::move(axis));
 }
 
-std::vector<double> Range(double from, double to, long long count, bool log, const Origin& at,
-                          const std::string& where) {
+study::SweepAxis Range(const std::string& key, double from, double to, long long count, bool log,
+                       const Origin& at, const std::string& where) {
     if (count < 1) throw CaseError(at, where, "count must be 1 or more");
-    if (count > 100000000) throw CaseError(at, where, "count is too large");
+    if (count > 1000000000000LL) throw CaseError(at, where, "count is above 10^12");
     if (log && !(from > 0 && to > 0)) throw CaseError(at, where, "a log scale needs from and to above zero");
     const auto n = static_cast<std::size_t>(count);
-    return log ? study::LogRange(from, to, n) : study::LinearRange(from, to, n);
+    return log ? study::LogAxis(key, from, to, n) : study::LinearAxis(key, from, to, n);
 }
 
 void ReadSweep(CaseFile& file, const toml::table& section) {
@@ -137,10 +131,10 @@ void ReadSweep(CaseFile& file, const toml::table& section) {
             const toml::table* t = item.as_table();
             if (t == nullptr) throw CaseError(itemAt, where, "must be { key = ..., from = ..., to = ..., count = ... }");
             for (const auto& [name, value] : *t) {
-                static constexpr std::array Known{"key", "from", "to", "count", "scale", "values"};
+                static constexpr std::array Known{"key", "from", "to", "count", "scale", "values", "follows"};
                 if (std::find(Known.begin(), Known.end(), name.str()) == Known.end()) {
                     throw CaseError(At(value, file.source), where + "." + std::string(name.str()),
-                                    "unknown key (known: key, from, to, count, scale, values)");
+                                    "unknown key (known: key, from, to, count, scale, values, follows)");
                 }
             }
             const auto key = (*t)["key"].value_exact<std::string>();
@@ -177,7 +171,23 @@ void ReadSweep(CaseFile& file, const toml::table& section) {
                     }
                     log = *s == "log";
                 }
-                axis.values = Range(from, to, *count, log, At(*t->get("count"), file.source), where);
+                axis = Range(*key, from, to, *count, log, At(*t->get("count"), file.source), where);
+            }
+            if (const toml::node* follows = t->get("follows")) {
+                const auto leader = follows->value_exact<std::string>();
+                const std::string fw = where + ".follows";
+                if (!leader) throw CaseError(At(*follows, file.source), fw, "must name a key varied before this one");
+                const auto it = std::find_if(file.axes.begin(), file.axes.end(),
+                                             [&](const study::SweepAxis& a) { return a.key == *leader; });
+                if (it == file.axes.end())
+                    throw CaseError(At(*follows, file.source), fw, "'" + *leader + "' is not varied before this one");
+                if (!it->follows.empty())
+                    throw CaseError(At(*follows, file.source), fw, "'" + *leader + "' follows '" + it->follows + "' itself");
+                if (it->size() != axis.size()) {
+                    throw CaseError(itemAt, where, std::to_string(axis.size()) + " values where '" + *leader + "' has " +
+                                                       std::to_string(it->size()));
+                }
+                axis.follows = *leader;
             }
             AddAxis(file, std::move(axis), itemAt, where);
         }
@@ -232,12 +242,13 @@ CaseFile ParseCaseTable(const toml::table& root, const std::string& source, cons
         const std::string section(name.str());
         const Origin at = At(node, source);
         const toml::table* table = node.as_table();
-        if (section != "blade" && section != "liquid" && section != "process" && section != "sweep") {
-            throw CaseError(at, section, "unknown section (known: blade, liquid, process, sweep)");
+        if (section != "blade" && section != "liquid" && section != "process" && section != "roll" &&
+            section != "sweep" && section != "sample") {
+            throw CaseError(at, section, "unknown section (known: blade, liquid, process, roll, sweep, sample)");
         }
         if (table == nullptr) throw CaseError(at, section, "must be a section [" + section + "]");
         file.origins[section] = at;
-        if (section == "sweep") continue;
+        if (section == "sweep" || section == "sample") continue;
         for (const auto& [k, value] : *table) {
             const std::string key = section + "." + std::string(k.str());
             const Field* field = FindField(key);
@@ -248,6 +259,12 @@ CaseFile ParseCaseTable(const toml::table& root, const std::string& source, cons
     }
     // The sweep's ranges come after the case, whatever the order of the sections.
     if (const toml::table* sweep = root["sweep"].as_table()) ReadSweep(file, *sweep);
+    if (const toml::table* sample = root["sample"].as_table()) {
+        if (!file.axes.empty()) {
+            throw CaseError(At(*sample, source), "sample", "a case file has a [sweep] or a [sample], not both");
+        }
+        ReadSample(file, *sample);
+    }
     return file;
 }
 
@@ -284,7 +301,7 @@ void ApplySetting(CaseFile& file, const std::string& key, const std::string& val
         const std::string section = key.substr(0, key.find('.'));
         const std::string known = KnownKeys(section);
         throw CaseError(origin, key,
-                        known.empty() ? "unknown key (sections: blade, liquid, process)"
+                        known.empty() ? "unknown key (sections: blade, liquid, process, roll)"
                                       : "unknown key (known in " + section + ": " + known + ")");
     }
     // A table named on the command line is found from the current folder.
@@ -309,7 +326,7 @@ void AddSweepRange(CaseFile& file, const std::string& key, const std::string& fr
     const Field& field = SweepField(key, origin, key);
     const double f = ValueOf(field, {from, std::nullopt}, origin, key);
     const double t = ValueOf(field, {to, std::nullopt}, origin, key);
-    AddAxis(file, {key, Range(f, t, count, log, origin, key)}, origin, key);
+    AddAxis(file, Range(key, f, t, count, log, origin, key), origin, key);
 }
 
 void CheckComplete(const CaseFile& file) {
@@ -322,7 +339,18 @@ void CheckComplete(const CaseFile& file) {
     const bool target = c.process.mode == study::Mode::Target;
     const bool solveSpeed = target && c.process.target_unknown == study::TargetUnknown::Speed;
     const bool solveLoad = target && c.process.target_unknown == study::TargetUnknown::Load;
-    if (c.blade.shape == study::GapShape::Table) {
+    const bool bevel = c.blade.mounting == study::Mounting::Bevel;
+    if (bevel) {
+        // The holder, the bevel and the blade's bending give the gap.
+        for (const char* key : {"blade.angle", "blade.inlet_gap"}) {
+            if (has(key)) throw CaseError(file.OriginOf(key), key, "not used with mounting bevel (the holder and bevel angles and the bending give it)");
+        }
+        for (const char* key : {"blade.length", "blade.thickness", "blade.free_length", "blade.modulus",
+                                "blade.poisson", "blade.holder_angle", "blade.bevel_angle"}) {
+            need(key, "mounting bevel");
+        }
+        if (c.process.mode == study::Mode::Gap) need("blade.engagement", "mounting bevel placed by position (mode gap)");
+    } else if (c.blade.shape == study::GapShape::Table) {
         need("blade.table", "shape table needs the CSV of x and h");
         if (has("blade.length")) throw CaseError(file.OriginOf("blade.length"), "blade.length", "not used with shape table (the table gives the length)");
     } else {
@@ -367,6 +395,10 @@ void CheckComplete(const CaseFile& file) {
         need("liquid.density", "a coat weight needs the density");
     }
     if (has("liquid.solids")) need("liquid.density", "a dry coat weight needs the density");
+    if (has("roll.cover_thickness") || has("roll.cover_modulus")) {
+        need("roll.cover_thickness", "a soft roll needs its cover's thickness");
+        need("roll.cover_modulus", "a soft roll needs its cover's modulus");
+    }
 }
 
 CaseError Refusal(const CaseFile& file, const study::StudyError& error) {
@@ -384,6 +416,11 @@ CaseError Refusal(const CaseFile& file, const study::StudyError& error) {
     }
     for (const study::SweepAxis& a : file.axes) {
         if (a.key == key) return CaseError(file.OriginOf("sweep." + key), key, error.what());
+    }
+    if (file.sample) {
+        for (const study::SampledKey& s : file.sample->keys) {
+            if (s.key == key) return CaseError(file.OriginOf("sample." + key), key, error.what());
+        }
     }
     return CaseError(file.OriginOf(key), key, error.what());
 }

@@ -4,6 +4,7 @@
 // back. Every quantity carries its unit as text; see units.h.
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ private:
 // A case and its sweep as read, with where each key and section was given.
 struct CaseFile {
     study::Case base;
-    std::vector<study::SweepAxis> axes;  // at most two
+    std::vector<study::SweepAxis> axes;  // the [sweep]'s axes, in the file's order
+    std::optional<study::SampleDesign> sample;  // the [sample], when given
     std::map<std::string, Origin> origins;
     std::string source;                  // the case file as named, or empty
     std::filesystem::path folder;        // relative table paths start here
@@ -73,7 +75,8 @@ CaseFile ParseCaseText(const std::string& text, const std::string& source, const
 void ApplySetting(CaseFile& file, const std::string& key, const std::string& value, const Origin& origin);
 
 // One varied quantity: from..to in `count` steps, linear or logarithmic; the
-// ends are texts with units ("100 m/min"). Throws CaseError; at most two axes.
+// ends are texts with units ("100 m/min"), the values computed when asked.
+// Throws CaseError.
 void AddSweepRange(CaseFile& file, const std::string& key, const std::string& from, const std::string& to,
                    long long count, bool log, const Origin& origin);
 

@@ -44,7 +44,11 @@ bool IsSweepableKey(const std::string& key) {
 
 std::vector<std::string> CaseKeys(const study::Case& c) {
     std::vector<std::string> keys{"blade.shape", "blade.length"};
-    if (c.blade.shape != study::GapShape::Table) {
+    if (c.blade.mounting == study::Mounting::Bevel) {
+        keys.insert(keys.end(), {"blade.mounting", "blade.exit_gap", "blade.thickness", "blade.free_length",
+                                 "blade.modulus", "blade.poisson", "blade.holder_angle", "blade.bevel_angle",
+                                 "blade.engagement"});
+    } else if (c.blade.shape != study::GapShape::Table) {
         keys.push_back("blade.exit_gap");
         keys.push_back(c.blade.angle ? "blade.angle" : "blade.inlet_gap");
     }
@@ -72,6 +76,7 @@ std::vector<std::string> CaseKeys(const study::Case& c) {
                                                         : "process.target_coat_weight");
         keys.push_back("process.solve_for");
     }
+    if (c.roll.cover_thickness > 0) keys.insert(keys.end(), {"roll.cover_thickness", "roll.cover_modulus"});
     return keys;
 }
 
@@ -104,13 +109,20 @@ std::string CaseToml(const study::Case& c, const std::vector<study::SweepAxis>& 
         out << "\n[sweep]\nvary = [\n";
         for (const study::SweepAxis& a : axes) {
             const Field& field = *FindField(a.key);
-            out << "  { key = " << Quoted(a.key) << ", values = [";
-            for (std::size_t i = 0; i < a.values.size(); ++i) {
-                out << (i ? ", " : "")
-                    << (field.kind == Kind::Number ? ShortestText(a.values[i])
-                                                   : Quoted(FormatQuantity(a.values[i], field.dimension)));
+            const auto text = [&](double v) {
+                return field.kind == Kind::Number ? ShortestText(v) : Quoted(FormatQuantity(v, field.dimension));
+            };
+            out << "  { key = " << Quoted(a.key);
+            if (a.range) {
+                out << ", from = " << text(a.range->from) << ", to = " << text(a.range->to)
+                    << ", count = " << a.range->count << (a.range->log ? ", scale = \"log\"" : "");
+            } else {
+                out << ", values = [";
+                for (std::size_t i = 0; i < a.values.size(); ++i) out << (i ? ", " : "") << text(a.values[i]);
+                out << "]";
             }
-            out << "] },\n";
+            if (!a.follows.empty()) out << ", follows = " << Quoted(a.follows);
+            out << " },\n";
         }
         out << "]\n";
     }

@@ -28,10 +28,39 @@ Json CaseJson(const study::Case& c) {
     return inputs;
 }
 
+Json BendingJson(const study::BladeBending& b) {
+    Json shape = Json::array();
+    for (std::size_t i = 0; i < b.s.size() && i < b.w.size(); ++i) shape.push_back({b.s[i], b.w[i]});
+    return Json{
+        {"tip_deflection", b.tip_deflection},
+        {"tip_rotation", b.tip_rotation},
+        {"holder_force", b.holder_force},
+        {"holder_moment", b.holder_moment},
+        {"engagement", b.engagement},
+        {"film_angle", b.film_angle},
+        {"stiffness", b.stiffness},
+        {"errors", Json{{"tip_deflection", b.errors.tip_deflection},
+                        {"tip_rotation", b.errors.tip_rotation},
+                        {"holder_force", b.errors.holder_force},
+                        {"holder_moment", b.errors.holder_moment},
+                        {"engagement", b.errors.engagement},
+                        {"exit_gap", b.errors.exit_gap},
+                        {"film_angle", b.errors.film_angle}}},
+        {"shape", std::move(shape)},
+    };
+}
+
+Json CoverJson(const study::CoverDeflection& c) {
+    Json shape = Json::array();
+    for (std::size_t i = 0; i < c.x.size() && i < c.deflection.size(); ++i) shape.push_back({c.x[i], c.deflection[i]});
+    return Json{{"max_deflection", c.max_deflection}, {"max_strain", c.max_strain}, {"error", c.error},
+                {"deflection", std::move(shape)}};
+}
+
 Json ResultJson(const study::Result& r) {
     Json backflow = Json::array();
     for (const auto& [from, to] : r.backflow) backflow.push_back({from, to});
-    return Json{
+    Json out{
         {"inputs", CaseJson(r.inputs)},
         {"flow_rate", r.flow_rate},
         {"wet_thickness", r.wet_thickness},
@@ -49,6 +78,17 @@ Json ResultJson(const study::Result& r) {
         {"error_estimate", r.error_estimate},
         {"warnings", r.warnings},
     };
+    if (r.bending) out["bending"] = BendingJson(*r.bending);
+    if (r.cover) out["cover"] = CoverJson(*r.cover);
+    return out;
+}
+
+study::Result ResultShape(const study::Case& base) {
+    study::Result shape;
+    shape.inputs = base;
+    if (base.blade.mounting != study::Mounting::Rigid) shape.bending.emplace();
+    if (base.roll.cover_thickness > 0) shape.cover.emplace();
+    return shape;
 }
 
 Json FailedCaseJson(const study::Case& c, const std::string& error) {

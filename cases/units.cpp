@@ -58,6 +58,9 @@ constexpr std::array Units{
     // A pound (453.59237 g) on a ream of 3300 ft² (306.580032 m²).
     Unit{Dimension::CoatWeight, "lb/3300 ft²", 453.59237, 306.580032},
     Unit{Dimension::CoatWeight, "lb/3300 ft2", 453.59237, 306.580032},
+    Unit{Dimension::Modulus, "Pa", 1.0},
+    Unit{Dimension::Modulus, "MPa", 1e6},
+    Unit{Dimension::Modulus, "GPa", 1e9},
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t'; }

@@ -19,6 +19,7 @@ enum class Dimension {
     Angle,         // rad
     Time,          // s
     CoatWeight,    // g/m^2
+    Modulus,       // Pa (elastic moduli)
 };
 
 // A text that is not a number followed by a unit of the expected dimension.

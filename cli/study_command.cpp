@@ -14,8 +14,10 @@
 #include "cases/profiles_csv.h"
 #include "cases/result_json.h"
 #include "cases/shown_text.h"
+#include "cases/study_summary.h"
 #include "cli/cli_options.h"
 #include "cli/study_output.h"
+#include "cli/sweep_lines.h"
 
 namespace velmora::cli {
 
@@ -26,9 +28,15 @@ using namespace velmora::study_io;
 struct StudyOptions {
     std::string casePath;
     std::vector<std::string> sets, sweeps;
-    std::string json, csv, profiles, shard;
+    std::string json, csv, profiles, shard, summary, resume;
     unsigned threads = 0;
     bool help = false;
+};
+
+struct MergeOptions {
+    std::vector<std::string> files;
+    std::string json, summary;
+    bool chosen = false;  // `study merge` was given
 };
 
 struct UsageError {
@@ -101,12 +109,16 @@ void ApplyOptions(CaseFile& file, const StudyOptions& o) {
 
 // The cases at the ends of every axis: a sweep whose ends the engine
 // refuses is a mistake in the case, reported before anything is written.
+// Up to four axes every corner of the grid is tried; past that, each axis's
+// ends alone (2^d cases would be too many). A sample has no ends: a draw
+// the engine refuses is that case's error.
 void CheckEnds(const CaseFile& file) {
     std::vector<study::Case> ends{file.base};
+    const bool corners = file.axes.size() <= 4;
     for (const study::SweepAxis& axis : file.axes) {
-        std::vector<study::Case> next;
-        for (const study::Case& c : ends) {
-            for (const double v : {axis.values.front(), axis.values.back()}) {
+        std::vector<study::Case> next = corners ? std::vector<study::Case>{} : ends;
+        for (const study::Case& c : corners ? ends : std::vector<study::Case>{file.base}) {
+            for (const double v : {axis.front(), axis.back()}) {
                 next.push_back(c);
                 study::SetQuantity(next.back(), axis.key, v);
             }
@@ -190,28 +202,80 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
     study::SweepPlan plan;
     plan.base = file.base;
     plan.axes = file.axes;
+    plan.sample = file.sample;
     std::tie(plan.shard_index, plan.shard_count) = o.shard.empty() ? std::pair<std::size_t, std::size_t>{0, 1}
                                                                    : ParseShard(o.shard);
     plan.threads = o.threads;
-    std::size_t total = 1;
-    for (const study::SweepAxis& a : plan.axes) total *= a.values.size();
-    const std::size_t mine =
+    const std::size_t total = study::SweepCaseCount(plan);
+    std::size_t mine =
         plan.shard_index < total ? (total - plan.shard_index + plan.shard_count - 1) / plan.shard_count : 0;
+    std::optional<StudySummary> summary;
+    if (!o.summary.empty()) summary.emplace(CaseJson(plan.base), mine);
+    // The file to resume is opened (and so checked for writing) before it is read.
+    std::optional<AppendFile> resumed;
+    try {
+        if (!o.resume.empty()) resumed.emplace(o.resume);
+    } catch (const study_io::OutputFileError& e) {
+        Fail(std::string("study: ") + e.what());
+        return ExitFailure;
+    }
+    std::shared_ptr<const std::vector<bool>> done;
+    if (!o.resume.empty()) {
+        try {
+            auto read = ReadDoneIndices(o.resume, plan, summary ? &*summary : nullptr);
+            mine -= static_cast<std::size_t>(std::count(read->begin(), read->end(), true));
+            done = std::move(read);
+        } catch (const std::exception& e) {
+            Fail(std::string("study: --resume: ") + e.what());
+            return ExitUsage;
+        }
+    }
     Outputs out;
     if (!out.Open(o)) return ExitFailure;
-    SweepWriter writer(plan.base, plan.axes, plan.shard_index, plan.shard_count, Of(out.json), Of(out.csv));
+    SweepWriter writer(plan, Of(out.json), Of(out.csv), resumed ? &*resumed : nullptr, done);
     ProgressBar progress(mine);
+    if (done) {
+        const auto skipped = done;
+        plan.skip = [skipped](std::size_t index) { return (*skipped)[index]; };
+    }
     // A failed write ends the sweep: the cases still to come have nowhere to go.
     study::Sweep(
         plan,
         [&](const study::SweepItem& item) {
             writer.Add(item);
+            if (summary) {
+                Json line = item.result ? ResultJson(*item.result) : Json{{"error", item.error}};
+                if (!item.result) {
+                    study::Case c = plan.base;
+                    const std::vector<std::string> keys = study::VariedKeys(plan);
+                    for (std::size_t k = 0; k < keys.size(); ++k) study::SetQuantity(c, keys[k], item.varied[k]);
+                    line = FailedCaseJson(c, item.error);
+                }
+                summary->Add((item.index - plan.shard_index) / plan.shard_count, line);
+            }
             progress.Step();
         },
-        [&] { return writer.write_failed(); });
+        [&] { return writer.write_failed(); }, [&](study::SweepItem& item) { writer.Prepare(item); });
+    writer.Flush();
     progress.Done();
-    const int status = Finish({Of(out.json), Of(out.csv)});
+    int status = Finish({Of(out.json), Of(out.csv)});
+    if (resumed) {
+        try {
+            resumed->Finish();
+        } catch (const study_io::OutputFileError& e) {
+            Fail(std::string("study: ") + e.what());
+            status = ExitFailure;
+        }
+    }
     if (status != ExitOk) return status;
+    if (summary) {
+        try {
+            study_io::WriteWholeFile(o.summary, summary->ToJson().dump(2) + '\n');
+        } catch (const study_io::OutputFileError& e) {
+            Fail(std::string("study: ") + e.what());
+            return ExitFailure;
+        }
+    }
     if (writer.failed() > 0) {
         Fail("study: " + std::to_string(writer.failed()) + " of " + std::to_string(mine) +
              " cases could not be solved (the first: " + writer.first_error() + ")");
@@ -224,6 +288,7 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
 
 std::string StudyUsageText() {
     return R"(Usage: velmora-cli study [CASE.toml] [OPTION]...
+       velmora-cli study merge FILE... [--json OUT] [--summary FILE]
 Solves a blade-coating case, or a sweep of cases, with the study engine:
 any gap shape, Newtonian, power-law or Carreau-Yasuda liquid, fixed gap,
 loaded blade or target coat weight. Without CASE.toml the case is the
@@ -234,8 +299,8 @@ calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
                            --set process.speed='1200 m/min' (a key the
                            case file's [sweep] varies is then not varied)
   --sweep KEY=FROM:TO:COUNT[:log]
-                           vary a quantity (at most two; these replace the
-                           case file's [sweep]):
+                           vary a quantity (any number of them; these replace
+                           the case file's [sweep]):
                            --sweep 'process.speed=100 m/min:2000 m/min:40:log'
   --json FILE|-            results as JSON in SI units: one object for a
                            case, one object a line for a sweep (default -
@@ -243,8 +308,15 @@ calculator's default conditions (40 mm plane blade, gaps 1 and 5 mm,
   --csv FILE|-             one row a case, the varied keys first
   --profiles FILE          p(x), h(x), u(x, y) and psi(x, y) of a single case
   --shard K/N              only the cases whose index is K modulo N
+  --summary FILE|-         mean, standard deviation, percentiles and warning
+                           shares of every figure of a sweep or [sample], JSON
+  --resume FILE            a sweep's JSON Lines file cut short: solve only the
+                           cases it lacks and append them (instead of --json)
   --threads N              worker threads of a sweep (default: all cores)
   --help                   show this help and exit
+
+study merge writes the JSON Lines of a sweep's shards as one file in order of
+index (default: standard output), and names any index missing or given twice.
 
 Exit status:
   0  every case was solved and written
@@ -268,11 +340,18 @@ int RunStudy(StudyOptions o) {
         ApplyOptions(file, o);
         CheckComplete(file);
         if (!o.shard.empty()) ParseShard(o.shard);
-        if (!o.profiles.empty() && !file.axes.empty()) throw UsageError{"--profiles: only for a single case, not a sweep"};
-        if (!o.shard.empty() && file.axes.empty()) throw UsageError{"--shard: only for a sweep"};
+        const bool study = !file.axes.empty() || file.sample;
+        if (!o.sweeps.empty() && file.sample) throw UsageError{"--sweep: the case file has a [sample]"};
+        if (!o.profiles.empty() && study) throw UsageError{"--profiles: only for a single case, not a sweep"};
+        if (!o.shard.empty() && !study) throw UsageError{"--shard: only for a sweep"};
+        if (!o.summary.empty() && !study) throw UsageError{"--summary: only for a sweep or a sample"};
+        if (!o.resume.empty() && !study) throw UsageError{"--resume: only for a sweep or a sample"};
+        if (!o.resume.empty() && (!o.json.empty() || !o.csv.empty()))
+            throw UsageError{"--resume: appends to its own file; give no --json or --csv with it"};
         const std::string clash = study_io::RunFileClash(
             {{"the case file", o.casePath}, {"the gap table", file.table_file.string()}},
-            {{"--json", o.json}, {"--csv", o.csv}, {"--profiles", o.profiles}});
+            {{"--json", o.json}, {"--csv", o.csv}, {"--profiles", o.profiles}, {"--summary", o.summary},
+             {"--resume", o.resume}});
         if (!clash.empty()) throw UsageError{clash};
         if (!file.axes.empty()) CheckEnds(file);
     } catch (const CaseError& e) {
@@ -282,8 +361,8 @@ int RunStudy(StudyOptions o) {
         Fail("study: " + e.message);
         return ExitUsage;
     }
-    if (o.json.empty() && o.csv.empty() && o.profiles.empty()) o.json = "-";
-    return file.axes.empty() ? RunSingle(file, o) : RunSweep(file, o);
+    if (o.json.empty() && o.csv.empty() && o.profiles.empty() && o.resume.empty()) o.json = "-";
+    return file.axes.empty() && !file.sample ? RunSingle(file, o) : RunSweep(file, o);
 }
 
 }  // namespace
@@ -302,7 +381,16 @@ TSubcommand StudySubcommand() {
                 app.add_option("--profiles", o->profiles);
                 app.add_option("--shard", o->shard);
                 app.add_option("--threads", o->threads)->check(CLI::Range(1u, 1024u));
-                return [o] { return RunStudy(*o); };
+                app.add_option("--summary", o->summary);
+                app.add_option("--resume", o->resume);
+                const auto merge = std::make_shared<MergeOptions>();
+                CLI::App* m = app.add_subcommand("merge", "merge the JSON Lines of a sweep's shards by index");
+                m->add_option("FILE", merge->files)->required();
+                m->add_option("--json", merge->json);
+                m->add_option("--summary", merge->summary);
+                // The parser is gone by the time the command runs: only the options' values are kept.
+                m->callback([merge] { merge->chosen = true; });
+                return [o, merge] { return merge->chosen ? RunMerge(merge->files, merge->json, merge->summary) : RunStudy(*o); };
             }};
 }
 

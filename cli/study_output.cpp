@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cases/result_json.h"
+#include "cli/sweep_lines.h"
 
 namespace velmora::cli {
 
@@ -28,17 +29,27 @@ void ProgressBar::Done() {
     if (shown_) std::cerr << "\r" << std::string(60 + 2 * std::to_string(total_).size(), ' ') << "\r" << std::flush;
 }
 
-SweepWriter::SweepWriter(const study::Case& base, const std::vector<study::SweepAxis>& axes, std::size_t first,
-                         std::size_t step, OutputFile* json, OutputFile* csv)
-    : base_(base), axes_(axes), next_(first), step_(step), json_(json), csv_(csv) {
-    for (const study::SweepAxis& a : axes) keys_.push_back(a.key);
+SweepWriter::SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv, AppendFile* resumed,
+                         std::shared_ptr<const std::vector<bool>> done)
+    : base_(plan.base),
+      keys_(study::VariedKeys(plan)),
+      next_(plan.shard_index),
+      step_(plan.shard_count),
+      cases_(study::SweepCaseCount(plan)),
+      done_(std::move(done)),
+      json_(json),
+      csv_(csv),
+      resumed_(resumed) {
     // The columns of any result of this sweep: the keys in use depend on the
     // shape, model and mode, which a sweep does not vary.
-    study::Result shape;
-    shape.inputs = base;
-    header_ = FlatRow(ResultJson(shape), keys_).names;
+    header_ = FlatRow(ResultJson(ResultShape(base_)), keys_).names;
     header_.push_back("error");
     if (csv_) csv_->Write(CsvHeader(header_));
+    Skip();
+}
+
+void SweepWriter::Skip() {
+    while (done_ && next_ < done_->size() && (*done_)[next_]) next_ += step_;
 }
 
 void SweepWriter::Add(const study::SweepItem& item) {
@@ -48,23 +59,58 @@ void SweepWriter::Add(const study::SweepItem& item) {
         Write(it->second);
         waiting_.erase(it);
         next_ += step_;
+        Skip();
+    }
+}
+
+bool SweepWriter::write_failed() const {
+    return (json_ && json_->failed()) || (csv_ && csv_->failed()) || (resumed_ && resumed_->failed());
+}
+
+void SweepWriter::Flush() {
+    // Whole lines at a time, so that a run cut short leaves whole lines.
+    if (!jsonBlock_.empty()) {
+        if (resumed_) resumed_->Write(jsonBlock_);
+        if (json_ && json_->Write(jsonBlock_)) json_->Flush();
+    }
+    if (csv_ && !csvBlock_.empty() && csv_->Write(csvBlock_)) csv_->Flush();
+    jsonBlock_.clear();
+    csvBlock_.clear();
+}
+
+void SweepWriter::Prepare(study::SweepItem& item) const {
+    Json json{{"index", item.index}, {"cases", cases_}};
+    if (item.result) {
+        json.update(ResultJson(*item.result));
+    } else {
+        study::Case c = base_;
+        for (std::size_t i = 0; i < keys_.size() && i < item.varied.size(); ++i) {
+            study::SetQuantity(c, keys_[i], item.varied[i]);
+        }
+        json.update(FailedCaseJson(c, item.error));
+    }
+    item.texts.assign(2, {});
+    if (json_ || resumed_) item.texts[0] = JsonLine(json) + '\n';
+    if (csv_) {
+        json.erase("index");
+        json.erase("cases");
+        item.texts[1] = CsvLine(Aligned(FlatRow(json, keys_), header_));
     }
 }
 
 void SweepWriter::Write(const study::SweepItem& item) {
-    Json json;
-    if (item.result) {
-        json = ResultJson(*item.result);
+    if (!item.result && failed_++ == 0) firstError_ = item.error;
+    if (item.texts.size() == 2) {
+        jsonBlock_ += item.texts[0];
+        csvBlock_ += item.texts[1];
     } else {
-        study::Case c = base_;
-        for (std::size_t i = 0; i < axes_.size() && i < item.varied.size(); ++i) {
-            study::SetQuantity(c, axes_[i].key, item.varied[i]);
-        }
-        json = FailedCaseJson(c, item.error);
-        if (failed_++ == 0) firstError_ = item.error;
+        study::SweepItem prepared = item;
+        Prepare(prepared);
+        jsonBlock_ += prepared.texts[0];
+        csvBlock_ += prepared.texts[1];
     }
-    if (json_) json_->Write(JsonLine(json) + '\n');
-    if (csv_) csv_->Write(CsvLine(Aligned(FlatRow(json, keys_), header_)));
+    constexpr std::size_t kBlock = 1 << 16;
+    if (jsonBlock_.size() >= kBlock || csvBlock_.size() >= kBlock) Flush();
 }
 
 }  // namespace velmora::cli

@@ -4,6 +4,7 @@
 // are written in the order of their index.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,24 +28,39 @@ private:
 };
 
 using study_io::OutputFile;
+class AppendFile;
 
-// Writes the items of a sweep shard in index order: index K, K+N, K+2N...
+// Writes the items of a sweep shard in index order: index K, K+N, K+2N...,
+// passing over the indices in `done` (already in the file, --resume). A JSON
+// line starts with the case's index and the sweep's case count:
+// {"index": 12, "cases": 400, "inputs": ...}. Lines reach the file in
+// blocks that end at a line's end, so an interrupted run leaves whole lines.
 // Once a write fails, nothing more is written and write_failed() is true.
 class SweepWriter {
 public:
-    SweepWriter(const study::Case& base, const std::vector<study::SweepAxis>& axes, std::size_t first,
-                std::size_t step, OutputFile* json, OutputFile* csv);
+    // JSON Lines go to `json`, or to `resumed` (--resume) when that is given.
+    SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv, AppendFile* resumed = nullptr,
+                std::shared_ptr<const std::vector<bool>> done = nullptr);
+    // The item's JSON line and CSV row into item.texts; safe to call from
+    // several threads at once (the sweep's `prepare`), so that only the
+    // writing waits for the sink's lock. Add writes items without texts too.
+    void Prepare(study::SweepItem& item) const;
     void Add(const study::SweepItem& item);
+    // Writes the lines still held; call before OutputFile::Finish.
+    void Flush();
     std::size_t failed() const { return failed_; }
-    bool write_failed() const { return (json_ && json_->failed()) || (csv_ && csv_->failed()); }
+    bool write_failed() const;
     const std::string& first_error() const { return firstError_; }
 private:
     void Write(const study::SweepItem& item);
+    void Skip();
     study::Case base_;
-    std::vector<study::SweepAxis> axes_;
     std::vector<std::string> keys_, header_;
-    std::size_t next_, step_;
+    std::size_t next_, step_, cases_;
+    std::shared_ptr<const std::vector<bool>> done_;
+    std::string jsonBlock_, csvBlock_;
     OutputFile *json_, *csv_;
+    AppendFile* resumed_;
     std::map<std::size_t, study::SweepItem> waiting_;
     std::size_t failed_ = 0;
     std::string firstError_;

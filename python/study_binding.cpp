@@ -26,11 +26,6 @@ namespace {
 
 using namespace velmora::study_io;
 
-[[noreturn]] void Raise(const py::object& type, const std::string& message) {
-    PyErr_SetString(type.ptr(), message.c_str());
-    throw py::error_already_set();
-}
-
 std::string TypeName(const py::handle& value) { return py::str(py::type::of(value).attr("__name__")); }
 
 // A Python value as a TOML node: dicts are tables, lists and tuples arrays.
@@ -103,53 +98,6 @@ std::string CasePath(const py::object& source) {
     return path.cast<std::string>();
 }
 
-// The threads argument of sweep: None (every core) or a whole number of 1 or more.
-unsigned ThreadsOf(const py::object& threads) {
-    if (threads.is_none()) return 0;
-    if (!py::isinstance<py::int_>(threads) || py::isinstance<py::bool_>(threads)) {
-        Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError),
-              "threads: must be a whole number or None, not " + TypeName(threads));
-    }
-    const long long n = PyLong_AsLongLong(threads.ptr());
-    if (PyErr_Occurred() || n < 1 || n > 1024) {
-        PyErr_Clear();
-        Raise(CaseError, "threads: must be from 1 to 1024");
-    }
-    return static_cast<unsigned>(n);
-}
-
-// A case: a dict shaped like the case file, or the path of one. `vary`
-// (a list shaped like [sweep].vary) replaces the case's sweep.
-CaseFile CaseOf(const py::object& source, const py::object& vary) {
-    try {
-        CaseFile file;
-        if (py::isinstance<py::dict>(source)) {
-            auto table = TomlOf(source, "");
-            if (!vary.is_none()) {
-                toml::table sweep;
-                sweep.insert("vary", *TomlOf(vary, "sweep.vary"));
-                table->as_table()->insert_or_assign("sweep", std::move(sweep));
-            }
-            file = ParseCaseTable(*table->as_table(), "case", std::filesystem::current_path());
-        } else {
-            file = ReadCaseFile(CasePath(source));
-            if (!vary.is_none()) {
-                toml::table root;
-                toml::table sweep;
-                sweep.insert("vary", *TomlOf(vary, "sweep.vary"));
-                root.insert("sweep", std::move(sweep));
-                CaseFile axes = ParseCaseTable(root, "vary", file.folder);
-                file.axes = axes.axes;
-                for (const auto& [key, origin] : axes.origins) file.origins[key] = origin;
-            }
-        }
-        CheckComplete(file);
-        return file;
-    } catch (const study_io::CaseError& e) {
-        Raise(python::CaseError, e.what());
-    }
-}
-
 py::object PythonOf(const Json& j) {
     if (j.is_null()) return py::none();
     if (j.is_boolean()) return py::bool_(j.get<bool>());
@@ -177,80 +125,75 @@ study::Result Solved(const CaseFile& file) {
 }
 
 py::dict Solve(const py::object& source) {
-    const CaseFile file = CaseOf(source, py::none());
-    if (!file.axes.empty()) Raise(python::CaseError, "case: sweep: solve takes a single case; use velmora.sweep");
+    const CaseFile file = CaseOf(source, py::none(), py::none());
+    if (!file.axes.empty() || file.sample) {
+        Raise(python::CaseError, "case: sweep: solve takes a single case; use velmora.sweep or velmora.sample");
+    }
     return PythonOf(ResultJson(Solved(file)));
 }
 
-// Lists in a flat row (backflow, warnings, a gap table) go back to lists.
-py::object CellObject(const Cell& cell, const std::string& name) {
-    if (const std::string* s = std::get_if<std::string>(&cell)) {
-        if (name == "backflow" || name == "warnings" || name == "blade.table") return PythonOf(Json::parse(*s));
-        return py::str(*s);
-    }
-    if (const double* d = std::get_if<double>(&cell)) return py::float_(*d);
-    return py::none();
-}
-
-py::dict Sweep(const py::object& source, const py::object& vary, const py::object& threads) {
-    const CaseFile file = CaseOf(source, vary);
-    if (file.axes.empty()) Raise(python::CaseError, "case: sweep: nothing is varied (give vary or a [sweep])");
-    study::SweepPlan sweep;
-    sweep.base = file.base;
-    sweep.axes = file.axes;
-    sweep.threads = ThreadsOf(threads);
-    std::size_t total = 1;
-    for (const study::SweepAxis& a : sweep.axes) total *= a.values.size();
-
-    std::vector<study::SweepItem> items(total);
-    {
-        py::gil_scoped_release unlocked;
-        const fpu::TFloatingPointGuard controls;  // the worker threads start from it
-        study::Sweep(sweep, [&](const study::SweepItem& item) { items[item.index] = item; });
-    }
-    std::vector<std::string> keys;
-    for (const study::SweepAxis& a : sweep.axes) keys.push_back(a.key);
-    study::Result shape;
-    shape.inputs = file.base;
-    std::vector<std::string> header = FlatRow(ResultJson(shape), keys).names;
-    header.push_back("error");
-
-    std::vector<Row> rows;
-    rows.reserve(total);
-    for (const study::SweepItem& item : items) {
-        if (item.result) {
-            rows.push_back(Aligned(FlatRow(ResultJson(*item.result), keys), header));
-        } else {
-            study::Case c = file.base;
-            for (std::size_t i = 0; i < keys.size() && i < item.varied.size(); ++i) {
-                study::SetQuantity(c, keys[i], item.varied[i]);
-            }
-            rows.push_back(Aligned(FlatRow(FailedCaseJson(c, item.error), keys), header));
-        }
-    }
-    py::dict out;
-    for (std::size_t col = 0; col < header.size(); ++col) {
-        bool numeric = header[col] != "error";
-        for (const Row& r : rows) numeric = numeric && !std::holds_alternative<std::string>(r.cells[col]);
-        if (numeric) {
-            py::array_t<double> a(static_cast<py::ssize_t>(total));
-            auto cells = a.mutable_unchecked<1>();
-            for (std::size_t i = 0; i < total; ++i) {
-                const double* d = std::get_if<double>(&rows[i].cells[col]);
-                cells(i) = d ? *d : std::nan("");
-            }
-            out[py::str(header[col])] = a;
-        } else {
-            // Filled one by one: numpy.array would turn equal-length lists into more dimensions.
-            py::object objects = py::module_::import("numpy").attr("empty")(total, py::arg("dtype") = "object");
-            for (std::size_t i = 0; i < total; ++i) objects[py::int_(i)] = CellObject(rows[i].cells[col], header[col]);
-            out[py::str(header[col])] = objects;
-        }
-    }
-    return out;
-}
-
 }  // namespace
+
+[[noreturn]] void Raise(const py::object& type, const std::string& message) {
+    PyErr_SetString(type.ptr(), message.c_str());
+    throw py::error_already_set();
+}
+
+unsigned ThreadsOf(const py::object& threads) {
+    if (threads.is_none()) return 0;
+    if (!py::isinstance<py::int_>(threads) || py::isinstance<py::bool_>(threads)) {
+        Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError),
+              "threads: must be a whole number or None, not " + TypeName(threads));
+    }
+    const long long n = PyLong_AsLongLong(threads.ptr());
+    if (PyErr_Occurred() || n < 1 || n > 1024) {
+        PyErr_Clear();
+        Raise(CaseError, "threads: must be from 1 to 1024");
+    }
+    return static_cast<unsigned>(n);
+}
+
+study_io::CaseFile CaseOf(const py::object& source, const py::object& vary, const py::object& sample) {
+    using namespace study_io;
+    try {
+        // The sweep or sample given beside the case replaces the case's own.
+        toml::table extra;
+        if (!vary.is_none()) {
+            toml::table sweep;
+            sweep.insert("vary", *TomlOf(vary, "sweep.vary"));
+            extra.insert("sweep", std::move(sweep));
+        }
+        if (!sample.is_none()) {
+            if (!py::isinstance<py::dict>(sample)) {
+                Raise(py::reinterpret_borrow<py::object>(PyExc_TypeError),
+                      "sample: must be a dict shaped like [sample], not " + TypeName(sample));
+            }
+            extra.insert("sample", std::move(*TomlOf(sample, "sample")->as_table()));
+        }
+        CaseFile file;
+        if (py::isinstance<py::dict>(source)) {
+            auto table = TomlOf(source, "");
+            if (!extra.empty()) {
+                table->as_table()->erase("sweep");
+                table->as_table()->erase("sample");
+                for (auto&& [k, v] : extra) table->as_table()->insert_or_assign(k, v);
+            }
+            file = ParseCaseTable(*table->as_table(), "case", std::filesystem::current_path());
+        } else {
+            file = ReadCaseFile(CasePath(source));
+            if (!extra.empty()) {
+                CaseFile given = ParseCaseTable(extra, "vary", file.folder);
+                file.axes = given.axes;
+                file.sample = given.sample;
+                for (const auto& [key, origin] : given.origins) file.origins[key] = origin;
+            }
+        }
+        CheckComplete(file);
+        return file;
+    } catch (const study_io::CaseError& e) {
+        Raise(python::CaseError, e.what());
+    }
+}
 
 void RegisterStudy(py::module_& m) {
     m.def("solve", &Solve, py::arg("case"),
@@ -266,23 +209,7 @@ blade_force, exit_gap, backflow, error_estimate, warnings.
 Raises velmora.CaseError (a ValueError) for a mistake in the case, with the
 message velmora-cli gives, and velmora.CalculationError when it cannot be
 solved.)");
-    m.def("sweep", &Sweep, py::arg("case"), py::arg("vary") = py::none(), py::arg("threads") = py::none(),
-          R"(Solves every case of a sweep, in parallel.
-
-`vary` is a list shaped like a case file's [sweep].vary, e.g.
-[{"key": "process.speed", "from": "300 m/min", "to": "2000 m/min",
-"count": 40, "scale": "log"}] or [{"key": "liquid.index", "values": [0.5, 0.8]}];
-without it the case's own [sweep] is used. Returns a dict of numpy arrays,
-one per field, one entry per case in the order of the sweep (the last axis
-varies fastest): the varied keys first, then the inputs by case key
-("blade.length"), then the results; float arrays for numbers (NaN where a
-case has no value), object arrays for texts and lists; "error" holds the
-message of a case that could not be solved, or None. `threads` is None
-(every core) or a whole number from 1 to 1024.
-
-Raises TypeError for an argument of the wrong type, naming it, and
-velmora.CaseError for a mistake in the case (a dict or list that holds
-itself, or nested past the bound of case files, included).)");
+    RegisterSweep(m);
 }
 
 }  // namespace velmora::python

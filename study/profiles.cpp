@@ -1,4 +1,6 @@
 // ComputeProfiles: pressure, velocity and stream function of a solved case.
+#include <algorithm>
+
 #include "study/film.h"
 #include "study/study.h"
 
@@ -15,11 +17,27 @@ Profiles ComputeProfiles(const Result& r, std::size_t points, std::size_t layers
     p.y_fraction.resize(layers);
     for (std::size_t k = 0; k < layers; ++k) p.y_fraction[k] = static_cast<double>(k) / (layers - 1);
     double pressure = c.process.inlet_pressure;
+    // Over a soft roll: the solved pressure and the cover's deflection, linear between stations.
+    auto cover_at = [&](const std::vector<double>& v, double x) {
+        const auto& xs = r.cover->x;
+        const std::size_t k = std::min<std::size_t>(
+            static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin()), xs.size() - 1);
+        if (k == 0) return v.front();
+        const double f = (x - xs[k - 1]) / (xs[k] - xs[k - 1]);
+        return v[k - 1] + std::clamp(f, 0.0, 1.0) * (v[k] - v[k - 1]);
+    };
     for (std::size_t i = 0; i < points; ++i) {
         const double x = gap.Length() * (static_cast<double>(i) / (points - 1));
-        if (i > 0) pressure += film.Rise(p.x.back(), x);
-        const double h = gap(x);
-        const LocalFlow state = film.At(x);
+        double h = gap(x);
+        LocalFlow state;
+        if (r.cover) {
+            pressure = cover_at(r.cover->pressure, x);
+            h += cover_at(r.cover->deflection, x);
+            state = film.Law().Invert(r.flow_rate, h);
+        } else {
+            if (i > 0) pressure += film.Rise(p.x.back(), x);
+            state = film.At(x);
+        }
         std::vector<double> u(layers), psi(layers);
         for (std::size_t k = 0; k < layers; ++k)
             film.Law().Velocity(state, h, p.y_fraction[k], u[k], psi[k]);

@@ -20,11 +20,21 @@ Slot Find(Case& c, const std::string& key) {
     Blade& b = c.blade;
     Liquid& l = c.liquid;
     Process& p = c.process;
+    Roll& r = c.roll;
     const std::pair<std::string_view, Slot> slots[] = {
         {"blade.length", {&b.length}},
         {"blade.exit_gap", {&b.exit_gap}},
         {"blade.inlet_gap", {&b.inlet_gap}},
         {"blade.angle", {nullptr, &b.angle}},
+        {"blade.thickness", {&b.thickness}},
+        {"blade.free_length", {&b.free_length}},
+        {"blade.modulus", {&b.modulus}},
+        {"blade.poisson", {&b.poisson}},
+        {"blade.holder_angle", {&b.holder_angle}},
+        {"blade.bevel_angle", {&b.bevel_angle}},
+        {"blade.engagement", {&b.engagement}},
+        {"roll.cover_thickness", {&r.cover_thickness}},
+        {"roll.cover_modulus", {&r.cover_modulus}},
         {"liquid.viscosity", {&l.viscosity}},
         {"liquid.consistency", {&l.consistency}},
         {"liquid.index", {&l.index}},

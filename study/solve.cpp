@@ -7,6 +7,7 @@
 #include "study/case_checks.h"
 #include "study/film.h"
 #include "study/monotone_root.h"
+#include "study/mounting.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -357,6 +358,7 @@ Result MakeResult(const Solved& s) {
 
 Result Solve(const Case& c, const SolveSettings& settings) {
     CheckCase(c);
+    if (IsMounted(c)) return SolveMounted(c);  // elastic blade, soft roll
     const bool ref = settings.reference;
     switch (c.process.mode) {
     case Mode::Gap:

@@ -10,6 +10,7 @@
 
 #include "study/study_case.h"
 #include "study/study_result.h"
+#include "study/sweep_plan.h"
 
 namespace velmora::study {
 
@@ -51,36 +52,40 @@ Profiles ComputeProfiles(const Result& r, std::size_t points = 201, std::size_t 
 void SetQuantity(Case& c, const std::string& key, double value);  // value in SI units
 double GetQuantity(const Case& c, const std::string& key);
 
-struct SweepAxis {
-    std::string key;              // case-file key of the varied quantity
-    std::vector<double> values;   // SI; see LinearRange / LogRange
-};
-std::vector<double> LinearRange(double from, double to, std::size_t count);
-std::vector<double> LogRange(double from, double to, std::size_t count);
-
+// A sweep: a grid of `axes` (the last axis that follows no other varies
+// fastest: the index is mixed-radix over the grid's dimensions), or, when
+// `sample` is set, a sampled study (no axes).
 struct SweepPlan {
     Case base;
-    std::vector<SweepAxis> axes;   // one or two; the last axis varies fastest
+    std::vector<SweepAxis> axes;
+    std::optional<SampleDesign> sample;
     std::size_t shard_index = 0;   // run cases whose index % shard_count == shard_index
     std::size_t shard_count = 1;
     unsigned threads = 0;          // 0: all cores
+    // Cases for which skip(index) is true are not run (already done, as in
+    // a resumed run); called from the worker threads.
+    std::function<bool(std::size_t)> skip;
 };
 
-// One finished case of a sweep: its index in the full sweep (row-major over
-// the axes), the varied values, and the result or the error text.
+// One finished case of a sweep: its index in the full sweep, the varied
+// values (in the order of VariedKeys), and the result or the error text.
 struct SweepItem {
     std::size_t index = 0;
     std::vector<double> varied;
     std::optional<Result> result;
     std::string error;
+    std::vector<std::string> texts;  // what the caller's `prepare` made of it, or empty
 };
 
 // Runs the cases of `plan` in parallel and calls `sink` from one thread at a
 // time as each finishes (in any order; each item carries its index). A true
-// return from `cancel` (polled between cases) stops the sweep early.
+// return from `cancel` stops the sweep early: it is polled before every
+// case, by any worker thread, so it must be safe to call from several
+// threads at once. `prepare`, when given, runs on the worker thread right
+// after each case, before the item goes to the sink: the place for work on
+// an item that need not wait for the sink's lock (turning it into text).
 // Results are identical whatever the thread count and order.
-std::size_t SweepCaseCount(const SweepPlan& plan);
 void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& sink,
-           const std::function<bool()>& cancel = {});
+           const std::function<bool()>& cancel = {}, const std::function<void(SweepItem&)>& prepare = {});
 
 }  // namespace velmora::study

@@ -15,6 +15,10 @@ enum class LiquidModel { Newtonian, PowerLaw, CarreauYasuda };
 // see TargetUnknown) solved.
 enum class Mode { Gap, Load, Target };
 enum class TargetUnknown { Speed, Load };
+// How the blade is held: rigid (the gap as given), bevel (a rigid bevel at
+// the tip of an elastic free length forms the gap), bent (the flat face of
+// an elastic blade forms it; refused for now).
+enum class Mounting { Rigid, Bevel, Bent };
 
 struct Blade {
     GapShape shape = GapShape::Plane;
@@ -25,6 +29,26 @@ struct Blade {
     // Table shape: points (x, h) in m, x from 0 (inlet) to L (exit), strictly
     // increasing in x; interpolated by a monotone cubic.
     std::vector<double> table_x, table_h;
+    // Elastic mountings. In bevel mounting `length` is the bevel's length
+    // along the web and the gap's angle follows from the holder, the bevel and
+    // the blade's bending; `angle` and `inlet_gap` are not read. The holder is
+    // placed by `engagement` in gap mode, by the process load in load mode.
+    Mounting mounting = Mounting::Rigid;
+    double thickness = 4e-4;       // t, m
+    double free_length = 0.01;     // l, m, from the holder to the tip
+    double modulus = 2.0e11;       // E, Pa
+    double poisson = 0.3;          // nu
+    double holder_angle = 0.5235987755982988;  // theta, rad (30 deg), between the blade and the web
+    double bevel_angle = 0.4886921905584123;   // beta, rad (28 deg), between the bevel and the blade's web side
+    double engagement = 0.0;       // m, the unloaded tip's exit edge over the web (< 0: into the web)
+};
+
+// A backing roll with a soft cover of thickness `cover_thickness` and
+// effective modulus `cover_modulus` on a rigid core (Winkler: the cover
+// gives way by p t / E* where the pressure is p). No cover: a rigid roll.
+struct Roll {
+    double cover_thickness = 0.0;  // t_c, m; 0: rigid roll
+    double cover_modulus = 1e7;    // E*, Pa
 };
 
 struct Liquid {
@@ -56,6 +80,7 @@ struct Case {
     Blade blade;
     Liquid liquid;
     Process process;
+    Roll roll;
 };
 
 }  // namespace velmora::study

@@ -35,6 +35,33 @@ struct ResultErrors {
     double speed = 0;     // the solved speed (target mode); 0 where given
 };
 
+// The bent blade of an elastic mounting. s runs along the free length from
+// the holder; w is normal to the unloaded blade, positive away from the web;
+// the tip rotation is positive where it flattens the blade.
+struct BladeBending {
+    std::vector<double> s, w;     // m
+    double stiffness = 0;         // D, N m
+    double tip_deflection = 0;    // m
+    double tip_rotation = 0;      // rad
+    double holder_force = 0;      // N/m, the holder's reaction normal to the blade (towards the web)
+    double holder_moment = 0;     // N, the holder's bending moment
+    double engagement = 0;        // m, given (gap mode) or solved (load mode)
+    double film_angle = 0;        // rad, the bevel's angle to the web as loaded
+    struct {
+        double tip_deflection = 0, tip_rotation = 0, holder_force = 0, holder_moment = 0;
+        double engagement = 0, exit_gap = 0, film_angle = 0;
+    } errors;                     // absolute
+};
+
+// The soft cover of the roll: its deflection (the gap's widening) where the
+// pressure is p, delta = p t_c / E*, on the film's stations.
+struct CoverDeflection {
+    std::vector<double> x, pressure, deflection;  // m, Pa, m
+    double max_deflection = 0;    // m, the largest |delta|
+    double max_strain = 0;        // the largest |p| / E*
+    double error = 0;             // m, of the deflection
+};
+
 struct Result {
     Case inputs;                    // the case as used (solved unknowns filled in)
     double flow_rate = 0;           // Q, m^2/s
@@ -64,6 +91,8 @@ struct Result {
     double error_estimate = 0;      // relative, the largest over the figures
     ResultErrors errors;            // absolute, figure by figure
     std::vector<std::string> warnings;  // plain words, for the front ends to print
+    std::optional<BladeBending> bending;  // elastic mountings
+    std::optional<CoverDeflection> cover; // a soft roll
 };
 
 }  // namespace velmora::study

@@ -1,4 +1,4 @@
-// Sweeps: cases over one or two axes, run on worker threads, streamed to a sink.
+// Sweeps: the cases of a plan, run on worker threads, streamed to a sink.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,60 +10,14 @@
 
 namespace velmora::study {
 
-std::vector<double> LinearRange(double from, double to, std::size_t count) {
-    std::vector<double> v(count);
-    for (std::size_t i = 0; i < count; ++i)
-        v[i] = count == 1 ? from : from + (to - from) * (static_cast<double>(i) / (count - 1));
-    if (count > 1) v.back() = to;
-    return v;
-}
-
-std::vector<double> LogRange(double from, double to, std::size_t count) {
-    if (!(from > 0.0) || !(to > 0.0))
-        throw StudyError(StudyError::Kind::InvalidInput, "", "A logarithmic range needs positive ends.");
-    std::vector<double> v(count);
-    const double a = std::log(from), b = std::log(to);
-    for (std::size_t i = 0; i < count; ++i)
-        v[i] = count == 1 ? from : std::exp(a + (b - a) * (static_cast<double>(i) / (count - 1)));
-    if (count > 1) {
-        v.front() = from;
-        v.back() = to;
-    }
-    return v;
-}
-
-std::size_t SweepCaseCount(const SweepPlan& plan) {
-    std::size_t n = 1;
-    for (const SweepAxis& a : plan.axes) n *= a.values.size();
-    return n;
-}
-
 namespace {
 
-void CheckPlan(const SweepPlan& plan) {
-    if (plan.axes.size() > 2)
-        throw StudyError(StudyError::Kind::InvalidInput, "", "A sweep varies one or two quantities.");
-    if (plan.shard_count == 0 || plan.shard_index >= plan.shard_count)
-        throw StudyError(StudyError::Kind::InvalidInput, "",
-                         "The shard number must be below the number of shards.");
-    Case probe = plan.base;
-    for (const SweepAxis& a : plan.axes) SetQuantity(probe, a.key, 0.0);  // unknown keys throw here
-}
-
-SweepItem RunOne(const SweepPlan& plan, std::size_t index) {
+SweepItem RunOne(const SweepPlan& plan, const std::vector<std::string>& keys, std::size_t index) {
     SweepItem item;
     item.index = index;
     Case c = plan.base;
-    // Row-major: the last axis varies fastest.
-    std::size_t rest = index;
-    item.varied.resize(plan.axes.size());
-    for (std::size_t k = plan.axes.size(); k-- > 0;) {
-        const auto& values = plan.axes[k].values;
-        const double v = values[rest % values.size()];
-        rest /= values.size();
-        item.varied[k] = v;
-        SetQuantity(c, plan.axes[k].key, v);
-    }
+    VariedValues(plan, index, item.varied);
+    for (std::size_t k = 0; k < item.varied.size(); ++k) SetQuantity(c, keys[k], item.varied[k]);
     try {
         item.result = Solve(c);
     } catch (const std::exception& e) {
@@ -75,8 +29,9 @@ SweepItem RunOne(const SweepPlan& plan, std::size_t index) {
 }  // namespace
 
 void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& sink,
-           const std::function<bool()>& cancel) {
+           const std::function<bool()>& cancel, const std::function<void(SweepItem&)>& prepare) {
     CheckPlan(plan);
+    const std::vector<std::string> keys = VariedKeys(plan);
     const std::size_t total = SweepCaseCount(plan);
     const std::size_t first = plan.shard_index, stride = plan.shard_count;
     const std::size_t count = total > first ? (total - first + stride - 1) / stride : 0;
@@ -106,14 +61,29 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
             done.clear();
             for (std::size_t k = begin; k < end; ++k) {
                 if (stop.load(std::memory_order_relaxed)) return;
-                done.push_back(RunOne(plan, first + k * stride));
+                if (cancel && cancel()) {
+                    stop = true;
+                    return;
+                }
+                const std::size_t index = first + k * stride;
+                if (plan.skip && plan.skip(index)) continue;
+                done.push_back(RunOne(plan, keys, index));
+                if (prepare) {
+                    try {
+                        prepare(done.back());
+                    } catch (...) {
+                        std::lock_guard<std::mutex> lock(sink_mutex);
+                        if (!failure) failure = std::current_exception();
+                        stop = true;
+                        return;
+                    }
+                }
             }
             std::lock_guard<std::mutex> lock(sink_mutex);
             for (const SweepItem& item : done) {
                 if (stop) return;
                 try {
                     sink(item);
-                    if (cancel && cancel()) stop = true;
                 } catch (...) {
                     failure = std::current_exception();
                     stop = true;

@@ -32,9 +32,7 @@ std::string SweepCsv(const study::Case& base, const std::vector<study::SweepItem
     for (const study::SweepAxis& axis : axes) keys.push_back(axis.key);
     // The columns of the command line's CSV: a result of this case's shape,
     // model and mode, which a sweep does not vary, then the error.
-    study::Result shape;
-    shape.inputs = base;
-    std::vector<std::string> header = study_io::FlatRow(study_io::ResultJson(shape), keys).names;
+    std::vector<std::string> header = study_io::FlatRow(study_io::ResultJson(study_io::ResultShape(base)), keys).names;
     header.push_back("error");
     std::string out = study_io::CsvHeader(header);
     for (const study::SweepItem& item : items) {
@@ -154,8 +152,8 @@ void StudySweepView::DrawChart() {
     // The title names the result; the axis keeps to its unit, which fits a small chart.
     QValueAxis* yAxis = AddValueAxis(chart, Qt::AlignLeft, yUnit.name);
 
-    const std::size_t inner = axes_[0].values.size();
-    const std::size_t curves = axes_.size() > 1 ? axes_[1].values.size() : 1;
+    const std::size_t inner = axes_[0].size();
+    const std::size_t curves = axes_.size() > 1 ? axes_[1].size() : 1;
     double xLow = INFINITY, xHigh = -INFINITY, low = INFINITY, high = -INFINITY;
     const auto widen = [&](double x, double y) {
         xLow = std::min(xLow, x), xHigh = std::max(xHigh, x), low = std::min(low, y), high = std::max(high, y);
@@ -169,7 +167,7 @@ void StudySweepView::DrawChart() {
             const QString key1 = QString::fromStdString(axes_[1].key);
             const StudyQuantity& second = *FindQuantity(key1);
             series[c]->setName(QString("%1 = %2 %3")
-                                   .arg(second.symbol, ShortText(axes_[1].values[c], inputs_.Field(key1)->Unit()),
+                                   .arg(second.symbol, ShortText(axes_[1].at(c), inputs_.Field(key1)->Unit()),
                                         inputs_.Field(key1)->Unit().name));
         } else {
             series[c]->setName(result->label);

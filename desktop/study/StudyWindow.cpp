@@ -332,8 +332,8 @@ bool StudyWindow::OpenCase(const QString& file, QString* error) {
     for (int a = 0; a < 2; ++a) {
         if (a < int(read.axes.size())) {
             const study::SweepAxis& axis = read.axes[std::size_t(a)];
-            sweepSetup->SetAxis(a, QString::fromStdString(axis.key), axis.values.front(), axis.values.back(),
-                                int(axis.values.size()), LooksLogarithmic(axis.values));
+            sweepSetup->SetAxis(a, QString::fromStdString(axis.key), axis.front(), axis.back(), int(axis.size()),
+                                axis.range ? axis.range->log : LooksLogarithmic(axis.values));
         } else if (a == 1) {
             sweepSetup->SetAxis(1, {}, 0, 0, 2, false);
         }

@@ -80,11 +80,11 @@ TEST(CaseFile, EveryQuantityReadsInSi) {
     EXPECT_DOUBLE_EQ(c.process.load, 300.0);
     ASSERT_EQ(f.axes.size(), 2u);
     EXPECT_EQ(f.axes[0].key, "process.speed");
-    ASSERT_EQ(f.axes[0].values.size(), 5u);
-    EXPECT_DOUBLE_EQ(f.axes[0].values.front(), 5.0);
-    EXPECT_NEAR(f.axes[0].values[2], std::sqrt(5.0 * 2000.0 / 60.0), 1e-12);
-    EXPECT_DOUBLE_EQ(f.axes[0].values.back(), 2000.0 / 60.0);
-    EXPECT_EQ(f.axes[1].values, (std::vector<double>{0.3, 0.5}));
+    ASSERT_EQ(f.axes[0].size(), 5u);
+    EXPECT_DOUBLE_EQ(f.axes[0].front(), 5.0);
+    EXPECT_NEAR(f.axes[0].at(2), std::sqrt(5.0 * 2000.0 / 60.0), 1e-12);
+    EXPECT_DOUBLE_EQ(f.axes[0].back(), 2000.0 / 60.0);
+    EXPECT_EQ(f.axes[1].Values(), (std::vector<double>{0.3, 0.5}));
     EXPECT_EQ(f.OriginOf("process.load").line, 21);
     EXPECT_EQ(f.OriginOf("sweep.liquid.index").line, 26);
 }
@@ -108,7 +108,8 @@ TEST(CaseFile, WrittenCaseReadsBackToTheSameCase) {
     const CaseFile back = Parse(CaseToml(f.base, f.axes));
     EXPECT_EQ(CaseJson(back.base), CaseJson(f.base));
     ASSERT_EQ(back.axes.size(), 2u);
-    EXPECT_EQ(back.axes[0].values, f.axes[0].values);
+    EXPECT_EQ(back.axes[0].Values(), f.axes[0].Values());
+    EXPECT_EQ(back.axes[1].Values(), f.axes[1].Values());
     EXPECT_NO_THROW(CheckComplete(back));
 
     WriteBytes("gap.csv", "x [mm], h [um]\n0, 120\n0.25, 60\n0.5, 20\n");
@@ -178,9 +179,43 @@ TEST(CaseFile, MistakesNameFileLineAndKey) {
          "case.toml:2: sweep.vary[0].from: 'm' is not a unit"},
         {"sweep log through zero", "[sweep]\nvary = [{ key = \"process.speed\", from = \"0 m/s\", to = \"2 m/s\", count = 3, scale = \"log\" }]\n",
          "case.toml:2: sweep.vary[0]: a log scale needs from and to above zero"},
-        {"three axes", "[sweep]\nvary = [\n{ key = \"process.speed\", values = [\"1 m/s\"] },\n{ key = \"liquid.index\", values = [1] },\n"
-                       "{ key = \"liquid.a\", values = [1] },\n]\n",
-         "case.toml:5: sweep.vary[2]: a sweep varies at most two quantities"},
+        {"key varied twice", "[sweep]\nvary = [\n{ key = \"process.speed\", values = [\"1 m/s\"] },\n{ key = \"liquid.index\", values = [1] },\n"
+                       "{ key = \"process.speed\", values = [\"2 m/s\"] },\n]\n",
+         "case.toml:5: sweep.vary[2]: 'process.speed' is varied twice"},
+        {"follows a key not varied before", "[sweep]\nvary = [{ key = \"liquid.index\", values = [1, 2], follows = \"process.speed\" }]\n",
+         "case.toml:2: sweep.vary[0].follows: 'process.speed' is not varied before this one"},
+        {"follows with another count", "[sweep]\nvary = [\n{ key = \"process.speed\", values = [\"1 m/s\", \"2 m/s\"] },\n"
+                       "{ key = \"liquid.index\", from = 0.5, to = 1, count = 3, follows = \"process.speed\" },\n]\n",
+         "case.toml:4: sweep.vary[1]: 3 values where 'process.speed' has 2"},
+        {"follows a follower", "[sweep]\nvary = [\n{ key = \"process.speed\", values = [\"1 m/s\"] },\n"
+                       "{ key = \"liquid.index\", values = [1], follows = \"process.speed\" },\n"
+                       "{ key = \"liquid.a\", values = [1], follows = \"liquid.index\" },\n]\n",
+         "case.toml:5: sweep.vary[2].follows: 'liquid.index' follows 'process.speed' itself"},
+        {"sample and sweep", "[sweep]\nvary = [{ key = \"process.speed\", values = [\"1 m/s\"] }]\n[sample]\ncount = 3\n",
+         "case.toml:3: sample: a case file has a [sweep] or a [sample], not both"},
+        {"sample without count", "[sample]\nvary = [{ key = \"process.speed\", distribution = \"uniform\", from = \"1 m/s\", to = \"2 m/s\" }]\n",
+         "case.toml:1: sample.count: missing"},
+        {"sample count zero", "[sample]\ncount = 0\n", "case.toml:2: sample.count: must be a whole number, 1 or more"},
+        {"sample method", "[sample]\ncount = 3\nmethod = \"sobol\"\n", "case.toml:3: sample.method: must be latin-hypercube or random"},
+        {"sample unknown distribution", "[sample]\ncount = 3\nvary = [{ key = \"process.speed\", distribution = \"gamma\" }]\n",
+         "case.toml:3: sample.vary[0].distribution: must be one of uniform, normal"},
+        {"sample parameter of another distribution", "[sample]\ncount = 3\nvary = [{ key = \"process.speed\", distribution = \"normal\", mean = \"1 m/s\", sigma = 0.1 }]\n",
+         "case.toml:3: sample.vary[0].sigma: unknown key (known for normal: key, distribution, mean, sd)"},
+        {"sample parameter missing", "[sample]\ncount = 3\nvary = [{ key = \"process.speed\", distribution = \"normal\", mean = \"1 m/s\" }]\n",
+         "case.toml:3: sample.vary[0].sd: missing (normal needs mean, sd)"},
+        {"sample without unit", "[sample]\ncount = 3\nvary = [{ key = \"process.speed\", distribution = \"uniform\", from = 1, to = \"2 m/s\" }]\n",
+         "case.toml:3: sample.vary[0].from: needs a unit"},
+        {"sample sigma with a unit", "[sample]\ncount = 3\nvary = [{ key = \"liquid.viscosity\", distribution = \"log-normal\", median = \"1 Pa s\", sigma = \"1 Pa s\" }]\n",
+         "case.toml:3: sample.vary[0].sigma: must be a plain number"},
+        {"sample of a choice", "[sample]\ncount = 3\nvary = [{ key = \"liquid.model\", distribution = \"uniform\" }]\n",
+         "case.toml:3: sample.vary[0].key: 'liquid.model' is not a quantity a sweep can vary"},
+        {"sample reversed ends", "[sample]\ncount = 3\nvary = [{ key = \"process.speed\", distribution = \"uniform\", from = \"2 m/s\", to = \"1 m/s\" }]\n",
+         "case.toml:3: sample.vary[0]: A uniform distribution needs finite ends, from <= to."},
+        {"sample truncation empty", "[sample]\ncount = 3\nvary = [{ key = \"process.speed\", distribution = \"truncated-normal\", mean = \"1 m/s\", sd = \"0.1 m/s\", from = \"2 m/s\", to = \"2 m/s\" }]\n",
+         "case.toml:3: sample.vary[0]: A truncated normal distribution needs"},
+        {"sample key twice", "[sample]\ncount = 3\nvary = [\n{ key = \"process.speed\", distribution = \"normal\", mean = \"1 m/s\", sd = \"0.1 m/s\" },\n"
+                       "{ key = \"process.speed\", distribution = \"normal\", mean = \"1 m/s\", sd = \"0.1 m/s\" },\n]\n",
+         "case.toml:5: sample.vary[1]: 'process.speed' is sampled twice"},
     };
     for (const Bad& row : rows) {
         SCOPED_TRACE(row.what);
@@ -268,8 +303,151 @@ TEST(CaseFile, CommandLineSettingsOverrideAndName) {
     EXPECT_FALSE(f.base.blade.angle);
     EXPECT_NO_THROW(CheckComplete(f));
     AddSweepRange(f, "process.speed", "1 m/s", "3 m/s", 3, false, {"--sweep", 0});
-    EXPECT_EQ(f.axes.at(0).values, (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(f.axes.at(0).Values(), (std::vector<double>{1.0, 2.0, 3.0}));
     EXPECT_THROW(AddSweepRange(f, "process.speed", "1 m/s", "3 m/s", 3, false, {"--sweep", 0}), CaseError);
+}
+
+}  // namespace
+}  // namespace velmora::study_io
+
+namespace velmora::study_io {
+namespace {
+
+TEST(CaseFile, SampleSectionReadsEveryDistributionInSi) {
+    const CaseFile f = Parse(R"([sample]
+count = 1000
+seed = 42
+method = "random"
+vary = [
+  { key = "process.speed", distribution = "normal", mean = "600 m/min", sd = "12 m/min" },
+  { key = "liquid.viscosity", distribution = "log-normal", median = "500 mPa s", sigma = 0.1 },
+  { key = "blade.exit_gap", distribution = "truncated-normal", mean = "20 um", sd = "2 um", from = "18 um", to = "25 um" },
+  { key = "liquid.index", distribution = "uniform", from = 0.5, to = 0.9 },
+]
+)");
+    ASSERT_TRUE(f.sample);
+    const study::SampleDesign& d = *f.sample;
+    EXPECT_EQ(d.count, 1000u);
+    EXPECT_EQ(d.seed, 42u);
+    EXPECT_EQ(d.method, study::SampleMethod::Random);
+    ASSERT_EQ(d.keys.size(), 4u);
+    EXPECT_EQ(d.keys[0].distribution, study::Distribution::Normal);
+    EXPECT_DOUBLE_EQ(d.keys[0].a, 10.0);
+    EXPECT_DOUBLE_EQ(d.keys[0].b, 0.2);
+    EXPECT_EQ(d.keys[1].distribution, study::Distribution::LogNormal);
+    EXPECT_DOUBLE_EQ(d.keys[1].a, 0.5);
+    EXPECT_EQ(d.keys[1].b, 0.1);
+    EXPECT_EQ(d.keys[2].distribution, study::Distribution::TruncatedNormal);
+    EXPECT_DOUBLE_EQ(d.keys[2].low, 18e-6);
+    EXPECT_DOUBLE_EQ(d.keys[2].high, 25e-6);
+    EXPECT_EQ(d.keys[3].distribution, study::Distribution::Uniform);
+    EXPECT_EQ(d.keys[3].b, 0.9);
+    EXPECT_EQ(f.OriginOf("sample.liquid.viscosity").line, 7);
+    // The method defaults to the Latin hypercube, the seed to 0.
+    const CaseFile lhs = Parse("[sample]\ncount = 5\nvary = [{ key = \"process.speed\", distribution = \"uniform\", "
+                               "from = \"1 m/s\", to = \"2 m/s\" }]\n");
+    EXPECT_EQ(lhs.sample->method, study::SampleMethod::LatinHypercube);
+    EXPECT_EQ(lhs.sample->seed, 0u);
+}
+
+TEST(CaseFile, WrittenSweepKeepsRangesListsAndFollowers) {
+    const CaseFile f = Parse(R"([sweep]
+vary = [
+  { key = "process.speed", from = "1 m/s", to = "3 m/s", count = 1000000000, scale = "log" },
+  { key = "liquid.viscosity", values = ["1 Pa s", "2 Pa s", "4 Pa s"] },
+  { key = "blade.exit_gap", values = ["10 um", "20 um", "40 um"], follows = "liquid.viscosity" },
+  { key = "liquid.index", from = 0.5, to = 1, count = 3 },
+]
+)");
+    ASSERT_EQ(f.axes.size(), 4u);
+    // A billion values and none of them stored.
+    ASSERT_TRUE(f.axes[0].range);
+    EXPECT_TRUE(f.axes[0].values.empty());
+    EXPECT_EQ(f.axes[0].size(), 1000000000u);
+    EXPECT_EQ(f.axes[2].follows, "liquid.viscosity");
+    const CaseFile back = Parse(CaseToml(f.base, f.axes));
+    ASSERT_EQ(back.axes.size(), 4u);
+    for (std::size_t a = 0; a < 4; ++a) {
+        SCOPED_TRACE(a);
+        EXPECT_EQ(back.axes[a].key, f.axes[a].key);
+        EXPECT_EQ(back.axes[a].follows, f.axes[a].follows);
+        EXPECT_EQ(back.axes[a].size(), f.axes[a].size());
+        EXPECT_EQ(back.axes[a].front(), f.axes[a].front());
+        EXPECT_EQ(back.axes[a].at(1), f.axes[a].at(1));
+        EXPECT_EQ(back.axes[a].back(), f.axes[a].back());
+    }
+}
+
+const char* const BevelCase = R"([blade]
+mounting = "bevel"
+length = "0.5 mm"
+exit_gap = "20 um"
+thickness = "0.4 mm"
+free_length = "10 mm"
+modulus = "200 GPa"
+poisson = 0.3
+holder_angle = "30 deg"
+bevel_angle = "28 deg"
+
+[liquid]
+viscosity = "50 mPa s"
+
+[process]
+mode = "load"
+speed = "20 m/s"
+load = "200 N/m"
+
+[roll]
+cover_thickness = "10 mm"
+cover_modulus = "30 MPa"
+)";
+
+TEST(CaseFile, BevelMountingAndSoftRollReadAndWriteBack) {
+    const CaseFile f = Parse(BevelCase);
+    EXPECT_NO_THROW(CheckComplete(f));
+    const study::Blade& b = f.base.blade;
+    EXPECT_EQ(b.mounting, study::Mounting::Bevel);
+    EXPECT_DOUBLE_EQ(b.thickness, 4e-4);
+    EXPECT_DOUBLE_EQ(b.free_length, 0.01);
+    EXPECT_DOUBLE_EQ(b.modulus, 2e11);
+    EXPECT_DOUBLE_EQ(b.poisson, 0.3);
+    EXPECT_DOUBLE_EQ(b.holder_angle, 30 * std::numbers::pi / 180);
+    EXPECT_DOUBLE_EQ(b.bevel_angle, 28 * std::numbers::pi / 180);
+    EXPECT_DOUBLE_EQ(f.base.roll.cover_thickness, 0.01);
+    EXPECT_DOUBLE_EQ(f.base.roll.cover_modulus, 3e7);
+    const CaseFile back = Parse(CaseToml(f.base, {}));
+    EXPECT_EQ(CaseJson(back.base), CaseJson(f.base));
+    EXPECT_NO_THROW(CheckComplete(back));
+    EXPECT_EQ(CaseJson(f.base)["blade"]["mounting"], "bevel");
+    // A rigid case writes no mounting or roll keys.
+    const CaseFile rigid = Parse(PaperCase);
+    EXPECT_FALSE(CaseJson(rigid.base)["blade"].contains("mounting"));
+    EXPECT_FALSE(CaseJson(rigid.base).contains("roll"));
+}
+
+TEST(CaseFile, BevelMountingMistakes) {
+    const std::string liquid = "[liquid]\nviscosity = \"1 Pa s\"\n[process]\nspeed = \"1 m/s\"\n";
+    const std::string bevel = "[blade]\nmounting = \"bevel\"\nlength = \"0.5 mm\"\nthickness = \"0.4 mm\"\n"
+                              "free_length = \"10 mm\"\nmodulus = \"200 GPa\"\npoisson = 0.3\n"
+                              "holder_angle = \"30 deg\"\nbevel_angle = \"28 deg\"\n";
+    const Bad rows[] = {
+        {"position without engagement", bevel + liquid, "case.toml:1: blade.engagement: missing (mounting bevel placed by position"},
+        {"angle with a bevel", bevel + "engagement = \"5 um\"\nangle = \"2 deg\"\n" + liquid,
+         "case.toml:11: blade.angle: not used with mounting bevel"},
+        {"missing modulus", "[blade]\nmounting = \"bevel\"\nlength = \"0.5 mm\"\nengagement = \"5 um\"\n" + liquid,
+         "case.toml:1: blade.thickness: missing (mounting bevel)"},
+        {"modulus without unit", "[blade]\nmodulus = 2e11\n", "case.toml:2: blade.modulus: needs a unit, as in \"2e+11 Pa\" (Pa, MPa, GPa)"},
+        {"unknown mounting", "[blade]\nmounting = \"glued\"\n", "case.toml:2: blade.mounting: 'glued' is not one of rigid, bevel, bent"},
+        {"roll without modulus", "[blade]\nlength = \"1 mm\"\nexit_gap = \"10 um\"\ninlet_gap = \"20 um\"\n" + liquid +
+                                     "[roll]\ncover_thickness = \"5 mm\"\n",
+         "case.toml:9: roll.cover_modulus: missing (a soft roll needs its cover's modulus)"},
+    };
+    for (const Bad& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string message = Mistake(row.text);
+        EXPECT_EQ(message.substr(0, std::string(row.prefix).size()), row.prefix) << message;
+    }
+    EXPECT_EQ(Mistake(bevel + "engagement = \"-20 um\"\n" + liquid), "");
 }
 
 }  // namespace

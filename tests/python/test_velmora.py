@@ -132,8 +132,9 @@ def test_a_2000_case_sweep_equals_the_cli():
                   "error_estimate"):
         assert np.array_equal(sweep[field], np.array([line[field] for line in lines])), field
     assert np.array_equal(sweep["process.speed"], [line["inputs"]["process"]["speed"] for line in lines])
-    assert list(sweep["backflow"]) == [line["backflow"] for line in lines]
-    assert list(sweep["warnings"]) == [line["warnings"] for line in lines]
+    # Lists come as tuples, each distinct one a single object.
+    assert list(sweep["backflow"]) == [tuple(map(tuple, line["backflow"])) for line in lines]
+    assert list(sweep["warnings"]) == [tuple(line["warnings"]) for line in lines]
     one_thread = velmora.sweep(case, vary=vary, threads=1)
     assert all(np.array_equal(one_thread[k], sweep[k], equal_nan=True) for k in sweep if sweep[k].dtype != object)
 

@@ -1,6 +1,7 @@
 // Sweeps: ranges, order, threads, shards, cancel, errors; quantities by key.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 
@@ -85,7 +86,7 @@ TEST(Sweep, CancelStopsBetweenCases) {
     s.base = DefaultCase();
     s.axes = {{"process.speed", LinearRange(0.01, 1.0, 2000)}};
     s.threads = 4;
-    std::size_t delivered = 0;
+    std::atomic<std::size_t> delivered{0};
     Sweep(s, [&](const SweepItem&) { ++delivered; }, [&] { return delivered >= 10; });
     EXPECT_GE(delivered, 10u);
     EXPECT_LT(delivered, 20u);

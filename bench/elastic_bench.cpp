@@ -1,0 +1,100 @@
+// The elastic blade and the soft roll against the rigid engine: each mounted
+// case beside the rigid case of the same liquid, gap and mode, as the
+// shortest of many runs, and their ratio (the cost in rigid cases).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "study/study.h"
+
+namespace velmora::study {
+namespace {
+
+constexpr double kDeg = M_PI / 180.0;
+
+double Shortest(const Case& c) {
+    double best = HUGE_VAL;
+    for (int run = 0; run < 5; ++run) {
+        int count = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        double elapsed = 0;
+        do {
+            volatile double q = Solve(c).flow_rate;
+            (void)q;
+            ++count;
+            elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        } while (elapsed < 0.02);
+        best = std::min(best, elapsed / count);
+    }
+    return best;
+}
+
+// The paper coater of examples/bevel_coater.toml, Newtonian or Carreau-Yasuda.
+Case Bevel(Mode mode, bool carreau) {
+    Case c;
+    c.blade.mounting = Mounting::Bevel;
+    c.blade.length = 0.5e-3;
+    c.blade.exit_gap = 20e-6;
+    c.blade.engagement = 5e-6;
+    c.liquid.viscosity = 0.05;
+    if (carreau) {
+        c.liquid.model = LiquidModel::CarreauYasuda;
+        c.liquid.zero_shear_viscosity = 1.5;
+        c.liquid.infinite_shear_viscosity = 0.02;
+        c.liquid.time_constant = 0.005;
+        c.liquid.index = 0.35;
+    }
+    c.process.speed = 1000.0 / 60.0;
+    c.process.mode = mode;
+    c.process.load = 200.0;
+    return c;
+}
+
+Case RigidOf(Case c) {
+    c.blade.mounting = Mounting::Rigid;
+    c.blade.angle = c.blade.holder_angle - c.blade.bevel_angle;
+    if (c.process.mode == Mode::Gap) c.blade.exit_gap = 15e-6;
+    return c;
+}
+
+Case OnSoftRoll(Mode mode, bool carreau, double modulus) {
+    Case c = RigidOf(Bevel(mode, carreau));
+    c.roll.cover_thickness = 10e-3;
+    c.roll.cover_modulus = modulus;
+    return c;
+}
+
+}  // namespace
+}  // namespace velmora::study
+
+int main() {
+    using namespace velmora::study;
+    struct Row {
+        const char* name;
+        Case mounted;
+    } rows[] = {
+        {"bevel, by position, Newtonian", Bevel(Mode::Gap, false)},
+        {"bevel, by load, Newtonian", Bevel(Mode::Load, false)},
+        {"bevel, by position, Carreau-Yasuda", Bevel(Mode::Gap, true)},
+        {"bevel, by load, Carreau-Yasuda", Bevel(Mode::Load, true)},
+        {"soft roll 30 MPa, gap, Newtonian", OnSoftRoll(Mode::Gap, false, 30e6)},
+        {"soft roll 30 MPa, load, Newtonian", OnSoftRoll(Mode::Load, false, 30e6)},
+        {"soft roll 30 MPa, gap, Carreau-Yasuda", OnSoftRoll(Mode::Gap, true, 30e6)},
+        {"soft roll 30 MPa, load, Carreau-Yasuda", OnSoftRoll(Mode::Load, true, 30e6)},
+    };
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("%-42s %12s %12s %8s\n", "case", "mounted", "rigid", "ratio");
+    for (const auto& row : rows) {
+        Case rigid = row.mounted;
+        rigid.roll.cover_thickness = 0;
+        if (rigid.blade.mounting == Mounting::Bevel) rigid = RigidOf(rigid);
+        try {
+            const double m = Shortest(row.mounted), r = Shortest(rigid);
+            std::printf("%-42s %10.1f us %10.1f us %8.1f\n", row.name, m * 1e6, r * 1e6, m / r);
+        } catch (const StudyError& e) {
+            std::printf("%-42s failed: %s\n", row.name, e.what());
+        }
+    }
+}

@@ -1,0 +1,285 @@
+#include "study/elastic_blade.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "study/beam.h"
+#include "study/bracket_root.h"
+#include "study/study.h"
+
+namespace velmora::study {
+
+namespace {
+
+double Stiffness(const Blade& b) { return PlateStiffness(b.modulus, b.thickness, b.poisson); }
+
+BeamLoad LoadOf(const Blade& b, double load, double cop) {
+    BeamLoad out;
+    out.tip_force = load * std::cos(b.holder_angle);
+    out.tip_moment = load * (cop - 0.5 * b.length);
+    return out;
+}
+
+std::string Degrees(double rad) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2g", rad * 180.0 / M_PI);
+    return buf;
+}
+
+// The state of one iterate: the film at (H0, phi) and the residuals.
+struct State {
+    double t = 0, phi = 0;  // t = ln H0
+    Result film;
+    std::array<double, 2> r{};
+    double Merit() const { return r[0] * r[0] + r[1] * r[1]; }
+};
+
+[[noreturn]] void Flat() {
+    throw StudyError(StudyError::Kind::NotConverged, "process.load",
+                     "The blade bends flat under this load: its tip would turn by more than the "
+                     "bevel's angle to the web, and the bevel no longer forms a converging gap.");
+}
+
+}  // namespace
+
+BevelBending BendBevel(const Blade& b, double load, double cop) {
+    const Cantilever beam(Stiffness(b), b.free_length);
+    const BeamLoad l = LoadOf(b, load, cop);
+    return {beam.Deflection(l, b.free_length), beam.Rotation(l, b.free_length)};
+}
+
+Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& loaded) {
+    const Blade& b = c.blade;
+    const bool by_load = c.process.mode == Mode::Load;
+    const double alpha0 = b.holder_angle - b.bevel_angle;
+    const double cos_t = std::cos(b.holder_angle);
+    const double phi_scale = std::max(std::abs(alpha0), 1e-2);
+    const double target = c.process.load;
+
+    // Residuals: the beam's rotation, and the holder's position or load. The
+    // position's residual over H0 + |e| rises with H0 whatever the sign of e
+    // (the deflection falls as the gap opens).
+    auto residuals = [&](State& s) {
+        const double h0 = std::exp(s.t), phi = s.phi;
+        const BevelBending bend = BendBevel(b, s.film.load, s.film.centre_of_pressure);
+        s.r[0] = by_load ? std::log(s.film.load / target)
+                         : (h0 - b.engagement - bend.w * cos_t - 0.5 * phi * b.length) / (h0 + std::abs(b.engagement));
+        s.r[1] = (phi - bend.phi) / phi_scale;
+        return std::isfinite(s.r[0]) && std::isfinite(s.r[1]);
+    };
+    auto evaluate = [&](double t, double phi, State& s) {
+        s.t = t;
+        s.phi = phi;
+        s.film = film(std::exp(t), alpha0 - phi);
+        return residuals(s);
+    };
+    std::string film_failure;  // the last trial film's failure, for the message
+    auto tries = [&](double t, double phi, State& s) {
+        // A trial gap that closes, or whose film fails, is a step too far.
+        try {
+            return evaluate(t, phi, s);
+        } catch (const StudyError& e) {
+            film_failure = e.what();
+            return false;
+        }
+    };
+
+    // The quasi-Newton iteration: fast from a fair start; on failure the
+    // nested bracketed solve below, which cannot miss a balance that exists.
+    State cur;
+    double last_dt = 0, last_dp = 0;
+    auto newton = [&]() -> bool {
+    const double start = !by_load && b.engagement > 0.0 ? b.engagement : b.exit_gap;
+    if (!tries(std::log(start), 0.0, cur)) return false;
+    // The Jacobian of (r0, r1) over (t, phi / phi_scale), by differences.
+    std::array<std::array<double, 2>, 2> jac{};
+    auto differences = [&](const State& s) {
+        const double dt = 1e-6, dp = 1e-6;
+        State a;
+        if (!tries(s.t + dt, s.phi, a) && !tries(s.t - dt, s.phi, a)) return false;
+        const double st = a.t - s.t;
+        State q;
+        if (!tries(s.t, s.phi + dp * phi_scale, q) && !tries(s.t, s.phi - dp * phi_scale, q)) return false;
+        const double sp = (q.phi - s.phi) / phi_scale;
+        for (int i = 0; i < 2; ++i) {
+            jac[i][0] = (a.r[i] - s.r[i]) / st;
+            jac[i][1] = (q.r[i] - s.r[i]) / sp;
+        }
+        return true;
+    };
+    if (!differences(cur)) return false;
+
+    bool fresh = true, done = false;
+    for (int it = 0; it < 25 && !done; ++it) {
+        const double det = jac[0][0] * jac[1][1] - jac[0][1] * jac[1][0];
+        if (!(std::abs(det) > 0.0) || !std::isfinite(det)) {
+            if (fresh) break;
+            differences(cur);
+            fresh = true;
+            continue;
+        }
+        double dt = -(jac[1][1] * cur.r[0] - jac[0][1] * cur.r[1]) / det;
+        double dp = -(-jac[1][0] * cur.r[0] + jac[0][0] * cur.r[1]) / det;
+        // Steps of H0 by more than a factor e^2 and of phi beyond the face
+        // angle are cut back: the film law changes too much over them.
+        const double cut = std::max({1.0, std::abs(dt) / 2.0, std::abs(dp) / 0.5});
+        dt /= cut;
+        dp /= cut;
+        State next;
+        double lambda = 1.0;
+        bool accepted = false;
+        for (int k = 0; k < 40; ++k, lambda *= 0.5) {
+            if (tries(cur.t + lambda * dt, cur.phi + lambda * dp * phi_scale, next) &&
+                next.Merit() < (1.0 - 1e-4 * lambda) * cur.Merit()) {
+                accepted = true;
+                break;
+            }
+            if (lambda * (std::abs(dt) + std::abs(dp)) < 1e-15) break;
+        }
+        if (!accepted) {
+            // At the level of the film's own error: stop; otherwise a fresh
+            // Jacobian once, then give up.
+            if (cur.Merit() < 1e-24) {
+                done = true;
+                break;
+            }
+            if (fresh) break;
+            differences(cur);
+            fresh = true;
+            continue;
+        }
+        // Broyden's update along the step taken.
+        const double st = next.t - cur.t, sp = (next.phi - cur.phi) / phi_scale;
+        const double ss = st * st + sp * sp;
+        for (int i = 0; i < 2; ++i) {
+            const double y = next.r[i] - cur.r[i] - (jac[i][0] * st + jac[i][1] * sp);
+            jac[i][0] += y * st / ss;
+            jac[i][1] += y * sp / ss;
+        }
+        fresh = false;
+        cur = next;
+        last_dt = std::abs(st);
+        last_dp = std::abs(sp) * phi_scale;
+        done = (last_dt < 1e-13 && last_dp < 1e-13 * phi_scale) || cur.Merit() < 1e-28;
+    }
+    return done;
+    };
+
+    // Nested: phi = alpha0 (1 - e^-s) keeps the bevel converging; for each
+    // phi the exit gap that meets the holder's position or load (a bracketed
+    // root in ln H0; the residual is monotone in it), then s where the beam's
+    // rotation balances (a bracketed root; phi - phi_beam rises with phi).
+    auto nested = [&]() {
+        const double sign = by_load ? -1.0 : 1.0;  // r0 rises with H0 by position, falls by load
+        double t_last = std::log(!by_load && b.engagement > 0.0 ? b.engagement : b.exit_gap);
+        auto inner = [&](double phi, State& s) {
+            if (by_load) {
+                // The engine's own load mode finds the exit gap.
+                s.phi = phi;
+                s.film = loaded(alpha0 - phi, std::exp(t_last));
+                s.t = std::log(s.film.exit_gap);
+                residuals(s);
+                t_last = s.t;
+                return s.r[1];
+            }
+            auto g = [&](double t) { return tries(t, phi, s) ? s.r[0] : -sign * HUGE_VAL; };
+            const double t = BracketRoot(g, t_last, 0.5, 1e-13, "No exit gap balances the bevel's holder.");
+            if (!(s.t == t && s.phi == phi) && !tries(t, phi, s))
+                throw StudyError(StudyError::Kind::NotConverged, "", "The bevel's film failed at its balance.");
+            t_last = t;
+            return s.r[1];
+        };
+        auto phi_of = [&](double sv) { return alpha0 - alpha0 * std::exp(-sv); };
+        auto outer = [&](double sv) { return inner(phi_of(sv), cur); };
+        double a = 0.0, fa = outer(a);
+        double bb = fa < 0.0 ? 1.0 : -1.0, fb = outer(bb);
+        while ((fa < 0.0) == (fb < 0.0)) {
+            if (std::abs(bb) > 20.0) Flat();
+            a = bb;
+            fa = fb;
+            bb *= 2.0;
+            fb = outer(bb);
+        }
+        const double sv = IllinoisRoot(outer, a, fa, bb, fb, 1e-14, "The bevel's balance could not be found.");
+        if (cur.phi != phi_of(sv)) outer(sv);
+        last_dp = alpha0 * std::exp(-sv) * 1e-14;
+        last_dt = 1e-13;
+    };
+    try {
+        if (!newton()) nested();
+    } catch (const StudyError& e) {
+        // Under a load that alone would turn the tip past the bevel's angle
+        // the balance cannot exist: say so rather than what failed last.
+        const double alone = by_load ? target * cos_t * b.free_length * b.free_length / (2.0 * Stiffness(b)) : 0.0;
+        if (e.kind() == StudyError::Kind::NotConverged && alone >= alpha0) Flat();
+        if (e.kind() == StudyError::Kind::NotConverged && !film_failure.empty())
+            throw StudyError(e.kind(), e.key(), std::string(e.what()) + " (the film near it: " + film_failure + ")");
+        throw;
+    }
+    // A balance only counts where both residuals vanish; near a bevel bent
+    // parallel to the web the film's figures lose their accuracy first.
+    if (!(std::abs(cur.r[0]) < 1e-8 && std::abs(cur.r[1]) < 1e-8)) {
+        if (alpha0 - cur.phi < 1e-3 * std::abs(alpha0)) Flat();
+        throw StudyError(StudyError::Kind::NotConverged, "",
+                         "The bevel's balance could not be found" +
+                             (film_failure.empty() ? std::string(".") : " (the film near it: " + film_failure + ")"));
+    }
+
+    // The result: the film's figures, the bending, and their errors.
+    Result r = cur.film;
+    const double h0 = std::exp(cur.t);
+    r.inputs = c;
+    r.inputs.blade.exit_gap = h0;
+    r.inputs.blade.angle = alpha0 - cur.phi;
+    const Cantilever beam(Stiffness(b), b.free_length);
+    const BeamLoad load = LoadOf(b, r.load, r.centre_of_pressure);
+    BladeBending bend;
+    bend.stiffness = beam.Stiffness();
+    for (int k = 0; k <= 40; ++k) {
+        const double s = b.free_length * k / 40.0;
+        bend.s.push_back(s);
+        bend.w.push_back(beam.Deflection(load, s));
+    }
+    bend.tip_deflection = bend.w.back();
+    bend.tip_rotation = beam.Rotation(load, b.free_length);
+    bend.holder_force = beam.ClampForce(load);
+    bend.holder_moment = beam.ClampMoment(load);
+    bend.film_angle = alpha0 - cur.phi;
+    bend.engagement = by_load ? h0 - bend.tip_deflection * cos_t - 0.5 * cur.phi * b.length : b.engagement;
+    if (by_load) {
+        r.inputs.blade.engagement = bend.engagement;
+        r.inputs.process.load = target;
+    }
+    // Errors: the film's load and centre of pressure through the beam, and
+    // the last step of the iteration.
+    const double l = b.free_length, d = beam.Stiffness();
+    const double dw_dload = (cos_t * l * l * l / 3.0 + (r.centre_of_pressure - 0.5 * b.length) * l * l / 2.0) / d;
+    const double dphi_dload = (cos_t * l * l / 2.0 + (r.centre_of_pressure - 0.5 * b.length) * l) / d;
+    const double el = r.errors.load, ec = r.errors.centre_of_pressure;
+    bend.errors.tip_deflection = std::abs(dw_dload) * el + r.load * l * l / (2.0 * d) * ec + last_dt * h0;
+    bend.errors.tip_rotation = std::abs(dphi_dload) * el + r.load * l / d * ec + last_dp;
+    bend.errors.holder_force = cos_t * el;
+    bend.errors.holder_moment = (cos_t * l + std::abs(r.centre_of_pressure - 0.5 * b.length)) * el + r.load * ec;
+    bend.errors.film_angle = bend.errors.tip_rotation;
+    bend.errors.exit_gap = by_load ? last_dt * h0 : bend.errors.tip_deflection * cos_t + bend.errors.tip_rotation * b.length / 2;
+    bend.errors.engagement = by_load ? bend.errors.exit_gap + bend.errors.tip_deflection * cos_t +
+                                           bend.errors.tip_rotation * b.length / 2
+                                     : 0.0;
+    r.error_estimate = std::max({r.error_estimate, bend.errors.tip_rotation / std::max(std::abs(bend.tip_rotation), 1e-300),
+                                 bend.errors.exit_gap / h0});
+    if (std::abs(bend.tip_rotation) > kTipRotationLimit)
+        r.warnings.push_back("The blade's tip turns by " + Degrees(bend.tip_rotation) +
+                             " degrees: beyond about 6 degrees the small-deflection beam errs by more than 0.4 %.");
+    const double axial = r.load * std::sin(b.holder_angle);
+    const double buckling = M_PI * M_PI * d / (4.0 * l * l);
+    if (axial > 0.1 * buckling)
+        r.warnings.push_back("The load along the blade is " + std::to_string(static_cast<int>(100 * axial / buckling)) +
+                             " % of its buckling load: the beam's bending under it is left out.");
+    r.bending = std::move(bend);
+    return r;
+}
+
+}  // namespace velmora::study

@@ -1,0 +1,207 @@
+// velmora-cli study at scale, as a process: sampled studies and their
+// summaries across threads and shards, sweeps over many axes, runs cut short
+// and resumed, shards merged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_process.h"
+#include "temp_dir.h"
+
+namespace velmora {
+namespace {
+
+using testing::CliResult;
+using testing::ReadBytes;
+using testing::RunCli;
+using testing::ShellQuote;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::string Plane = R"([blade]
+length = "40 mm"
+exit_gap = "0.1 mm"
+inlet_gap = "0.5 mm"
+[liquid]
+viscosity = "5 Pa s"
+[process]
+speed = "0.4 m/s"
+)";
+
+// Five keys, every distribution; 20,000 cases (the property is the same as
+// for 100,000, which bench/ and the docs' run use).
+const std::string FiveKeys = Plane + R"([sample]
+count = 20000
+seed = 11
+vary = [
+ { key = "process.speed", distribution = "normal", mean = "0.4 m/s", sd = "0.008 m/s" },
+ { key = "liquid.viscosity", distribution = "log-normal", median = "5 Pa s", sigma = 0.1 },
+ { key = "blade.exit_gap", distribution = "truncated-normal", mean = "0.1 mm", sd = "0.01 mm", from = "0.09 mm", to = "0.12 mm" },
+ { key = "blade.length", distribution = "uniform", from = "39 mm", to = "41 mm" },
+ { key = "blade.inlet_gap", distribution = "uniform", from = "0.45 mm", to = "0.55 mm" },
+]
+)";
+
+TEST(StudyScale, ALatinHypercubeGivesOneSummaryOnOneOrFifteenThreadsOrFourShardsMerged) {
+    const TempDir dir;
+    WriteBytes("lhs.toml", FiveKeys);
+    CliResult r = RunCli({"study", "lhs.toml", "--threads", "1", "--json", "one.jsonl", "--summary", "one.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCli({"study", "lhs.toml", "--threads", "15", "--json", "fifteen.jsonl", "--summary", "fifteen.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> merge{"study", "merge"};
+    for (int k = 0; k < 4; ++k) {
+        const std::string part = "part" + std::to_string(k) + ".jsonl";
+        r = RunCli({"study", "lhs.toml", "--shard", std::to_string(k) + "/4", "--json", part});
+        ASSERT_EQ(r.status, 0) << r.err;
+        merge.push_back(part);
+    }
+    std::reverse(merge.begin() + 2, merge.end());  // the order of the files does not matter
+    merge.insert(merge.end(), {"--json", "merged.jsonl", "--summary", "merged.json"});
+    r = RunCli(merge);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string summary = ReadBytes("one.json");
+    EXPECT_EQ(ReadBytes("fifteen.json"), summary);
+    EXPECT_EQ(ReadBytes("merged.json"), summary);
+    EXPECT_EQ(ReadBytes("merged.jsonl"), ReadBytes("one.jsonl"));
+    EXPECT_EQ(ReadBytes("fifteen.jsonl"), ReadBytes("one.jsonl"));
+
+    const nlohmann::json s = nlohmann::json::parse(summary);
+    EXPECT_EQ(s["cases"], 20000);
+    EXPECT_EQ(s["failed"], 0.0);
+    // The draws as asked: the uniform length's mean and sd, 1 mm / sqrt(3).
+    EXPECT_NEAR(s["figures"]["blade.length"]["mean"].get<double>(), 0.040, 1e-6);
+    EXPECT_NEAR(s["figures"]["blade.length"]["sd"].get<double>(), 0.001 / std::sqrt(3.0), 1e-6);
+    EXPECT_NEAR(s["figures"]["process.speed"]["p50"].get<double>(), 0.4, 1e-4);
+    EXPECT_GE(s["figures"]["blade.exit_gap"]["min"].get<double>(), 0.09e-3);
+    // Hp = Q/U tracks the gaps; its percentiles are ordered.
+    const nlohmann::json& hp = s["figures"]["wet_thickness"];
+    EXPECT_EQ(hp["count"], 20000);
+    EXPECT_LT(hp["p1"].get<double>(), hp["p5"].get<double>());
+    EXPECT_LT(hp["p5"].get<double>(), hp["p50"].get<double>());
+    EXPECT_LT(hp["p95"].get<double>(), hp["p99"].get<double>());
+    // Every line of the study once, in order of index.
+    const std::vector<std::string> lines = Lines(ReadBytes("one.jsonl"));
+    ASSERT_EQ(lines.size(), 20000u);
+    EXPECT_EQ(nlohmann::json::parse(lines[19999])["index"], 19999);
+}
+
+TEST(StudyScale, ASweepCutShortAndResumedIsTheWholeSweep) {
+    const TempDir dir;
+    // 20,000 cases on one thread take some seconds: it is killed well before
+    // (after 3000 lines, or after two minutes if it writes none). A run that
+    // is to be resumable writes with --resume from the start (--json puts its
+    // file in place only when whole).
+    WriteBytes("grid.toml", Plane + R"([sweep]
+vary = [
+ { key = "process.speed", from = "0.1 m/s", to = "2 m/s", count = 20, scale = "log" },
+ { key = "liquid.viscosity", from = "0.1 Pa s", to = "10 Pa s", count = 20, scale = "log" },
+ { key = "blade.exit_gap", values = ["50 um", "100 um", "200 um", "400 um", "800 um"] },
+ { key = "blade.inlet_gap", values = ["0.9 mm", "1 mm", "1.5 mm", "2 mm", "3 mm"], follows = "blade.exit_gap" },
+ { key = "blade.length", from = "20 mm", to = "60 mm", count = 10 },
+]
+)");
+    const std::string cli = ShellQuote(VELMORA_CLI_PATH);
+    const std::string cut = cli + " study grid.toml --threads 1 --resume cut.jsonl & pid=$!; "
+                                  "i=0; while [ $i -lt 6000 ] && [ \"$(wc -l < cut.jsonl 2>/dev/null || echo 0)\" -lt 3000 ]; do "
+                                  "sleep 0.02; i=$((i + 1)); done; "
+                                  "kill -9 $pid; wait $pid";
+    ASSERT_NE(std::system(cut.c_str()), -1);
+    const std::size_t before = Lines(ReadBytes("cut.jsonl")).size();
+    ASSERT_GE(before, 3000u);
+    ASSERT_LT(before, 20000u) << "finished before it was killed";
+    CliResult r = RunCli({"study", "grid.toml", "--threads", "2", "--resume", "cut.jsonl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = RunCli({"study", "grid.toml", "--threads", "2", "--json", "whole.jsonl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> resumed = Lines(ReadBytes("cut.jsonl")), whole = Lines(ReadBytes("whole.jsonl"));
+    ASSERT_EQ(whole.size(), 20000u);
+    // Mixed radix: length fastest, the inlet gap with its exit gap.
+    const nlohmann::json j = nlohmann::json::parse(whole[10 * 2 + 7]);
+    EXPECT_DOUBLE_EQ(j["inputs"]["blade"]["exit_gap"].get<double>(), 200e-6);
+    EXPECT_DOUBLE_EQ(j["inputs"]["blade"]["inlet_gap"].get<double>(), 1.5e-3);
+    EXPECT_DOUBLE_EQ(j["inputs"]["blade"]["length"].get<double>(), 0.02 + 7 * 0.04 / 9);
+    // Resuming a whole file adds nothing.
+    r = RunCli({"study", "grid.toml", "--resume", "whole.jsonl"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(ReadBytes("whole.jsonl")).size(), 20000u);
+    const auto byIndex = [](const std::string& a, const std::string& b) {
+        return nlohmann::json::parse(a)["index"].get<std::size_t>() < nlohmann::json::parse(b)["index"].get<std::size_t>();
+    };
+    std::sort(resumed.begin(), resumed.end(), byIndex);
+    EXPECT_EQ(resumed, whole);
+}
+
+TEST(StudyScale, MergeNamesMissingAndRepeatedCasesAndForeignLines) {
+    const TempDir dir;
+    const std::vector<std::string> sweep{"study", "--sweep", "process.speed=0.1 m/s:1 m/s:10", "--sweep",
+                                         "liquid.viscosity=1 Pa s:2 Pa s:3"};
+    for (const char* k : {"0", "1", "2"}) {
+        std::vector<std::string> args = sweep;
+        args.insert(args.end(), {"--shard", std::string(k) + "/3", "--json", std::string("s") + k + ".jsonl"});
+        ASSERT_EQ(RunCli(args).status, 0);
+    }
+    WriteBytes("other.jsonl", "{\"index\":0,\"cases\":7,\"inputs\":{}}\n");
+    WriteBytes("cut.jsonl", ReadBytes("s2.jsonl") + "{\"index\":29,\"ca");
+    WriteBytes("plain.jsonl", "{\"flow_rate\": 1}\n");
+    struct Row {
+        std::vector<std::string> files;
+        int status;
+        std::string message;
+    };
+    const std::vector<Row> rows{
+        {{"s0.jsonl", "s1.jsonl", "s2.jsonl"}, 0, ""},
+        {{"s0.jsonl", "s2.jsonl"}, 1, "velmora-cli: study merge: 10 of 30 cases missing: 1, 4, 7, 10, 13, 16, 19, 22, 25, 28\n"},
+        {{"s0.jsonl", "s1.jsonl", "s2.jsonl", "s1.jsonl"}, 1,
+         "velmora-cli: study merge: 10 cases given more than once: 1, 4, 7, 10, 13, 16, 19, 22, 25, 28\n"},
+        {{"s0.jsonl", "other.jsonl"}, 1, "velmora-cli: study merge: other.jsonl:1: a line of a sweep of 7 cases, the lines before are of 30\n"},
+        {{"s0.jsonl", "s1.jsonl", "cut.jsonl"}, 1, "velmora-cli: study merge: cut.jsonl:11: not a line of a sweep"},
+        {{"plain.jsonl"}, 1, "velmora-cli: study merge: plain.jsonl:1: not a line of a sweep (it starts with no index and case count)\n"},
+        {{"none.jsonl"}, 2, "velmora-cli: study merge: none.jsonl: cannot be read\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.files.back());
+        std::vector<std::string> args{"study", "merge"};
+        args.insert(args.end(), row.files.begin(), row.files.end());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.err.substr(0, row.message.size()), row.message);
+        if (row.status != 0) {
+            EXPECT_EQ(r.out, "");
+        }
+    }
+    std::vector<std::string> whole = sweep;
+    whole.insert(whole.end(), {"--json", "-"});
+    EXPECT_EQ(RunCli({"study", "merge", "s2.jsonl", "s0.jsonl", "s1.jsonl"}).out, RunCli(whole).out);
+
+    // A resume file of another sweep, or of another shard, is refused before anything runs.
+    std::vector<std::string> resume = sweep;
+    resume.insert(resume.end(), {"--resume", "other.jsonl"});
+    CliResult r = RunCli(resume);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "velmora-cli: study: --resume: other.jsonl:1: a line of a sweep of 7 cases; this one has 30\n");
+    resume.back() = "s1.jsonl";
+    resume.insert(resume.end(), {"--shard", "0/3"});
+    r = RunCli(resume);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "velmora-cli: study: --resume: s1.jsonl:1: case 1 is not of shard 0/3\n");
+    resume.insert(resume.end(), {"--json", "x.jsonl"});
+    EXPECT_EQ(RunCli(resume).err, "velmora-cli: study: --resume: appends to its own file; give no --json or --csv with it\n");
+}
+
+}  // namespace
+}  // namespace velmora
