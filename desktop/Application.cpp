@@ -1,4 +1,5 @@
 #include "desktop/Application.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include <QEvent>
 #include <QStyleFactory>
@@ -60,6 +61,9 @@ void InitializeApplication(QApplication& application) {
     // entry in the desktop's task list; the main window keeps its caption.
     QApplication::setApplicationName(
         QString::fromStdString(ApplicationTitle(QCoreApplication::applicationFilePath().toStdString())));
+    // One organisation for every window's settings (see ProgramSettings).
+    QCoreApplication::setOrganizationName(kSettingsOrganization);
+    MoveOldStudySettings(QCoreApplication::applicationName());
     QApplication::setWindowIcon(ApplicationIcon());
     // Ties the windows to the installed menu entry (its icon on Wayland).
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));

@@ -115,6 +115,10 @@ void CheckGap(const Gap& gap) {
 std::vector<std::string> Warnings(std::optional<double> reynolds, double slope, double min_pressure,
                                   bool widening, bool pressure_vanishes) {
     std::vector<std::string> w;
+    // The lubrication model holds any pressure; a real film under a gap
+    // that opens towards the exit splits or draws air below ambient.
+    if (widening && min_pressure < 0.0)
+        w.push_back("The gap widens towards the exit: the film may split where the pressure falls below ambient.");
     if (reynolds && *reynolds > kReynoldsLimit)
         w.push_back("The reduced Reynolds number is " + Number(*reynolds) +
                     ", above 0.1: the liquid's inertia is no longer small and the results lose accuracy.");
@@ -124,9 +128,6 @@ std::vector<std::string> Warnings(std::optional<double> reynolds, double slope, 
     if (min_pressure < kVacuumPressure)
         w.push_back("The lowest pressure is " + Number(min_pressure) +
                     " Pa, below -101325 Pa: the liquid would cavitate or the film split there.");
-    else if (widening && min_pressure < 0.0)
-        w.push_back("The gap widens toward the exit and the pressure falls below ambient there (lowest " +
-                    Number(min_pressure) + " Pa): the film may split there instead of leaving as one layer.");
     if (pressure_vanishes)
         w.push_back("The pressure under the blade is zero within its error (a parallel gap without a pond): "
                     "the centre of pressure is given as the blade's middle, the limit of a vanishing tilt.");

@@ -1,8 +1,8 @@
 #include "desktop/study/StudyCaseFile.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <cmath>
 #include <stdexcept>
 
@@ -64,7 +64,7 @@ bool LooksLogarithmic(const std::vector<double>& values) {
     return std::abs(middle - logMiddle) < std::abs(middle - linearMiddle);
 }
 
-QStringList RecentCases() { return QSettings().value("study/recent").toStringList(); }
+QStringList RecentCases() { return ProgramSettings().value("study/recent").toStringList(); }
 
 void AddRecentCase(const QString& file) {
     QStringList recent = RecentCases();
@@ -72,7 +72,7 @@ void AddRecentCase(const QString& file) {
     recent.removeAll(path);
     recent.prepend(path);
     while (recent.size() > RecentCount) recent.removeLast();
-    QSettings().setValue("study/recent", recent);
+    ProgramSettings().setValue("study/recent", recent);
 }
 
 }  // namespace velmora::desktop

@@ -12,6 +12,7 @@
 #include <QSpinBox>
 #include <QSvgGenerator>
 #include <QtCharts/QChartView>
+#include <algorithm>
 #include <stdexcept>
 
 #include "cases/study_output_file.h"
@@ -55,17 +56,26 @@ void WriteExport(const QString& file, const QByteArray& bytes) {
 
 }  // namespace
 
+double ExportScale(const QPainter& painter) {
+    const QPaintDevice* device = painter.device();
+    return device ? std::max(1.0, device->logicalDpiX() / 96.0) : 1.0;
+}
+
 PictureRenderer RendererOf(QWidget* picture) {
     if (auto* gap = qobject_cast<StudyGapPicture*>(picture)) {
         return [gap](QPainter& painter, const QRectF& area) { gap->Render(painter, area); };
     }
     if (auto* view = qobject_cast<QChartView*>(picture)) {
         return [view](QPainter& painter, const QRectF& area) {
-            // The chart laid out at the export's size, then back to the window's.
+            // The chart laid out at the export's size in screen pixels (96
+            // a inch) and drawn scaled to the output's resolution, so that its
+            // text keeps its size in points; then back to the window's size.
             QChart* chart = view->chart();
             const QRectF shown = chart->geometry();
-            chart->resize(area.size());
-            view->scene()->render(&painter, area, QRectF(QPointF(0, 0), area.size()));
+            const double scale = ExportScale(painter);
+            const QSizeF laidOut = area.size() / scale;
+            chart->resize(laidOut);
+            view->scene()->render(&painter, area, QRectF(QPointF(0, 0), laidOut));
             chart->setGeometry(shown);
         };
     }
@@ -97,6 +107,7 @@ void ExportSvg(const PictureRenderer& draw, const QString& caption, const QStrin
     svg.setOutputDevice(&buffer);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(96);
     svg.setTitle("Velmora Study");
     svg.setDescription(caption);
     {

@@ -14,6 +14,9 @@ namespace velmora::desktop {
 // Draws a picture into the given rectangle.
 using PictureRenderer = std::function<void(QPainter&, const QRectF&)>;
 
+// How much larger than on a 96 dpi screen text must be drawn on the
+// painter's device to keep its size in points (at least 1).
+double ExportScale(const QPainter& painter);
 // The renderer of a chart view or of the gap picture.
 PictureRenderer RendererOf(QWidget* picture);
 

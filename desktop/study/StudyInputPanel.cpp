@@ -108,7 +108,10 @@ StudyInputPanel::StudyInputPanel(QWidget* parent) : QWidget(parent) {
     layout->addStretch();
 
     for (QComboBox* chooser : {shapeChooser, inletChooser, modelChooser, modeChooser, targetChooser}) {
-        connect(chooser, &QComboBox::currentIndexChanged, this, [this] {
+        connect(chooser, &QComboBox::currentIndexChanged, this, [this, chooser] {
+            if (chooser == modelChooser) CarryViscosity();
+            if (chooser == modeChooser || chooser == targetChooser) CarrySolution();
+            shownModel_ = study::LiquidModel(Chosen(modelChooser));
             ShowRelevantRows();
             emit changed();
         });
@@ -180,8 +183,54 @@ void StudyInputPanel::ShowRelevantRows() {
     static_cast<QFormLayout*>(modeGroup->layout())->setRowVisible(targetChooser, mode == study::Mode::Target);
 }
 
+// A new liquid model starts from the viscosity of the one left: eta0 = mu
+// and K = mu (at n = 1 the same liquid; otherwise the same viscosity at a
+// shear rate of 1/s, which is K), and back.
+void StudyInputPanel::CarryViscosity() {
+    const auto model = study::LiquidModel(Chosen(modelChooser));
+    const char* from = shownModel_ == study::LiquidModel::Newtonian ? "liquid.viscosity"
+                       : shownModel_ == study::LiquidModel::PowerLaw ? "liquid.consistency"
+                                                                     : "liquid.zero_shear_viscosity";
+    const char* to = model == study::LiquidModel::Newtonian ? "liquid.viscosity"
+                     : model == study::LiquidModel::PowerLaw ? "liquid.consistency"
+                                                             : "liquid.zero_shear_viscosity";
+    if (model == shownModel_) return;
+    const StudyQuantityField::Reading reading = Field(from)->Read();
+    if (!reading.si) return;
+    Field(to)->Show(reading.si);
+    if (shownModel_ == study::LiquidModel::Newtonian) Field("liquid.index")->Show(1.0);
+}
+
+// A new mode starts from the current solution: the load it gives for blade
+// load mode, the coat weight for target mode, and the solved gap, speed or
+// load back in fixed gap mode.
+void StudyInputPanel::CarrySolution() {
+    const auto mode = study::Mode(Chosen(modeChooser));
+    if (!solution_) return;
+    const study::Result& r = *solution_;
+    switch (mode) {
+    case study::Mode::Gap:
+        Field("blade.exit_gap")->Show(r.exit_gap);
+        Field("process.speed")->Show(r.inputs.process.speed);
+        break;
+    case study::Mode::Load:
+        Field("process.load")->Show(r.load);
+        Field("blade.exit_gap")->Show(r.exit_gap);
+        break;
+    case study::Mode::Target:
+        if (r.wet_coat_weight) Field("process.target_coat_weight")->Show(*r.wet_coat_weight);
+        Field("process.load")->Show(r.load);
+        Field("process.speed")->Show(r.inputs.process.speed);
+        break;
+    }
+}
+
+void StudyInputPanel::SetSolution(std::shared_ptr<const study::Result> result) { solution_ = std::move(result); }
+
 void StudyInputPanel::ShowCase(const study::Case& c) {
     base_ = c;
+    shownModel_ = c.liquid.model;
+    solution_.reset();
     Choose(shapeChooser, int(c.blade.shape));
     Choose(inletChooser, c.blade.angle ? 1 : 0);
     Choose(modelChooser, int(c.liquid.model));
@@ -210,6 +259,8 @@ void StudyInputPanel::SetTablePath(const QString& path) {
 }
 
 std::optional<study::Case> StudyInputPanel::ReadCase() {
+    // A refusal of the case as a whole belongs to the values it was given.
+    caseReason->hide();
     study::Case c = base_;
     c.blade.shape = study::GapShape(Chosen(shapeChooser));
     c.liquid.model = study::LiquidModel(Chosen(modelChooser));
@@ -252,6 +303,7 @@ std::optional<study::Case> StudyInputPanel::ReadCase() {
 }
 
 void StudyInputPanel::MarkRefused(const QString& key, const QString& reason) {
+    ClearMarks();
     if (StudyQuantityField* field = Field(key); field && formOf_.at(key)->isRowVisible(field)) {
         field->MarkRefused(reason);
         return;
@@ -270,7 +322,7 @@ void StudyInputPanel::ClearMarks() {
     caseReason->hide();
 }
 
-QString StudyInputPanel::ConditionsText() const {
+QString StudyInputPanel::ConditionsText(const std::map<QString, QString>& replaced) const {
     QStringList parts;
     parts << "blade " + shapeChooser->currentText().toLower() << "liquid " + modelChooser->currentText().toLower()
           << "mode " + modeChooser->currentText().toLower();
@@ -278,6 +330,10 @@ QString StudyInputPanel::ConditionsText() const {
         const StudyQuantityField* field = Field(quantity.key);
         const QString text = field->valueEdit->text().trimmed();
         if (field->isHidden() || text.isEmpty()) continue;
+        if (const auto found = replaced.find(quantity.key); found != replaced.end()) {
+            parts << QString("%1 %2").arg(quantity.symbol, found->second);
+            continue;
+        }
         parts << QString("%1 = %2 %3").arg(quantity.symbol, text, field->Unit().name).trimmed();
     }
     return parts.join(", ");

@@ -5,11 +5,13 @@
 #include <QString>
 #include <QWidget>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "desktop/study/StudyQuantityField.h"
 #include "desktop/study/StudyResultQuantities.h"
 #include "study/study_case.h"
+#include "study/study_result.h"
 
 class QComboBox;
 class QFormLayout;
@@ -36,6 +38,8 @@ public:
     // without a field, at the group's choice), and all marks cleared.
     void MarkRefused(const QString& key, const QString& reason);
     void ClearMarks();
+    // The newest solved result, from which a switch of mode starts.
+    void SetSolution(std::shared_ptr<const study::Result> result);
 
     StudyQuantityField* Field(const QString& key) const;
     const std::map<QString, StudyQuantityField*>& Fields() const { return fields_; }
@@ -43,7 +47,9 @@ public:
     StudyUnit DisplayUnit(const ResultQuantity& result) const;
 
     // The conditions as shown, in one line: "blade plane, ..., L = 40 mm, ...".
-    QString ConditionsText() const;
+    // `replaced` gives the text after the symbol of quantities shown otherwise
+    // (the swept ones: "from 1 to 10 mm/s in 7 steps").
+    QString ConditionsText(const std::map<QString, QString>& replaced = {}) const;
 
     // The tabulated gap's CSV file (shape "table"), as typed.
     QString TablePath() const;
@@ -74,10 +80,14 @@ private:
     void AddField(QFormLayout* form, const char* key);
     void ShowRelevantRows();
     void ChooseTable();
+    void CarryViscosity();
+    void CarrySolution();
 
     std::map<QString, StudyQuantityField*> fields_;
     std::map<QString, QFormLayout*> formOf_;
     study::Case base_;  // what the fields do not hold
+    study::LiquidModel shownModel_ = study::LiquidModel::Newtonian;
+    std::shared_ptr<const study::Result> solution_;
 };
 
 }  // namespace velmora::desktop

@@ -10,14 +10,13 @@
 
 namespace velmora::desktop {
 
-StudyPressureChart::StudyPressureChart(QWidget* parent) : QChartView(parent) {
-    auto* chart = new QChart;
+StudyPressureChart::StudyPressureChart(QWidget* parent) : StudyChartView(new QChart, parent) {
+    QChart* chart = this->chart();
     chart->setTitle("Pressure along the blade");
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
-    setMinimumSize(260, 200);
+    setMinimumSize(260, 160);
     xAxis_ = AddValueAxis(chart, Qt::AlignBottom, "x");
     pAxis_ = AddValueAxis(chart, Qt::AlignLeft, "p");
 }
@@ -56,7 +55,7 @@ void StudyPressureChart::Show(const std::vector<StudyShown>& shown, const StudyD
     for (std::size_t i = shown.size(); i-- > 0;) {
         const StudyShown& s = shown[i];
         if (!s.result || !s.profiles) continue;
-        QLineSeries* series = line(s.profiles->x, s.profiles->p, QPen(s.colour, i == 0 ? 3 : 2), s.name);
+        QLineSeries* series = line(s.profiles->x, s.profiles->p, QPen(s.colour, i == 0 ? 3 : 2, s.style), s.name);
         if (i != 0) continue;
         currentSeries = series;
         if (const auto closed = study::ClosedFormPressure(s.result->inputs, s.profiles->x)) {

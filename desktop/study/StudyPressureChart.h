@@ -2,6 +2,8 @@
 // The pressure along the blade: p(x) of the current result and of each pin,
 // the closed form where one exists (dashed), and the peak of the current one.
 #include <QtCharts/QChartView>
+
+#include "desktop/study/StudyChartSupport.h"
 #include <vector>
 
 #include "desktop/study/StudyCompare.h"
@@ -12,7 +14,7 @@ class QValueAxis;
 
 namespace velmora::desktop {
 
-class StudyPressureChart : public QChartView {
+class StudyPressureChart : public StudyChartView {
     Q_OBJECT
 public:
     explicit StudyPressureChart(QWidget* parent = nullptr);

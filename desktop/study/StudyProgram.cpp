@@ -1,8 +1,8 @@
 #include "desktop/study/StudyProgram.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QSettings>
 
 #include "desktop/study/StudyWindow.h"
 
@@ -20,7 +20,7 @@ StudyRequest StudyRequestOf(const QStringList& arguments) {
 
 int RunStudyProgram(QApplication& application, const StudyRequest& request) {
     auto* window = new StudyWindow;
-    const QString last = QSettings().value("study/lastCase").toString();
+    const QString last = ProgramSettings().value("study/lastCase").toString();
     if (!request.caseFile.isEmpty()) {
         window->OpenCase(request.caseFile);
     } else if (!last.isEmpty() && QFileInfo::exists(last)) {

@@ -1,12 +1,14 @@
 #include "desktop/study/StudyQuantityField.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <cmath>
+
+#include "desktop/study/StudyNumberText.h"
 
 namespace velmora::desktop {
 
@@ -14,22 +16,20 @@ namespace {
 
 QString SettingsKey(const StudyQuantity& quantity) { return QString("study/units/%1").arg(quantity.key); }
 
-// A decimal number with '.' or ',' as separator and an optional exponent.
-std::optional<double> ParseNumber(QString text) {
-    text = text.trimmed().replace(',', '.');
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+// The SI value of a typed value: a unit's factor can leave the product a
+// rounding step off the decimal the person meant (18 m/min * (1/60) s/min is
+// 0.30000000000000004 m/s); fifteen significant digits, which a double holds
+// exactly, take it back to 0.3.
+double ToSi(double value, double toSi) {
+    if (toSi == 1.0 || value == 0.0 || !std::isfinite(value * toSi)) return value * toSi;
+    return QString::number(value * toSi, 'g', 15).toDouble();
 }
 
 }  // namespace
 
-QString ValueText(double si, const StudyUnit& unit) { return QString::number(si / unit.to_si, 'g', 12); }
+QString ValueText(double si, const StudyUnit& unit) { return NumberText(si / unit.to_si, 12); }
 
-QString ShortText(double si, const StudyUnit& unit, int digits) {
-    return QString::number(si / unit.to_si, 'g', digits);
-}
+QString ShortText(double si, const StudyUnit& unit, int digits) { return NumberText(si / unit.to_si, digits); }
 
 StudyQuantityField::StudyQuantityField(const StudyQuantity& quantity, QWidget* parent)
     : QWidget(parent), quantity_(quantity) {
@@ -56,7 +56,7 @@ StudyQuantityField::StudyQuantityField(const StudyQuantity& quantity, QWidget* p
     layout->setColumnStretch(0, 1);
     setFocusProxy(valueEdit);
 
-    const QString remembered = QSettings().value(SettingsKey(quantity), quantity.default_unit).toString();
+    const QString remembered = ProgramSettings().value(SettingsKey(quantity), quantity.default_unit).toString();
     const int index = unitChooser->findText(remembered);
     unitChooser->setCurrentIndex(index >= 0 ? index : std::max(0, unitChooser->findText(quantity.default_unit)));
     shownUnit_ = Unit();
@@ -76,11 +76,11 @@ void StudyQuantityField::ChooseUnit(const QString& name) {
 void StudyQuantityField::UnitChosen() {
     const StudyUnit unit = Unit();
     const QString text = valueEdit->text().trimmed();
-    if (const std::optional<double> value = ParseNumber(text)) {
-        valueEdit->setText(ValueText(*value * shownUnit_.to_si, unit));
+    if (const std::optional<double> value = ReadNumber(text).value) {
+        valueEdit->setText(ValueText(ToSi(*value, shownUnit_.to_si), unit));
     }
     shownUnit_ = unit;
-    QSettings().setValue(SettingsKey(quantity_), unit.name);
+    ProgramSettings().setValue(SettingsKey(quantity_), unit.name);
 }
 
 StudyQuantityField::Reading StudyQuantityField::Read() const {
@@ -89,9 +89,18 @@ StudyQuantityField::Reading StudyQuantityField::Read() const {
         if (quantity_.optional) return {};
         return {std::nullopt, QString("%1 is needed.").arg(quantity_.label)};
     }
-    const std::optional<double> value = ParseNumber(text);
-    if (!value) return {std::nullopt, QString("“%1” is not a number.").arg(text)};
-    return {*value * Unit().to_si, {}};
+    const NumberReading number = ReadNumber(text);
+    if (!number.value) return {std::nullopt, number.reason};
+    return {ToSi(*number.value, Unit().to_si), {}};
+}
+
+std::optional<double> StudyQuantityField::ReadWithUnit(const QString& text) const {
+    for (const StudyUnit& unit : UnitsOf(quantity_.kind)) {
+        if (unit.name.isEmpty() || !text.endsWith(unit.name)) continue;
+        const NumberReading number = ReadNumber(text.chopped(unit.name.size()));
+        if (number.value) return ToSi(*number.value, unit.to_si);
+    }
+    return std::nullopt;
 }
 
 void StudyQuantityField::Show(std::optional<double> si) {

@@ -29,6 +29,9 @@ public:
     };
     Reading Read() const;
 
+    // A value with a unit of the case files ("2.4 m/min"), SI; nullopt when
+    // the text is no such value of this field's kind.
+    std::optional<double> ReadWithUnit(const QString& text) const;
     // Shows an SI value (or nothing) in the chosen unit, without emitting edited().
     void Show(std::optional<double> si);
     StudyUnit Unit() const;

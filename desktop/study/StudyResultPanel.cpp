@@ -67,7 +67,11 @@ void StudyResultPanel::Show(const StudyOutcome& outcome) {
     backflowLabel->setText(zones.isEmpty() ? "No backflow." : "Backflow from x = " + zones.join(", "));
     QStringList warnings;
     for (const std::string& w : r.warnings) warnings << QString::fromStdString(w);
-    warningsLabel->setText(warnings.isEmpty() ? "No warnings." : "Warning: " + warnings.join("\nWarning: "));
+    // A check the engine could not make is said, not passed over as "no warnings".
+    const QString unchecked = r.reduced_reynolds ? QString() : QString("Inertia not checked: no density.");
+    QString text = warnings.isEmpty() ? QString() : "Warning: " + warnings.join("\nWarning: ");
+    if (!unchecked.isEmpty()) text += (text.isEmpty() ? "" : "\n") + unchecked;
+    warningsLabel->setText(text.isEmpty() ? "No warnings." : text);
     statusLabel->setText({});
 }
 

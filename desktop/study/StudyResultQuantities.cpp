@@ -30,6 +30,16 @@ const std::vector<ResultQuantity>& ResultQuantities() {
         {"exit_gap", "Exit gap H0", K::Length, "blade.exit_gap", [](const R& r) -> std::optional<double> { return r.exit_gap; }},
         {"speed", "Web speed U", K::Speed, "process.speed",
          [](const R& r) -> std::optional<double> { return r.inputs.process.speed; }},
+        {"reduced_reynolds", "Reduced Reynolds number", K::Number, nullptr,
+         [](const R& r) -> std::optional<double> { return r.reduced_reynolds; }},
+        {"gap_slope", "Gap slope", K::Number, nullptr, [](const R& r) -> std::optional<double> { return r.gap_slope; }},
+        {"backflow_length", "Backflow length", K::Length, "blade.length",
+         [](const R& r) -> std::optional<double> {
+             // The length of the stretches the engine reports as reversed.
+             double length = 0;
+             for (const auto& [from, to] : r.backflow) length += to - from;
+             return length;
+         }},
         {"error_estimate", "Error estimate", K::Number, nullptr,
          [](const R& r) -> std::optional<double> { return r.error_estimate; }},
     };

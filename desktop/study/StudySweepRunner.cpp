@@ -1,56 +1,121 @@
 #include "desktop/study/StudySweepRunner.h"
 
-#include <QMetaObject>
-#include <QPointer>
-#include <algorithm>
+#include <QTimer>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "desktop/study/StudySweepCsv.h"
+#include "desktop/study/StudySweepModel.h"
+#include "cases/result_table.h"
 
 namespace velmora::desktop {
 
-StudySweepRunner::StudySweepRunner(QObject* parent) : QObject(parent) {}
+// What the sweep's thread and the window's share.
+struct StudySweepRunner::Shared {
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    std::mutex mutex;  // guards pending and error
+    SweepBatch pending;
+    QString error;
+};
 
-StudySweepRunner::~StudySweepRunner() {
-    cancel_ = true;
-    Join();
+StudySweepRunner::StudySweepRunner(StudySweepModel& model, QObject* parent)
+    : QObject(parent), model_(model), timer_(new QTimer(this)) {
+    timer_->setInterval(kBatchInterval);
+    connect(timer_, &QTimer::timeout, this, &StudySweepRunner::TakeOver);
 }
 
-void StudySweepRunner::Join() {
+StudySweepRunner::~StudySweepRunner() {
+    if (shared_) shared_->cancel = true;
     if (worker_.joinable()) worker_.join();
+    JoinRetired();
+}
+
+void StudySweepRunner::JoinRetired() {
+    for (std::thread& t : retired_) t.join();
+    retired_.clear();
 }
 
 bool StudySweepRunner::Start(const study::SweepPlan& plan) {
     if (running_) return false;
-    Join();
+    if (worker_.joinable()) worker_.join();
+    JoinRetired();
     plan_ = plan;
     total_ = study::SweepCaseCount(plan);
-    items_.clear();
-    items_.reserve(total_);
-    cancel_ = false;
+    const std::vector<std::string> columns = SweepCsvColumns(plan.base, plan.axes);
+    auto spool = std::make_shared<SweepSpool>(study_io::CsvHeader(columns));
+    model_.Reset(plan.axes, spool);
+    shared_ = std::make_shared<Shared>();
     running_ = true;
-    emit progress(0, int(total_));
-    QPointer<StudySweepRunner> self(this);
-    worker_ = std::thread([this, self, plan] {
-        study::Sweep(
-            plan,
-            [this, self](const study::SweepItem& item) {
-                QMetaObject::invokeMethod(this, [this, self, item] {
-                    if (!self) return;
-                    items_.push_back(item);
-                    emit progress(int(items_.size()), int(total_));
-                }, Qt::QueuedConnection);
-            },
-            [this] { return cancel_.load(); });
-        QMetaObject::invokeMethod(this, [this, self] {
-            if (!self) return;
-            Join();
-            running_ = false;
-            std::sort(items_.begin(), items_.end(),
-                      [](const study::SweepItem& a, const study::SweepItem& b) { return a.index < b.index; });
-            emit finished(cancel_.load());
-        }, Qt::QueuedConnection);
+    emit progress(0, qint64(total_));
+    study::SweepPlan run = plan;
+    // One core left to the window, and the sweep's threads (which inherit
+    // this thread's priority) below it, so that the window repaints on time
+    // however busy the machine is.
+    if (run.threads == 0) run.threads = std::max(1u, std::thread::hardware_concurrency() - 1);
+    worker_ = std::thread([shared = shared_, spool, columns, plan = run] {
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+        try {
+            study::Sweep(
+                plan,
+                [&](const study::SweepItem& item) {
+                    if (shared->cancel) return;
+                    const std::string line = SweepCsvLine(plan.base, item, plan.axes, columns);
+                    const std::uint64_t at = spool->Append(line);
+                    std::lock_guard<std::mutex> lock(shared->mutex);
+                    shared->pending.Add(item, at, std::uint32_t(line.size()));
+                },
+                [&] { return shared->cancel.load(); });
+        } catch (const std::exception& failure) {
+            std::lock_guard<std::mutex> lock(shared->mutex);
+            shared->error = QString::fromStdString(failure.what());
+        }
+        shared->done = true;
     });
+    timer_->start();
     return true;
 }
 
-void StudySweepRunner::Cancel() { cancel_ = true; }
+void StudySweepRunner::TakeOver() {
+    if (!shared_) return;
+    const bool done = shared_->done.load();  // read first: nothing arrives after done
+    SweepBatch batch;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        std::swap(batch, shared_->pending);
+    }
+    if (!batch.Empty()) {
+        model_.Append(std::move(batch));
+        emit progress(qint64(model_.Count()), qint64(total_));
+    }
+    if (done) Finish(false);
+}
+
+void StudySweepRunner::Cancel() {
+    if (!running_) return;
+    shared_->cancel = true;
+    TakeOver();
+    if (!running_) return;  // it had just finished
+    Finish(true);
+}
+
+void StudySweepRunner::Finish(bool cancelled) {
+    timer_->stop();
+    running_ = false;
+    QString error;
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        error = shared_->error;
+    }
+    if (cancelled) {
+        // Its threads end after the case each is solving; joined before the next sweep.
+        retired_.push_back(std::move(worker_));
+    } else {
+        worker_.join();
+    }
+    emit finished(cancelled, error);
+}
 
 }  // namespace velmora::desktop

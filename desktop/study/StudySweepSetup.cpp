@@ -11,6 +11,7 @@
 
 #include "desktop/study/StudyInputPanel.h"
 #include "cases/case_file.h"
+#include "desktop/study/StudyNumberText.h"
 
 namespace velmora::desktop {
 
@@ -141,10 +142,12 @@ std::optional<std::vector<study::SweepAxis>> StudySweepSetup::ReadAxes() {
         const QString key = row.parameterChooser->currentData().toString();
         if (key.isEmpty()) continue;
         const StudyUnit unit = inputs_.Field(key)->Unit();
-        bool okFrom = false, okTo = false;
-        const double from = row.fromEdit->text().trimmed().replace(',', '.').toDouble(&okFrom) * unit.to_si;
-        const double to = row.toEdit->text().trimmed().replace(',', '.').toDouble(&okTo) * unit.to_si;
-        if (!okFrom || !okTo) return refuse("The sweep's range needs a number at each end.");
+        const NumberReading fromText = ReadNumber(row.fromEdit->text()), toText = ReadNumber(row.toEdit->text());
+        if (!fromText.value || !toText.value) {
+            const QString why = !fromText.value ? fromText.reason : toText.reason;
+            return refuse("The sweep's range needs a number at each end: " + why);
+        }
+        const double from = *fromText.value * unit.to_si, to = *toText.value * unit.to_si;
         const bool log = row.logCheck->isChecked();
         if (log && (from <= 0 || to <= 0)) return refuse("A logarithmic range needs ends above zero.");
         const std::size_t count = std::size_t(row.countSpin->value());

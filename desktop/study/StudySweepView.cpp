@@ -1,68 +1,108 @@
 #include "desktop/study/StudySweepView.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QLogValueAxis>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
 
 #include "desktop/study/StudyChartSupport.h"
 #include "desktop/study/StudyInputPanel.h"
 #include "desktop/study/StudyResultQuantities.h"
-#include "cases/result_table.h"
+#include "desktop/study/StudySweepModel.h"
 #include "cases/study_output_file.h"
 
 namespace velmora::desktop {
 
-std::string SweepCsv(const study::Case& base, const std::vector<study::SweepItem>& items,
-                     const std::vector<study::SweepAxis>& axes) {
-    std::vector<std::string> keys;
-    for (const study::SweepAxis& axis : axes) keys.push_back(axis.key);
-    // The columns of the command line's CSV: a result of this case's shape,
-    // model and mode, which a sweep does not vary, then the error.
-    std::vector<std::string> header = study_io::FlatRow(study_io::ResultJson(study_io::ResultShape(base)), keys).names;
-    header.push_back("error");
-    std::string out = study_io::CsvHeader(header);
-    for (const study::SweepItem& item : items) {
-        study_io::Json json;
-        if (item.result) {
-            json = study_io::ResultJson(*item.result);
-        } else {
-            study::Case c = base;
-            for (std::size_t i = 0; i < axes.size() && i < item.varied.size(); ++i) {
-                study::SetQuantity(c, axes[i].key, item.varied[i]);
-            }
-            json = study_io::FailedCaseJson(c, item.error);
-        }
-        out += study_io::CsvLine(study_io::Aligned(study_io::FlatRow(json, keys), header));
-    }
-    return out;
+namespace {
+
+QElapsedTimer& Clock() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock;
 }
 
+// A table whose Ctrl+C copies every selected cell.
+class SweepTable : public QTableView {
+public:
+    explicit SweepTable(const StudySweepView& view) : view_(view) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy)) {
+            QApplication::clipboard()->setText(view_.SelectionText());
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
+
+private:
+    const StudySweepView& view_;
+};
+
+}  // namespace
+
 StudySweepView::StudySweepView(const StudyInputPanel& inputs, QWidget* parent) : QWidget(parent), inputs_(inputs) {
+    model = new StudySweepModel(this);
     resultChooser = new QComboBox;
     resultChooser->setObjectName("sweepResultChooser");
     resultChooser->setToolTip("The result drawn against the varied quantity");
     for (const ResultQuantity& result : ResultQuantities()) resultChooser->addItem(result.label, result.key);
+    logXCheck = new QCheckBox("log x");
+    logXCheck->setObjectName("sweepLogX");
+    logXCheck->setToolTip("A logarithmic scale for the varied quantity");
+    logYCheck = new QCheckBox("log y");
+    logYCheck->setObjectName("sweepLogY");
+    logYCheck->setToolTip("A logarithmic scale for the result (its values at or below zero are left out)");
     auto* chart = new QChart;
     chart->setTitle("Sweep");
     chartView = NewStudyChartView(chart);
-    table = new QTableWidget;
+    chartHelp_ = chartView->toolTip();
+    captionLabel = new QLabel;
+    captionLabel->setObjectName("sweepCaption");
+    captionLabel->setWordWrap(true);
+    QFont small = captionLabel->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    captionLabel->setFont(small);
+    chart->legend()->setFont(small);
+    table = new SweepTable(*this);
     table->setObjectName("sweepTable");
+    sorted = new QSortFilterProxyModel(this);
+    sorted->setSourceModel(model);
+    sorted->setSortRole(Qt::EditRole);
+    table->setModel(sorted);
     table->setSortingEnabled(true);
+    table->sortByColumn(-1, Qt::AscendingOrder);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setDefaultSectionSize(110);
     exportButton = new QPushButton("Export CSV…");
     exportButton->setObjectName("sweepExportButton");
     exportButton->setEnabled(false);
@@ -73,8 +113,14 @@ StudySweepView::StudySweepView(const StudyInputPanel& inputs, QWidget* parent) :
     auto* chooserRow = new QHBoxLayout;
     chooserRow->addWidget(new QLabel("Result"));
     chooserRow->addWidget(resultChooser, 1);
+    chooserRow->addWidget(logXCheck);
+    chooserRow->addWidget(logYCheck);
     chartLayout->addLayout(chooserRow);
     chartLayout->addWidget(chartView, 1);
+    // The caption goes with the exported picture and into the chart's
+    // tooltip: in the window the chart needs the height for its ticks.
+    captionLabel->hide();
+    chartLayout->addWidget(captionLabel);
     auto* tablePage = new QWidget;
     auto* tableLayout = new QVBoxLayout(tablePage);
     tableLayout->setContentsMargins(0, 0, 0, 0);
@@ -88,6 +134,8 @@ StudySweepView::StudySweepView(const StudyInputPanel& inputs, QWidget* parent) :
     layout->addWidget(tabs);
 
     connect(resultChooser, &QComboBox::currentIndexChanged, this, &StudySweepView::DrawChart);
+    connect(logXCheck, &QCheckBox::toggled, this, &StudySweepView::DrawChart);
+    connect(logYCheck, &QCheckBox::toggled, this, &StudySweepView::DrawChart);
     connect(exportButton, &QPushButton::clicked, this, [this] {
         const QString file = QFileDialog::getSaveFileName(this, "Export sweep", "sweep.csv", "CSV table (*.csv)");
         if (file.isEmpty()) return;
@@ -100,24 +148,86 @@ StudySweepView::StudySweepView(const StudyInputPanel& inputs, QWidget* parent) :
     DrawChart();
 }
 
-void StudySweepView::ShowSweep(const study::Case& base, const std::vector<study::SweepItem>& items,
-                               const std::vector<study::SweepAxis>& axes, std::vector<bool> logAxes) {
+bool StudySweepView::HasSweep() const { return model->Count() > 0; }
+
+void StudySweepView::Begin(const study::Case& base, const std::vector<study::SweepAxis>& axes,
+                           std::vector<bool> logAxes) {
     base_ = base;
-    items_ = items;
     axes_ = axes;
     log_ = std::move(logAxes);
-    exportButton->setEnabled(!items_.empty());
-    Redraw();
+    {
+        const QSignalBlocker blocker(logXCheck);
+        logXCheck->setChecked(!log_.empty() && log_[0]);
+    }
+    exportButton->setEnabled(false);
+    table->sortByColumn(-1, Qt::AscendingOrder);
+    SetColumns();
+    DrawChart();
+}
+
+void StudySweepView::Grow(bool running) {
+    exportButton->setEnabled(!running && HasSweep());
+    // The first cases are drawn at once, while the chart is still light;
+    // later ones at most every kChartInterval ms.
+    if (running && drawn_ > 0 && Clock().elapsed() - lastDrawn_ < kChartInterval) return;
+    AddCases(drawn_, model->Arrived());
+}
+
+void StudySweepView::Clear() {
+    axes_.clear();
+    model->Reset({}, nullptr);
+    exportButton->setEnabled(false);
+    DrawChart();
 }
 
 void StudySweepView::ShowPins(const std::vector<StudyShown>& shown) {
     pins_.assign(shown.size() > 1 ? shown.begin() + 1 : shown.end(), shown.end());
-    DrawChart();
 }
 
 void StudySweepView::Redraw() {
+    SetColumns();
     DrawChart();
-    FillTable();
+}
+
+void StudySweepView::SetColumns() {
+    QStringList headers;
+    std::vector<double> toShown;
+    for (const study::SweepAxis& axis : axes_) {
+        const QString key = QString::fromStdString(axis.key);
+        const StudyQuantity& q = *FindQuantity(key);
+        const StudyUnit unit = inputs_.Field(key)->Unit();
+        toShown.push_back(unit.to_si);
+        headers << AxisTitle(QString("%1 %2").arg(q.label, q.symbol), unit.name);
+    }
+    for (const ResultQuantity& result : ResultQuantities()) {
+        const StudyUnit unit = inputs_.DisplayUnit(result);
+        toShown.push_back(unit.to_si);
+        headers << AxisTitle(result.label, unit.name);
+    }
+    headers << "Warnings or error";
+    model->SetColumns(headers, toShown);
+}
+
+QString StudySweepView::SelectionText() const {
+    const QModelIndexList selected = table->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return {};
+    std::map<int, std::map<int, QString>> cells;  // by shown row and column
+    int left = INT_MAX, right = -1;
+    for (const QModelIndex& index : selected) {
+        cells[index.row()][index.column()] = index.data(Qt::DisplayRole).toString();
+        left = std::min(left, index.column());
+        right = std::max(right, index.column());
+    }
+    QStringList lines;
+    for (const auto& [row, columns] : cells) {
+        QStringList line;
+        for (int c = left; c <= right; ++c) {
+            const auto found = columns.find(c);
+            line << (found == columns.end() ? QString() : found->second);
+        }
+        lines << line.join('\t');
+    }
+    return lines.join('\n') + '\n';
 }
 
 void StudySweepView::DrawChart() {
@@ -127,145 +237,218 @@ void StudySweepView::DrawChart() {
         chart->removeAxis(axis);
         delete axis;
     }
+    curves_.clear();
+    points_.clear();
+    failedX_.clear();
+    warned_.clear();
+    backflow_.clear();
+    marksCut_ = false;
+    failedSeries_ = warnedSeries_ = backflowSeries_ = nullptr;
+    drawn_ = 0;
+    xLow_ = yLow_ = INFINITY;
+    xHigh_ = yHigh_ = -INFINITY;
     const ResultQuantity* result = FindResult(resultChooser->currentData().toString());
     if (axes_.empty() || !result) {
         chart->setTitle("Sweep: none run yet (Ctrl+R)");
+        captionLabel->clear();
         return;
     }
     const QString key0 = QString::fromStdString(axes_[0].key);
     const StudyQuantity& varied = *FindQuantity(key0);
     const StudyUnit xUnit = inputs_.Field(key0)->Unit();
     const StudyUnit yUnit = inputs_.DisplayUnit(*result);
-    chart->setTitle(QString("%1 against %2").arg(result->label, varied.label));
-    QAbstractAxis* xAxis;
+    // No title: the chooser above names the result and the caption below
+    // says what is drawn, which leaves the small chart room for its ticks.
+    chart->setTitle({});
     const QString xTitle = AxisTitle(QString("%1 %2").arg(varied.label, varied.symbol), xUnit.name);
-    if (log_.size() > 0 && log_[0]) {
-        auto* axis = new QLogValueAxis;
-        axis->setTitleText(xTitle);
-        axis->setLabelFormat("%.3g");
-        axis->setMinorTickCount(8);
-        chart->addAxis(axis, Qt::AlignBottom);
-        xAxis = axis;
-    } else {
-        xAxis = AddValueAxis(chart, Qt::AlignBottom, xTitle);
-    }
+    const bool xPositive = std::all_of(axes_[0].values.begin(), axes_[0].values.end(), [](double v) { return v > 0; });
+    AddStudyAxis(chart, Qt::AlignBottom, xTitle, logXCheck->isChecked() && xPositive);
     // The title names the result; the axis keeps to its unit, which fits a small chart.
-    QValueAxis* yAxis = AddValueAxis(chart, Qt::AlignLeft, yUnit.name);
+    AddStudyAxis(chart, Qt::AlignLeft, yUnit.name.isEmpty() ? result->label : yUnit.name, logYCheck->isChecked());
 
-    const std::size_t inner = axes_[0].size();
-    const std::size_t curves = axes_.size() > 1 ? axes_[1].size() : 1;
-    double xLow = INFINITY, xHigh = -INFINITY, low = INFINITY, high = -INFINITY;
-    const auto widen = [&](double x, double y) {
-        xLow = std::min(xLow, x), xHigh = std::max(xHigh, x), low = std::min(low, y), high = std::max(high, y);
-    };
-    // The last axis varies fastest: with two axes, item index = i0 * n1 + i1.
-    std::vector<QLineSeries*> series(curves, nullptr);
-    for (std::size_t c = 0; c < curves; ++c) {
-        series[c] = new QLineSeries;
-        series[c]->setPointsVisible(inner <= 40);
+    const std::size_t curves = axes_.size() > 1 ? axes_[1].values.size() : 1;
+    const std::size_t step = curves > kMaxCurves ? (curves + kMaxCurves - 1) / kMaxCurves : 1;
+    const std::size_t drawnCurves = (curves + step - 1) / step;
+    const std::size_t inner = axes_[0].values.size();
+    xStep_ = inner > kMaxPoints ? (inner + kMaxPoints - 1) / kMaxPoints : 1;
+    // Many points are drawn faster without antialiasing, and look the same.
+    chartView->setRenderHint(QPainter::Antialiasing, drawnCurves * std::min(inner, kMaxPoints) <= 4000);
+    curves_.assign(curves, nullptr);
+    points_.assign(curves, {});
+    QString key1, unit1;
+    if (axes_.size() > 1) key1 = QString::fromStdString(axes_[1].key), unit1 = inputs_.Field(key1)->Unit().name;
+    for (std::size_t c = 0; c < curves; c += step) {
+        auto* series = new QLineSeries;
+        series->setPointsVisible(axes_[0].values.size() <= 40);
         if (axes_.size() > 1) {
-            const QString key1 = QString::fromStdString(axes_[1].key);
             const StudyQuantity& second = *FindQuantity(key1);
-            series[c]->setName(QString("%1 = %2 %3")
-                                   .arg(second.symbol, ShortText(axes_[1].at(c), inputs_.Field(key1)->Unit()),
-                                        inputs_.Field(key1)->Unit().name));
+            series->setName(QString("%1 = %2 %3")
+                                .arg(second.symbol, ShortText(axes_[1].values[c], inputs_.Field(key1)->Unit()), unit1)
+                                .trimmed());
+            series->setColor(drawnCurves > 8 ? ScaleColour(double(c) / double(std::max<std::size_t>(curves - 1, 1)))
+                                             : SeriesColour(int(c / step)));
         } else {
-            series[c]->setName(result->label);
-            series[c]->setColor(CurrentColour());
+            series->setName(result->label);
+            series->setColor(CurrentColour());
         }
+        curves_[c] = series;
+        chart->addSeries(series);
+        AttachStudyAxes(chart, series);
+        // Beyond eight curves their colour scale says which is which, not the legend.
+        if (drawnCurves > 8) chart->legend()->markers(series).value(0)->setVisible(false);
     }
-    for (const study::SweepItem& item : items_) {
-        if (!item.result || item.varied.empty()) continue;
-        const std::optional<double> v = result->value(*item.result);
-        if (!v || !std::isfinite(*v)) continue;
-        const std::size_t c = axes_.size() > 1 ? item.index % curves : 0;
-        const double x = item.varied[0] / xUnit.to_si, y = *v / yUnit.to_si;
-        series[c]->append(x, y);
-        widen(x, y);
-    }
-    for (QLineSeries* s : series) {
+    backflowSeries_ = new QScatterSeries;
+    backflowSeries_->setName("backflow");
+    backflowSeries_->setMarkerSize(5);
+    backflowSeries_->setColor(BackflowColour());
+    backflowSeries_->setBorderColor(BackflowColour());
+    warnedSeries_ = new QScatterSeries;
+    warnedSeries_->setName("warning");
+    warnedSeries_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
+    warnedSeries_->setMarkerSize(9);
+    warnedSeries_->setColor(Qt::transparent);
+    warnedSeries_->setBorderColor(WarningColour());
+    failedSeries_ = new QScatterSeries;
+    failedSeries_->setName("failed");
+    failedSeries_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    failedSeries_->setMarkerSize(9);
+    failedSeries_->setColor(FailureColour());
+    failedSeries_->setBorderColor(FailureColour());
+    for (QScatterSeries* s : {backflowSeries_, warnedSeries_, failedSeries_}) {
         chart->addSeries(s);
-        s->attachAxis(xAxis);
-        s->attachAxis(yAxis);
+        AttachStudyAxes(chart, s);
     }
-    for (const StudyShown& pin : pins_) {
+    for (std::size_t p = 0; p < pins_.size(); ++p) {
+        const StudyShown& pin = pins_[p];
         if (!pin.result) continue;
         const std::optional<double> v = result->value(*pin.result);
         if (!v) continue;
+        const double x = study::GetQuantity(pin.result->inputs, axes_[0].key) / xUnit.to_si, y = *v / yUnit.to_si;
+        // A pin outside the sweep's range is left out, not allowed to stretch the axis.
+        const double from = axes_[0].values.front() / xUnit.to_si, to = axes_[0].values.back() / xUnit.to_si;
+        if (x < std::min(from, to) || x > std::max(from, to)) continue;
         auto* point = new QScatterSeries;
         point->setName(pin.name);
         point->setColor(pin.colour);
-        point->setMarkerSize(11);
-        const double x = study::GetQuantity(pin.result->inputs, axes_[0].key) / xUnit.to_si, y = *v / yUnit.to_si;
+        point->setMarkerShape(QScatterSeries::MarkerShapeStar);
+        point->setMarkerSize(13);
         point->append(x, y);
-        widen(x, y);
         chart->addSeries(point);
-        point->attachAxis(xAxis);
-        point->attachAxis(yAxis);
+        AttachStudyAxes(chart, point);
     }
-    if (!std::isfinite(low)) return;
-    if (auto* logAxis = qobject_cast<QLogValueAxis*>(xAxis)) {
-        logAxis->setRange(xLow, xHigh);
-    } else {
-        SetNiceRange(static_cast<QValueAxis*>(xAxis), xLow, xHigh);
+    QStringList caption;
+    caption << QString("%1 against %2 %3").arg(result->label, varied.symbol,
+                                                axes_.size() > 1 ? QString("for each %1").arg(FindQuantity(key1)->symbol)
+                                                                 : QString());
+    if (axes_.size() > 1 && drawnCurves > 8) {
+        caption << QString("colour from dark blue (%1 = %2 %4) to yellow (%3 %4)")
+                       .arg(FindQuantity(key1)->symbol, ShortText(axes_[1].values.front(), inputs_.Field(key1)->Unit()),
+                            ShortText(axes_[1].values.back(), inputs_.Field(key1)->Unit()), unit1);
     }
-    const double pad = (high - low) * 0.05;
-    SetNiceRange(yAxis, low - pad, high + pad);
+    if (step > 1) caption << QString("%1 of %2 curves drawn (every %3.)").arg(drawnCurves).arg(curves).arg(step);
+    if (xStep_ > 1) {
+        caption << QString("every %1. of the %2 values of %3 drawn, and the last").arg(xStep_).arg(inner).arg(varied.symbol);
+    }
+    caption << "failed cases as triangles on the lower edge, warnings as diamonds, backflow as dots";
+    captionLabel->setText(caption.join("; ") + ".");
+    chartView->setToolTip(captionLabel->text() + "\n\n" + chartHelp_);
+    AddCases(0, model->Arrived());
 }
 
-void StudySweepView::FillTable() {
-    table->setSortingEnabled(false);
-    table->clear();
-    QStringList headers;
-    std::vector<StudyUnit> units;
-    for (const study::SweepAxis& axis : axes_) {
-        const QString key = QString::fromStdString(axis.key);
-        const StudyQuantity& q = *FindQuantity(key);
-        units.push_back(inputs_.Field(key)->Unit());
-        headers << AxisTitle(QString("%1 %2").arg(q.label, q.symbol), units.back().name);
-    }
-    for (const ResultQuantity& result : ResultQuantities()) {
-        units.push_back(inputs_.DisplayUnit(result));
-        headers << AxisTitle(result.label, units.back().name);
-    }
-    headers << "Warnings or error";
-    table->setColumnCount(int(headers.size()));
-    table->setHorizontalHeaderLabels(headers);
-    table->setRowCount(int(items_.size()));
-    const auto number = [](double value) {
-        auto* cell = new QTableWidgetItem;
-        cell->setData(Qt::DisplayRole, value);  // sorts as a number
-        return cell;
-    };
-    for (std::size_t r = 0; r < items_.size(); ++r) {
-        const study::SweepItem& item = items_[r];
-        int c = 0;
-        for (std::size_t a = 0; a < item.varied.size(); ++a, ++c) {
-            table->setItem(int(r), c, number(item.varied[a] / units[std::size_t(c)].to_si));
+void StudySweepView::AddCases(std::size_t from, std::size_t to) {
+    lastDrawn_ = Clock().elapsed();
+    const ResultQuantity* result = FindResult(resultChooser->currentData().toString());
+    if (axes_.empty() || !result || curves_.empty()) return;
+    std::size_t r = 0;
+    for (; r < ResultQuantities().size() && &ResultQuantities()[r] != result; ++r) {}
+    const QString key0 = QString::fromStdString(axes_[0].key);
+    const double xTo = inputs_.Field(key0)->Unit().to_si, yTo = inputs_.DisplayUnit(*result).to_si;
+    const bool logY = logYCheck->isChecked(), logX = qobject_cast<QLogValueAxis*>(chartView->chart()->axes(Qt::Horizontal).value(0));
+    const std::size_t curves = curves_.size();
+    std::vector<bool> touched(curves, false);
+    const qsizetype warnedBefore = warned_.size(), backflowBefore = backflow_.size();
+    for (std::size_t k = from; k < to; ++k) {
+        const std::size_t row = model->RowOfArrival(k);
+        const SweepCase& c = model->Case(row);
+        const double x = c.varied[0] / xTo;
+        if (logX && !(x > 0)) continue;
+        if (c.flags & SweepCase::kFailed) {
+            if (failedX_.size() < kMaxMarks) failedX_.push_back(x);
+            else marksCut_ = true;
+            xLow_ = std::min(xLow_, x), xHigh_ = std::max(xHigh_, x);
+            continue;
         }
-        for (const ResultQuantity& result : ResultQuantities()) {
-            const std::optional<double> v = item.result ? result.value(*item.result) : std::nullopt;
-            if (v) table->setItem(int(r), c, number(*v / units[std::size_t(c)].to_si));
-            ++c;
+        const std::size_t curve = axes_.size() > 1 ? c.index % curves : 0;
+        const double y = model->Value(row, r) / yTo;
+        if (!std::isfinite(y) || (logY && !(y > 0))) continue;
+        xLow_ = std::min(xLow_, x), xHigh_ = std::max(xHigh_, x);
+        yLow_ = std::min(yLow_, y), yHigh_ = std::max(yHigh_, y);
+        for (auto [flag, marks] : {std::pair{SweepCase::kWarned, &warned_}, std::pair{SweepCase::kBackflow, &backflow_}}) {
+            if (!(c.flags & flag)) continue;
+            if (marks->size() < qsizetype(kMaxMarks)) marks->append(QPointF(x, y));
+            else marksCut_ = true;
         }
-        QStringList notes;
-        if (item.result) {
-            for (const std::string& w : item.result->warnings) notes << QString::fromStdString(w);
-        } else {
-            notes << QString::fromStdString(item.error);
-        }
-        table->setItem(int(r), c, new QTableWidgetItem(notes.join("; ")));
+        if (!curves_[curve]) continue;
+        const std::size_t i0 = axes_.size() > 1 ? c.index / curves : c.index;
+        if (i0 % xStep_ != 0 && i0 + 1 != axes_[0].values.size()) continue;
+        points_[curve].emplace_back(c.index, QPointF(x, y));
+        touched[curve] = true;
     }
-    table->resizeColumnsToContents();
-    table->setSortingEnabled(true);
+    drawn_ = to;
+    for (std::size_t curve = 0; curve < curves; ++curve) {
+        if (!touched[curve]) continue;
+        auto& points = points_[curve];
+        std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        QList<QPointF> line;
+        line.reserve(qsizetype(points.size()));
+        for (const auto& p : points) line.append(p.second);
+        curves_[curve]->replace(line);
+    }
+    if (warned_.size() != warnedBefore) warnedSeries_->replace(warned_);
+    if (backflow_.size() != backflowBefore) backflowSeries_->replace(backflow_);
+    if (marksCut_ && !captionLabel->text().contains("marked at the first")) {
+        captionLabel->setText(captionLabel->text() +
+                              QString(" Failures and warnings are marked at the first %1 of each; the table lists all.")
+                                  .arg(kMaxMarks));
+    }
+    FitAxes();
+}
+
+void StudySweepView::FitAxes() {
+    QChart* chart = chartView->chart();
+    QAbstractAxis* x = chart->axes(Qt::Horizontal).value(0);
+    QAbstractAxis* y = chart->axes(Qt::Vertical).value(0);
+    if (!x || !y || !std::isfinite(xLow_)) return;
+    double low = yLow_, high = yHigh_;
+    if (!std::isfinite(low)) low = 0, high = 1;
+    SetStudyRange(x, xLow_, xHigh_);
+    SetStudyRange(y, low, high);
+    // Failed cases have no value: they sit on the lower edge, where they were run.
+    const double bottom = qobject_cast<QLogValueAxis*>(y) ? static_cast<QLogValueAxis*>(y)->min()
+                                                          : static_cast<QValueAxis*>(y)->min();
+    QList<QPointF> failed;
+    failed.reserve(qsizetype(failedX_.size()));
+    for (double fx : failedX_) failed.append(QPointF(fx, bottom));
+    failedSeries_->replace(failed);
+    // The legend names only the marks that are drawn.
+    for (QScatterSeries* marks : {backflowSeries_, warnedSeries_, failedSeries_}) {
+        for (QLegendMarker* m : chart->legend()->markers(marks)) m->setVisible(marks->count() > 0);
+    }
 }
 
 void StudySweepView::ExportCsv(const QString& file) const {
-    // Under the study side's rules for the files it writes.
+    // Under the study side's rules for the files it writes, line by line
+    // from the sweep's spool.
     try {
-        study_io::WriteWholeFile(file.toStdString(), SweepCsv(base_, items_, axes_));
+        study_io::OutputFile out(file.toStdString());
+        model->WriteCsv([&out](const std::string& text) {
+            if (!out.Write(text)) throw study_io::OutputFileError(out.name(), out.FailureReason());
+        });
+        out.Finish();
     } catch (const study_io::OutputFileError& e) {
         throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, e.reason().c_str()).toStdString());
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(QString("%1 cannot be written (%2)").arg(file, e.what()).toStdString());
     }
 }
 

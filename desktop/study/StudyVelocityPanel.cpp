@@ -17,7 +17,6 @@
 namespace velmora::desktop {
 
 namespace {
-const QColor BackflowColour(220, 0, 0);
 }
 
 StudyVelocityPanel::StudyVelocityPanel(QWidget* parent) : QWidget(parent) {
@@ -91,10 +90,10 @@ void StudyVelocityPanel::Redraw() {
         const std::size_t at = std::min(p.x.size() - 1, std::size_t(std::lround(fraction * double(p.x.size() - 1))));
         auto* series = new QLineSeries;
         series->setName(s.name);
-        series->setPen(QPen(s.colour, i == 0 ? 3 : 2));
+        series->setPen(QPen(s.colour, i == 0 ? 3 : 2, s.style));
         auto* reverse = new QScatterSeries;
         reverse->setName("Backflow");
-        reverse->setColor(BackflowColour);
+        reverse->setColor(BackflowColour());
         reverse->setMarkerSize(8);
         for (std::size_t k = 0; k < p.y_fraction.size() && k < p.u[at].size(); ++k) {
             const double u = p.u[at][k] / units_.speed.to_si;

@@ -1,27 +1,38 @@
 #include "desktop/study/StudyWindow.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QClipboard>
+#include <QTableView>
+#include <QTableWidget>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <map>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <thread>
+#include <tuple>
 
+#include "desktop/study/StudyChartSupport.h"
+#include "desktop/study/StudyNumberText.h"
+#include "desktop/study/StudyPinCompare.h"
 #include "desktop/study/StudyCaseFile.h"
 #include "desktop/study/StudyExport.h"
 #include "desktop/study/StudyGapPicture.h"
@@ -33,6 +44,7 @@
 #include "desktop/study/StudySweepView.h"
 #include "desktop/study/StudyVelocityPanel.h"
 #include "cases/case_file.h"
+#include "desktop/study/StudySweepModel.h"
 
 namespace velmora::desktop {
 
@@ -40,7 +52,6 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
     setObjectName("studyWindow");
     setAttribute(Qt::WA_DeleteOnClose);
     runner_ = new StudySolveRunner(this);
-    sweepRunner = new StudySweepRunner(this);
 
     inputs = new StudyInputPanel;
     sweepSetup = new StudySweepSetup(*inputs);
@@ -87,28 +98,38 @@ StudyWindow::StudyWindow(const std::optional<study::Case>& c, QWidget* parent) :
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
     setCentralWidget(splitter);
+    sweepRunner = new StudySweepRunner(*sweepView->model, this);
     CreateMenus();
     statusBar();
 
     connect(inputs, &StudyInputPanel::changed, this, &StudyWindow::InputsChanged);
     connect(inputs, &StudyInputPanel::unitsChanged, this, &StudyWindow::Redraw);
-    connect(sweepSetup, &StudySweepSetup::changed, this, [this] { setWindowModified(true); });
+    connect(sweepSetup, &StudySweepSetup::changed, this, &StudyWindow::UpdateModified);
     connect(runner_, &StudySolveRunner::solved, this, &StudyWindow::Solved);
     connect(runner_, &StudySolveRunner::busyChanged, results, &StudyResultPanel::ShowBusy);
     connect(sweepSetup->runButton, &QPushButton::clicked, this, &StudyWindow::RunSweep);
     connect(sweepSetup->cancelButton, &QPushButton::clicked, this, &StudyWindow::CancelSweep);
-    connect(sweepRunner, &StudySweepRunner::progress, this, [this](int done, int total) {
-        sweepSetup->progressBar->setRange(0, std::max(1, total));
-        sweepSetup->progressBar->setValue(done);
+    connect(sweepRunner, &StudySweepRunner::progress, this, [this](qint64 done, qint64 total) {
+        // The bar counts in thousandths, which an int holds for any sweep.
+        sweepSetup->progressBar->setRange(0, 1000);
+        sweepSetup->progressBar->setValue(total > 0 ? int(done * 1000 / total) : 0);
+        sweepView->Grow(sweepRunner->Running());
+        if (sweepRunner->Running()) statusBar()->showMessage(SweepCountText(false));
     });
     connect(sweepRunner, &StudySweepRunner::finished, this, &StudyWindow::SweepFinished);
     connect(pinButton, &QPushButton::clicked, this, &StudyWindow::PinCurrent);
     connect(unpinButton, &QPushButton::clicked, this, [this] { Unpin(pinChooser->currentIndex()); });
 
-    QSettings settings;
+    confirmLargeSweep = [this](const QString& text) {
+        return QMessageBox::question(this, "Large sweep", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
+    ProgramSettings settings;
     if (!restoreGeometry(settings.value("study/geometry").toByteArray())) resize(1366, 740);
     inputs->ShowCase(c ? *c : study_io::DefaultCase().base);
     unpinButton->setEnabled(false);
+    savedText_ = CaseText();
+    shownCase_ = inputs->ReadCase();
     UpdateTitle();
     Recompute();
 }
@@ -123,6 +144,11 @@ QWidget* StudyWindow::CreatePictures() {
     velocityPanel->chartView->setObjectName("velocityChart");
     sweepView = new StudySweepView(*inputs);
     sweepView->chartView->setObjectName("sweepChart");
+    compareTable = new QTableWidget;
+    compareTable->setObjectName("compareTable");
+    compareTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    compareTable->setToolTip("Every result of the current case and of the pins, with each pin's difference in per cent");
+    sweepView->tabs->addTab(compareTable, "Compare pins");
     auto* pictures = new QWidget;
     auto* grid = new QGridLayout(pictures);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -136,11 +162,18 @@ QWidget* StudyWindow::CreatePictures() {
 
 void StudyWindow::CreateMenus() {
     QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&New case", QKeySequence(Qt::CTRL | Qt::Key_N), this, [this] {
+        if (MaySave()) NewCase();
+    });
     file->addAction("&Open case…", QKeySequence::Open, this, &StudyWindow::Open);
     recentMenu_ = file->addMenu("Open &recent");
     FillRecentMenu();
     file->addAction("&Save case", QKeySequence::Save, this, &StudyWindow::Save);
-    file->addAction("Save case &as…", QKeySequence::SaveAs, this, &StudyWindow::SaveAs);
+    QAction* saveAs = file->addAction("Save case &as…", this, &StudyWindow::SaveAs);
+    QList<QKeySequence> saveAsKeys = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    const QKeySequence ctrlShiftS(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    if (!saveAsKeys.contains(ctrlShiftS)) saveAsKeys.prepend(ctrlShiftS);
+    saveAs->setShortcuts(saveAsKeys);
     file->addSeparator();
     QMenu* exports = file->addMenu("&Export picture");
     const std::pair<PictureKind, const char*> pictures[] = {
@@ -148,12 +181,20 @@ void StudyWindow::CreateMenus() {
     for (const auto& [kind, text] : pictures) {
         exports->addAction(text, this, [this, kind = kind] {
             static const char* names[] = {"pressure", "gap", "velocity", "sweep"};
-            ExportPictureInteractively(this, Picture(kind), ConditionsCaption(), names[kind]);
+            ExportPictureInteractively(this, Picture(kind), ConditionsCaption(kind), names[kind]);
         });
     }
     file->addAction("Export sweep table as &CSV…", this, [this] { sweepView->exportButton->click(); });
     file->addSeparator();
     file->addAction("&Close", QKeySequence::Close, this, &QWidget::close);
+    file->addAction("&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), qApp, &QApplication::closeAllWindows);
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    undoAction = edit->addAction("&Undo", QKeySequence::Undo, this, &StudyWindow::Undo);
+    undoAction->setEnabled(false);
+    edit->addSeparator();
+    edit->addAction("&Copy", QKeySequence::Copy, this, &StudyWindow::CopyFocused);
+    edit->addAction("&Paste", QKeySequence::Paste, this, &StudyWindow::PasteFocused);
 
     QMenu* study = menuBar()->addMenu("&Study");
     study->addAction("&Run sweep", QKeySequence(Qt::CTRL | Qt::Key_R), this, &StudyWindow::RunSweep);
@@ -178,8 +219,113 @@ QWidget* StudyWindow::Picture(PictureKind kind) const {
 // ---------------------------------------------------------------- solving
 
 void StudyWindow::InputsChanged() {
-    setWindowModified(true);
+    // One step of undo for each run of changes to one field, and for each choice.
+    QWidget* source = QApplication::focusWidget();
+    const std::optional<study::Case> c = inputs->ReadCase();
+    const auto choices = [](const study::Case& k) {
+        return std::make_tuple(k.blade.shape, k.blade.angle.has_value(), k.liquid.model, k.process.mode,
+                               k.process.target_unknown);
+    };
+    const bool chosen = c && shownCase_ && choices(*c) != choices(*shownCase_);
+    if (shownCase_ && (source != lastSource_ || !source || chosen)) {
+        undoSteps_.push_back(*shownCase_);
+        if (undoSteps_.size() > 100) undoSteps_.erase(undoSteps_.begin());
+    }
+    lastSource_ = chosen ? nullptr : source;
+    if (c) shownCase_ = c;
+    undoAction->setEnabled(!undoSteps_.empty());
     Recompute();
+    UpdateModified();
+}
+
+void StudyWindow::Undo() {
+    if (undoSteps_.empty()) return;
+    const study::Case c = undoSteps_.back();
+    undoSteps_.pop_back();
+    inputs->ShowCase(c);
+    shownCase_ = c;
+    lastSource_ = nullptr;
+    undoAction->setEnabled(!undoSteps_.empty());
+    Recompute();
+    UpdateModified();
+}
+
+void StudyWindow::NewCase() {
+    CancelSweep();
+    sweepView->Clear();
+    inputs->ShowCase(study_io::DefaultCase().base);
+    inputs->SetTablePath({});
+    sweepSetup->SetAxis(1, {}, 0, 0, 2, false);
+    undoSteps_.clear();
+    undoAction->setEnabled(false);
+    shownCase_ = inputs->ReadCase();
+    casePath_.clear();
+    SetCasePath({});
+    Recompute();
+}
+
+// Copy and paste of values: a field's value goes out with its unit
+// ("2.4 m/min") and comes in converted to the field's unit; the sweep
+// table copies its selection, a chart its picture.
+void StudyWindow::CopyFocused() {
+    QWidget* focus = QApplication::focusWidget();
+    for (QWidget* w = focus; w; w = w->parentWidget()) {
+        if (auto* field = qobject_cast<StudyQuantityField*>(w)) {
+            QApplication::clipboard()->setText(
+                QString("%1 %2").arg(field->valueEdit->text().trimmed(), field->Unit().name).trimmed());
+            return;
+        }
+        if (w == static_cast<QWidget*>(sweepView->table)) {
+            QApplication::clipboard()->setText(sweepView->SelectionText());
+            return;
+        }
+        if (auto* chart = qobject_cast<StudyChartView*>(w)) {
+            chart->CopyImage();
+            return;
+        }
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->copy();
+}
+
+void StudyWindow::PasteFocused() {
+    QWidget* focus = QApplication::focusWidget();
+    StudyQuantityField* field = nullptr;
+    for (QWidget* w = focus; w && !field; w = w->parentWidget()) field = qobject_cast<StudyQuantityField*>(w);
+    const QString text = QApplication::clipboard()->text().trimmed();
+    if (field) {
+        const NumberReading number = ReadNumber(text);
+        if (!number.value) {
+            // A value with its unit, as a case file writes it: converted.
+            try {
+                const std::optional<double> si = field->ReadWithUnit(text);
+                if (si) {
+                    field->Show(*si);
+                    emit field->edited();
+                    return;
+                }
+            } catch (const std::exception&) {
+            }
+        }
+        field->valueEdit->setText(text);
+        emit field->edited();
+        return;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) edit->paste();
+}
+
+QString StudyWindow::CaseText() {
+    const std::optional<study::Case> c = inputs->ReadCase();
+    if (!c) return {};
+    const auto axes = sweepSetup->ReadAxes();
+    return QString::fromStdString(study_io::CaseToml(*c, axes ? *axes : std::vector<study::SweepAxis>{})) +
+           inputs->TablePath();
+}
+
+// Modified while the case differs from the one saved (or opened): typing
+// the saved value back clears the mark.
+void StudyWindow::UpdateModified() {
+    const QString text = CaseText();
+    setWindowModified(text.isEmpty() || text != savedText_);
 }
 
 std::optional<study::Case> StudyWindow::CurrentCase() { return inputs->ReadCase(); }
@@ -188,6 +334,7 @@ void StudyWindow::Recompute() {
     const std::optional<study::Case> c = inputs->ReadCase();
     if (!c) {
         runner_->Drop();
+        inputs->SetSolution(nullptr);
         outcome_ = {};
         results->ShowNothing("Not computed: a value cannot be used (see the marked field).");
         Redraw();
@@ -201,9 +348,11 @@ bool StudyWindow::Settled() const { return runner_->Idle(); }
 void StudyWindow::Solved(const StudyOutcome& outcome) {
     if (outcome.result) {
         inputs->ClearMarks();
+        inputs->SetSolution(outcome.result);
         outcome_ = outcome;
     } else {
         inputs->MarkRefused(outcome.refusedKey, outcome.reason);
+        inputs->SetSolution(nullptr);
         outcome_ = {};
         outcome_.refusedKey = outcome.refusedKey;
         outcome_.reason = "Not computed: " + outcome.reason;
@@ -213,7 +362,17 @@ void StudyWindow::Solved(const StudyOutcome& outcome) {
 }
 
 void StudyWindow::Redraw() {
-    std::vector<StudyShown> shown{{"Current", CurrentColour(), outcome_.result, outcome_.profiles}};
+    // Each pin is named by the inputs in which it differs from the current case.
+    std::optional<study::Case> current;
+    if (outcome_.result) current = outcome_.result->inputs;
+    const InputUnit inputUnit = [this](const QString& key) { return inputs->Field(key)->Unit(); };
+    for (std::size_t p = 0; p < pins_.size(); ++p) {
+        const QString differs = current && pins_[p].result
+                                    ? DifferingInputs(pins_[p].result->inputs, *current, inputUnit)
+                                    : QString("no current result");
+        pins_[p].name = QString("Pin %1: %2").arg(pinNumbers_[p]).arg(differs);
+    }
+    std::vector<StudyShown> shown{{"Current", CurrentColour(), Qt::SolidLine, outcome_.result, outcome_.profiles}};
     shown.insert(shown.end(), pins_.begin(), pins_.end());
     const StudyDisplayUnits units{inputs->Field("blade.length")->Unit(), inputs->Field("blade.exit_gap")->Unit(),
                                   inputs->Field("process.inlet_pressure")->Unit(),
@@ -224,6 +383,7 @@ void StudyWindow::Redraw() {
     sweepView->ShowPins(shown);
     sweepView->Redraw();
     results->Redraw();
+    FillCompareTable(compareTable, shown, [this](const ResultQuantity& r) { return inputs->DisplayUnit(r); });
 }
 
 // ---------------------------------------------------------------- sweeps
@@ -240,25 +400,68 @@ void StudyWindow::RunSweep() {
     study::SweepPlan plan;
     plan.base = *c;
     plan.axes = *axes;
+    const std::size_t total = study::SweepCaseCount(plan);
+    if (total > kLargeSweep) {
+        const QString text = LargeSweepText(total, SecondsPerCase(*c), std::max(1u, std::thread::hardware_concurrency()));
+        if (!confirmLargeSweep(text)) return;
+    }
+    std::vector<bool> logs;
+    for (int a = 0; a < int(plan.axes.size()); ++a) logs.push_back(sweepSetup->IsLog(a));
     sweepSetup->ShowRunning(true);
     sweepRunner->Start(plan);
-    statusBar()->showMessage(QString("Sweep of %1 cases running…").arg(sweepRunner->Total()));
+    sweepView->Begin(plan.base, plan.axes, logs);
+    statusBar()->showMessage(QString("Sweep of %1 cases running…").arg(total));
+}
+
+double StudyWindow::SecondsPerCase(const study::Case& c) {
+    // One solve of the case timed, and at least a millisecond: a rough guide, which the message says.
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        (void)study::Solve(c);
+    } catch (const std::exception&) {
+    }
+    return std::max(1e-3, double(clock.nsecsElapsed()) * 1e-9);
+}
+
+QString LargeSweepText(std::size_t cases, double secondsPerCase, unsigned threads) {
+    const double seconds = double(cases) * secondsPerCase / std::max(1u, threads);
+    const double megabytes = double(cases) * double(StudySweepModel::BytesPerCase()) / 1e6;
+    const QString time = seconds < 120 ? QString("%1 s").arg(seconds, 0, 'f', 0)
+                         : seconds < 7200 ? QString("%1 min").arg(seconds / 60, 0, 'f', 0)
+                                          : QString("%1 h").arg(seconds / 3600, 0, 'f', 1);
+    return QString("This sweep has %1 cases. It will take about %2 on %3 threads and hold about %4 MB "
+                   "(a guess from one case). Esc stops it at any time and keeps what was computed. Run it?")
+        .arg(QLocale().toString(qulonglong(cases)), time)
+        .arg(threads)
+        .arg(std::max(1.0, megabytes), 0, 'f', 0);
+}
+
+QString StudyWindow::SweepCountText(bool cancelled) const {
+    const StudySweepModel& model = *sweepView->model;
+    const std::size_t failed = model.Failed(), solved = model.Count() - failed;
+    const QString counts = QString("%1 solved, %2 failed").arg(solved).arg(failed);
+    if (sweepRunner->Running()) {
+        return QString("Sweep running: %1 of %2 cases, %3…").arg(model.Count()).arg(sweepRunner->Total()).arg(counts);
+    }
+    if (cancelled) {
+        return QString("Sweep cancelled after %1 of %2 cases: %3.").arg(model.Count()).arg(sweepRunner->Total()).arg(counts);
+    }
+    return QString("Sweep finished: %1 cases, %2.").arg(model.Count()).arg(counts);
 }
 
 void StudyWindow::CancelSweep() { sweepRunner->Cancel(); }
 
 bool StudyWindow::SweepRunning() const { return sweepRunner->Running(); }
 
-void StudyWindow::SweepFinished(bool cancelled) {
+void StudyWindow::SweepFinished(bool cancelled, const QString& error) {
     sweepSetup->ShowRunning(false);
-    std::vector<bool> logs;
-    for (int a = 0; a < int(sweepRunner->Plan().axes.size()); ++a) logs.push_back(sweepSetup->IsLog(a));
-    sweepView->ShowSweep(sweepRunner->Plan().base, sweepRunner->Items(), sweepRunner->Plan().axes, logs);
-    statusBar()->showMessage(cancelled ? QString("Sweep cancelled after %1 of %2 cases.")
-                                             .arg(sweepRunner->Items().size())
-                                             .arg(sweepRunner->Total())
-                                       : QString("Sweep finished: %1 cases.").arg(sweepRunner->Items().size()),
-                             10000);
+    sweepView->Grow(false);
+    if (!error.isEmpty()) {
+        statusBar()->showMessage("The sweep stopped: " + error);
+        return;
+    }
+    statusBar()->showMessage(SweepCountText(cancelled));
 }
 
 // ---------------------------------------------------------------- compare
@@ -271,7 +474,8 @@ void StudyWindow::PinCurrent() {
     const QString name = QString("Pin %1").arg(++pinsMade_);
     const StudyUnit speed = inputs->Field("process.speed")->Unit();
     const StudyUnit length = inputs->Field("blade.length")->Unit();
-    pins_.push_back({name, PinColour(pinsMade_ - 1), outcome_.result, outcome_.profiles});
+    pins_.push_back({name, PinColour(pinsMade_ - 1), PinPenStyle(pinsMade_ - 1), outcome_.result, outcome_.profiles});
+    pinNumbers_.push_back(pinsMade_);
     pinChooser->addItem(QString("%1: L %2 %3, H0 %4 %5, U %6 %7, Hp %8 %5")
                             .arg(name, ShortText(r.inputs.blade.length, length), length.name,
                                  ShortText(r.exit_gap, gap), gap.name, ShortText(r.inputs.process.speed, speed),
@@ -284,6 +488,7 @@ void StudyWindow::PinCurrent() {
 void StudyWindow::Unpin(int index) {
     if (index < 0 || index >= int(pins_.size())) return;
     pins_.erase(pins_.begin() + index);
+    pinNumbers_.erase(pinNumbers_.begin() + index);
     pinChooser->removeItem(index);
     unpinButton->setEnabled(!pins_.empty());
     Redraw();
@@ -294,10 +499,11 @@ void StudyWindow::Unpin(int index) {
 void StudyWindow::SetCasePath(const QString& file) {
     casePath_ = file;
     if (!file.isEmpty()) {
-        QSettings().setValue("study/lastCase", file);
+        ProgramSettings().setValue("study/lastCase", file);
         AddRecentCase(file);
         FillRecentMenu();
     }
+    savedText_ = CaseText();
     setWindowModified(false);
     UpdateTitle();
 }
@@ -327,6 +533,10 @@ bool StudyWindow::OpenCase(const QString& file, QString* error) {
     } catch (const std::exception& failure) {
         return Failed("Open case", QString::fromStdString(failure.what()), error);
     }
+    CancelSweep();
+    sweepView->Clear();
+    undoSteps_.clear();
+    undoAction->setEnabled(false);
     inputs->ShowCase(read.c);
     inputs->SetTablePath(read.tableFile);
     for (int a = 0; a < 2; ++a) {
@@ -339,6 +549,7 @@ bool StudyWindow::OpenCase(const QString& file, QString* error) {
         }
     }
     SetCasePath(file);
+    shownCase_ = inputs->ReadCase();
     Recompute();
     return true;
 }
@@ -397,22 +608,37 @@ void StudyWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     sweepRunner->Cancel();
-    QSettings().setValue("study/geometry", saveGeometry());
+    ProgramSettings().setValue("study/geometry", saveGeometry());
     event->accept();
 }
 
 // ---------------------------------------------------------------- captions, export, help
 
-QString StudyWindow::ConditionsCaption() {
+QString StudyWindow::ConditionsCaption(PictureKind kind) {
     const QString name = casePath_.isEmpty() ? QString("Untitled case") : QFileInfo(casePath_).fileName();
-    return QString("Velmora Study, %1: %2").arg(name, inputs->ConditionsText());
+    // The sweep's picture varies its quantities: their ranges, not the values in the fields.
+    std::map<QString, QString> swept;
+    const StudySweepModel& model = *sweepView->model;
+    if (kind == pkSweep) {
+        for (const study::SweepAxis& axis : model.Axes()) {
+            const QString key = QString::fromStdString(axis.key);
+            const StudyUnit unit = inputs->Field(key)->Unit();
+            swept[key] = QString("from %1 to %2 %3 in %4 steps (swept)")
+                             .arg(ShortText(axis.values.front(), unit), ShortText(axis.values.back(), unit), unit.name)
+                             .arg(axis.values.size())
+                             .replace("  ", " ");
+        }
+    }
+    QString text = QString("Velmora Study, %1: %2").arg(name, inputs->ConditionsText(swept));
+    if (kind == pkSweep && !model.Axes().empty()) text += ". " + sweepView->captionLabel->text();
+    return text;
 }
 
 void StudyWindow::ExportPicture(PictureKind kind, const QString& file, QSize size, int dpi) {
     if (QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
-        ExportSvg(RendererOf(Picture(kind)), ConditionsCaption(), file, size);
+        ExportSvg(RendererOf(Picture(kind)), ConditionsCaption(kind), file, size);
     } else {
-        ExportPng(RendererOf(Picture(kind)), ConditionsCaption(), file, size, dpi);
+        ExportPng(RendererOf(Picture(kind)), ConditionsCaption(kind), file, size, dpi);
     }
 }
 

@@ -5,6 +5,7 @@
 // and pinned results to compare; case files opened and saved.
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "desktop/study/StudySolveRunner.h"
 #include "study/study.h"
 
+class QAction;
 class QComboBox;
+class QTableWidget;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -51,7 +54,11 @@ public:
     // No solve waits or runs.
     bool Settled() const;
 
+    // Runs the sweep set up; above kLargeSweep cases only when
+    // confirmLargeSweep (a question to the user) agrees to LargeSweepText.
     void RunSweep();
+    static constexpr std::size_t kLargeSweep = 100000;
+    std::function<bool(const QString&)> confirmLargeSweep;
     void CancelSweep();
     bool SweepRunning() const;
 
@@ -60,7 +67,8 @@ public:
     const std::vector<StudyShown>& Pins() const { return pins_; }
 
     // The case's conditions in one paragraph, for the captions of exports.
-    QString ConditionsCaption();
+    // For the sweep's picture the swept quantities are given by their range.
+    QString ConditionsCaption(PictureKind kind = pkPressure);
     // Throws std::runtime_error when the file cannot be written.
     void ExportPicture(PictureKind kind, const QString& file, QSize size, int dpi = 96);
     QWidget* Picture(PictureKind kind) const;
@@ -79,6 +87,16 @@ public:
     QPushButton* pinButton;
     QPushButton* unpinButton;
     QComboBox* pinChooser;
+    QAction* undoAction;
+    QTableWidget* compareTable;
+
+    // Undoes the last change of any field or choice (a run of typing in one
+    // field is one change).
+    void Undo();
+    // The default case, untitled, with nothing of the previous one.
+    void NewCase();
+    void CopyFocused();
+    void PasteFocused();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +110,9 @@ private:
     void Redraw();
     void SetCasePath(const QString& file);
     void UpdateTitle();
+    void UpdateModified();
+    // The case and its sweep as a case file holds them (empty while a value is refused).
+    QString CaseText();
     void FillRecentMenu();
     bool Save();
     bool SaveAs();
@@ -100,15 +121,26 @@ private:
     // Puts `message` into *error, or in a message box when error is null; false.
     bool Failed(const QString& action, const QString& message, QString* error);
     void ShowHelp();
-    void SweepFinished(bool cancelled);
+    void SweepFinished(bool cancelled, const QString& error);
+    QString SweepCountText(bool cancelled) const;
+    static double SecondsPerCase(const study::Case& c);
 
     StudySolveRunner* runner_;
     StudyOutcome outcome_;
     std::vector<StudyShown> pins_;
+    std::vector<int> pinNumbers_;
     int pinsMade_ = 0;
     QString casePath_;
+    QString savedText_;
+    std::vector<study::Case> undoSteps_;
+    std::optional<study::Case> shownCase_;  // the case as last read, for undo
+    QWidget* lastSource_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QScrollArea* inputScroll_ = nullptr;
 };
+
+// The warning before a sweep of `cases` cases: its estimated time on
+// `threads` threads and its memory.
+QString LargeSweepText(std::size_t cases, double secondsPerCase, unsigned threads);
 
 }  // namespace velmora::desktop

@@ -1,11 +1,11 @@
 #include "desktop/viewer/ResultViewer.h"
+#include "desktop/common/ProgramSettings.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QScreen>
-#include <QSettings>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -32,10 +32,7 @@ namespace velmora::desktop {
 
 namespace {
 
-// The one thing the program keeps between its runs: the viewer's geometry,
-// in ~/.config/velmora/velmora.conf.
-const char* const SettingsOwner = "velmora";
-const char* const SettingsName = "velmora";
+// The viewer's geometry, in the program's settings (see ProgramSettings).
 const char* const GeometryKey = "viewer/geometry";
 // Room left around a new viewer on its screen, and the window manager's
 // title bar above it.
@@ -131,7 +128,7 @@ QSize DefaultViewerSize(const QRect& available) {
 }
 
 void ResultViewer::RestoreGeometry() {
-    QSettings settings(SettingsOwner, SettingsName);
+    ProgramSettings settings;
     if (restoreGeometry(settings.value(GeometryKey).toByteArray())) return;
     const QRect available = screen()->availableGeometry();
     resize(DefaultViewerSize(available));
@@ -139,7 +136,7 @@ void ResultViewer::RestoreGeometry() {
 }
 
 void ResultViewer::closeEvent(QCloseEvent* event) {
-    QSettings(SettingsOwner, SettingsName).setValue(GeometryKey, saveGeometry());
+    ProgramSettings().setValue(GeometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
 }
 

@@ -2,9 +2,14 @@
 // reopen, tabulated gaps and the table files they name, a case file with a
 // mistake, closing with unsaved changes, Ctrl+S, the result viewer's button
 // and the command line.
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QSettings>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
+#include <QtCharts/QChart>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,7 +19,9 @@
 #include "desktop/viewer/ResultViewer.h"
 #include "desktop/study/StudyCaseFile.h"
 #include "desktop/study/StudyProgram.h"
+#include "desktop/study/StudySweepModel.h"
 #include "desktop/study/StudySweepSetup.h"
+#include "desktop/study/StudySweepView.h"
 #include "calculator/app_state.h"
 #include "report/result_reader.h"
 #include "calculator/run_command.h"
@@ -90,8 +97,62 @@ private slots:
         QCOMPARE(reopened.CasePath(), file);
         QVERIFY(!reopened.isWindowModified());
         // Remembered: the last case and the recent list.
-        QCOMPARE(QSettings().value("study/lastCase").toString(), file);
-        QCOMPARE(QSettings().value("study/recent").toStringList().value(0), file);
+        QCOMPARE(ProgramSettings().value("study/lastCase").toString(), file);
+        QCOMPARE(ProgramSettings().value("study/recent").toStringList().value(0), file);
+    }
+
+    // A value typed in a unit other than SI is saved as the decimal meant
+    // (18 m/min is 0.3 m/s, not 0.30000000000000004), and reads back to the
+    // same double; typing the saved value back clears the modified mark.
+    void savedValuesAreTheShortestAndTheMarkFollowsThem() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        ChooseUnit(window, "process.speed", "m/min");
+        Type(window, "process.speed", "18");
+        ChooseUnit(window, "blade.length", "mm");
+        Type(window, "blade.length", "35");
+        QVERIFY(Settle(window));
+        const QString file = Path("typed.toml");
+        QString error;
+        QVERIFY2(window.SaveCaseAs(file, &error), qPrintable(error));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(saved.readAll());
+        QVERIFY2(!text.contains("000000"), qPrintable(text));
+        const study_io::CaseFile read = study_io::ReadCaseFile(file.toStdString());
+        QCOMPARE(read.base.process.speed, 0.3);
+        QCOMPARE(read.base.blade.length, 0.035);
+
+        QVERIFY(!window.isWindowModified());
+        Type(window, "blade.length", "36");
+        QVERIFY(window.isWindowModified());
+        Type(window, "blade.length", "35");
+        QVERIFY(!window.isWindowModified());
+        Type(window, "blade.length", "35.0");
+        QVERIFY(!window.isWindowModified());
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 7, false);
+        emit window.sweepSetup->changed();
+        QVERIFY(window.isWindowModified());
+    }
+
+    // Opening a case leaves nothing of the sweep of the case before.
+    void openingACaseClearsTheSweep() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 7, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        QCOMPARE(window.sweepView->table->model()->rowCount(), 7);
+        QVERIFY(!window.sweepView->chartView->chart()->series().isEmpty());
+        const QString file = Path("other.toml");
+        study::Case other = DefaultCase();
+        other.blade.length = 0.03;
+        Write(file, QByteArray::fromStdString(study_io::CaseToml(other, {})));
+        QString error;
+        QVERIFY2(window.OpenCase(file, &error), qPrintable(error));
+        QCOMPARE(window.sweepView->table->model()->rowCount(), 0);
+        QVERIFY(window.sweepView->chartView->chart()->series().isEmpty());
+        QVERIFY(!window.sweepView->exportButton->isEnabled());
     }
 
     void aTabulatedGapIsReadSavedAndReopened() {
@@ -280,6 +341,112 @@ private slots:
         QVERIFY(!asked.isEmpty());
         // The geometry is kept for the next window.
         QCOMPARE(NewWindow().size(), QSize(1200, 730));
+    }
+
+    // ------------------------------------------------------------ desktop habits
+
+    // Ctrl+N starts the default case afresh, Ctrl+Shift+S is Save As,
+    // Ctrl+Q closes every window.
+    void newSaveAsAndQuitHaveTheirKeys() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        Type(window, "blade.length", "30");
+        window.sweepSetup->SetAxis(0, "process.speed", 0.01, 0.1, 4, false);
+        window.RunSweep();
+        QVERIFY(QTest::qWaitFor([&] { return !window.SweepRunning(); }, 20000));
+        QString error;
+        QVERIFY2(window.SaveCaseAs(Path("before.toml"), &error), qPrintable(error));
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_N));
+        QVERIFY(window.CasePath().isEmpty());
+        QCOMPARE(*window.inputs->Field("blade.length")->Read().si, DefaultCase().blade.length);
+        QCOMPARE(window.sweepView->table->model()->rowCount(), 0);
+        QVERIFY(!window.isWindowModified());
+        QVERIFY(window.windowTitle().startsWith("Untitled"));
+
+        QAction* saveAs = nullptr;
+        QAction* quit = nullptr;
+        for (QAction* a : window.findChildren<QAction*>()) {
+            if (a->text() == "Save case &as…") saveAs = a;
+            if (a->text() == "&Quit") quit = a;
+        }
+        QVERIFY(saveAs && quit);
+        QVERIFY(saveAs->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+        QCOMPARE(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QTest::keySequence(&window, QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QVERIFY(!window.isVisible());
+    }
+
+    // Undo takes back the last change of any field: a run of typing in one
+    // field is one step, a choice is one step.
+    void undoTakesBackTheLastChange() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        QVERIFY(!window.undoAction->isEnabled());
+        Type(window, "blade.length", "30");
+        Type(window, "process.speed", "6");
+        Choose(window.inputs->modelChooser, int(study::LiquidModel::PowerLaw));
+        QVERIFY(window.undoAction->isEnabled());
+        window.undoAction->trigger();
+        QCOMPARE(window.inputs->modelChooser->currentData().toInt(), int(study::LiquidModel::Newtonian));
+        QCOMPARE(*window.inputs->Field("process.speed")->Read().si, 0.1);
+        window.undoAction->trigger();
+        QCOMPARE(*window.inputs->Field("process.speed")->Read().si, DefaultCase().process.speed);
+        QCOMPARE(*window.inputs->Field("blade.length")->Read().si, 0.03);
+        window.undoAction->trigger();
+        QCOMPARE(*window.inputs->Field("blade.length")->Read().si, DefaultCase().blade.length);
+        QVERIFY(!window.undoAction->isEnabled());
+        QVERIFY(Settle(window));
+        QCOMPARE(window.Outcome().result->load, study::Solve(DefaultCase()).load);
+        QVERIFY(!window.isWindowModified());
+    }
+
+    // Edit > Copy takes a field's value with its unit; Edit > Paste puts a
+    // value with a unit into a field in the field's own unit.
+    void copyAndPasteOfValuesKeepTheQuantity() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        ChooseUnit(window, "process.speed", "m/min");
+        window.inputs->Field("process.speed")->valueEdit->setFocus();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.inputs->Field("process.speed")->valueEdit->setFocus();
+        window.CopyFocused();
+        QCOMPARE(QApplication::clipboard()->text(), QString("2.4 m/min"));
+        ChooseUnit(window, "process.speed", "mm/s");
+        Type(window, "process.speed", "1");
+        window.inputs->Field("process.speed")->valueEdit->setFocus();
+        window.PasteFocused();
+        QCOMPARE(window.inputs->Field("process.speed")->valueEdit->text(), QString("40"));
+        QVERIFY(Settle(window));
+        QCOMPARE(window.Outcome().result->inputs.process.speed, 0.04);
+        // A bare number goes in as typed, in the field's unit.
+        QApplication::clipboard()->setText("25");
+        window.PasteFocused();
+        QCOMPARE(*window.inputs->Field("process.speed")->Read().si, 0.025);
+    }
+
+    // One file for every window's settings: the viewer's geometry and the
+    // study window's units share it; the study settings of older versions
+    // (an unnamed organisation's file) are moved into it once.
+    void settingsLiveInOneFile() {
+        QCOMPARE(ProgramSettings().fileName(),
+                 QSettings(QCoreApplication::organizationName(), "velmora").fileName());
+        ChooseUnit(NewWindow(), "blade.length", "cm");
+        QCOMPARE(ProgramSettings().value("study/units/blade.length").toString(), QString("cm"));
+        ProgramSettings().clear();
+        {
+            QSettings old("Unknown Organization", "Velmora title");
+            old.setValue("study/units/blade.length", "mm");
+            old.setValue("study/recent", QStringList{"/tmp/a.toml"});
+        }
+        QCOMPARE(MoveOldStudySettings("Velmora title"), 2);
+        QCOMPARE(ProgramSettings().value("study/units/blade.length").toString(), QString("mm"));
+        QCOMPARE(ProgramSettings().value("study/recent").toStringList(), QStringList{"/tmp/a.toml"});
+        // Not again over newer settings.
+        ProgramSettings().setValue("study/units/blade.length", "m");
+        QCOMPARE(MoveOldStudySettings("Velmora title"), 0);
+        QCOMPARE(ProgramSettings().value("study/units/blade.length").toString(), QString("m"));
+        QFile::remove(QSettings("Unknown Organization", "Velmora title").fileName());
     }
 
     // ------------------------------------------------------------ help, export, viewer

@@ -3,7 +3,7 @@
 // fresh settings, and helpers that drive its inputs as a user would.
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSettings>
+#include "desktop/common/ProgramSettings.h"
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,18 +64,19 @@ class StudyWindowFixture {
 public:
     static void InitTestCase() {
         QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName("velmora-study-test");
+        // A settings file of each test program's own: ctest runs them side by side.
+        QCoreApplication::setOrganizationName("velmora-study-test-" + QCoreApplication::applicationName());
         qApp->setQuitOnLastWindowClosed(false);
     }
     void Init() {
-        QSettings().clear();
+        ProgramSettings().clear();
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
     }
     void Cleanup() {
         if (window_) window_->setWindowModified(false);
         window_.reset();
-        QSettings().clear();
+        ProgramSettings().clear();
     }
     StudyWindow& NewWindow(const std::optional<study::Case>& c = std::nullopt) {
         window_.reset(new StudyWindow(c));

@@ -4,9 +4,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QLocale>
 #include <cmath>
+#include <vector>
 
 #include "desktop/study/StudyPressureChart.h"
+#include "desktop/study/StudyNumberText.h"
 #include "desktop/study/StudyResultPanel.h"
 
 #include "study_window_fixture.h"
@@ -178,6 +181,195 @@ private slots:
         QVERIFY(shown("process.load") && !shown("process.target_coat_weight"));
         window.inputs->inletChooser->setCurrentIndex(1);
         QVERIFY(shown("blade.angle") && !shown("blade.inlet_gap"));
+    }
+
+
+    // ------------------------------------------------------------ values the user meant
+
+    // Numbers by the locale's rules: English groups with ',' and German
+    // with '.'; a lone separator that could group thousands is refused
+    // with both readings, one that cannot reads as a decimal separator.
+    void numbersFollowTheLocale_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");   // NaN: refused
+        QTest::addColumn<QString>("reason");  // the refusal's text, or a part of it
+        const QLocale en(QLocale::English, QLocale::UnitedStates), de(QLocale::German, QLocale::Germany);
+        const double no = std::nan("");
+        QTest::newRow("en decimal") << en << "1.5" << 1.5 << "";
+        QTest::newRow("en decimal, three digits") << en << "1.000" << 1.0 << "";
+        QTest::newRow("en group") << en << "1,000" << no << "“1,000”: use 1000 or 1.000";
+        QTest::newRow("en comma that cannot group") << en << "2,5" << 2.5 << "";
+        QTest::newRow("en leading zero cannot group") << en << "0,125" << 0.125 << "";
+        QTest::newRow("en two groups") << en << "1,000,000" << no << "as 1000000";
+        QTest::newRow("en group and decimal") << en << "1,000.5" << no << "as 1000.5";
+        QTest::newRow("en exponent") << en << "-2.5e-3" << -2.5e-3 << "";
+        QTest::newRow("en minus sign") << en << QString::fromUtf8("−4") << -4.0 << "";
+        QTest::newRow("de decimal") << de << "1,000" << 1.0 << "";
+        QTest::newRow("de group") << de << "1.000" << no << "“1.000”: use 1000 or 1,000";
+        QTest::newRow("de point that cannot group") << de << "2.5" << 2.5 << "";
+        QTest::newRow("de group and decimal") << de << "1.000,5" << no << "as 1000,5";
+        QTest::newRow("letters") << en << "fast" << no << "is not a number";
+        QTest::newRow("two points") << en << "1.2.3" << no << "without group separators";
+        QTest::newRow("infinite") << en << "1e999" << no << "is not a number";
+    }
+    void numbersFollowTheLocale() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QFETCH(QString, reason);
+        const NumberReading reading = ReadNumber(text, locale);
+        if (std::isnan(value)) {
+            QVERIFY2(!reading.value, qPrintable(QString::number(reading.value.value_or(0))));
+            QVERIFY2(reading.reason.contains(reason), qPrintable(reading.reason));
+        } else {
+            QVERIFY2(reading.value, qPrintable(reading.reason));
+            QCOMPARE(*reading.value, value);
+        }
+    }
+
+    // In the window: "1,000" µm is refused at the field, not read as 1 µm;
+    // shown values use the locale's decimal separator and read back.
+    void groupSeparatorRefusedAtTheField() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        Type(window, "blade.exit_gap", "1,000");
+        QVERIFY(Settle(window));
+        StudyQuantityField* field = window.inputs->Field("blade.exit_gap");
+        QVERIFY(field->IsMarked());
+        QCOMPARE(field->reasonLabel->text(), QString::fromUtf8("“1,000”: use 1000 or 1.000"));
+        QVERIFY(!window.Outcome().result);
+        Type(window, "blade.exit_gap", "1000");
+        QVERIFY(Settle(window));
+        QVERIFY(!field->IsMarked() && window.Outcome().result);
+
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        StudyWindow& german = NewWindow();
+        QCOMPARE(german.inputs->Field("blade.inlet_gap")->valueEdit->text(), QString("5000"));
+        ChooseUnit(german, "blade.inlet_gap", "mm");
+        QCOMPARE(german.inputs->Field("blade.inlet_gap")->valueEdit->text(), QString("5"));
+        ChooseUnit(german, "blade.inlet_gap", "cm");
+        QCOMPARE(german.inputs->Field("blade.inlet_gap")->valueEdit->text(), QString("0,5"));
+        QCOMPARE(*german.inputs->Field("blade.inlet_gap")->Read().si, 5e-3);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // A new liquid model starts from the viscosity of the old one: at n = 1
+    // a power-law or Carreau–Yasuda liquid with K = η0 = μ is the same
+    // liquid, so the film is the Newtonian one.
+    void modelSwitchCarriesTheViscosity() {
+        StudyWindow& window = NewWindow();
+        ChooseUnit(window, "liquid.viscosity", "mPa s");
+        Type(window, "liquid.viscosity", "50000");
+        QVERIFY(Settle(window));
+        const double newtonian = window.Outcome().result->load;
+        Choose(window.inputs->modelChooser, int(study::LiquidModel::PowerLaw));
+        QCOMPARE(*window.inputs->Field("liquid.consistency")->Read().si, 50.0);
+        QCOMPARE(*window.inputs->Field("liquid.index")->Read().si, 1.0);
+        QVERIFY(Settle(window));
+        QVERIFY(std::abs(window.Outcome().result->load / newtonian - 1) < 1e-6);
+        Choose(window.inputs->modelChooser, int(study::LiquidModel::CarreauYasuda));
+        QCOMPARE(*window.inputs->Field("liquid.zero_shear_viscosity")->Read().si, 50.0);
+        Choose(window.inputs->modelChooser, int(study::LiquidModel::Newtonian));
+        QCOMPARE(window.inputs->Field("liquid.viscosity")->valueEdit->text(), QString("50000"));
+        QVERIFY(Settle(window));
+        QCOMPARE(window.Outcome().result->load, newtonian);
+    }
+
+    // Blade load mode starts from the load of the current solution, so it
+    // finds the exit gap the fixed-gap case had; back in fixed gap mode the
+    // solved gap stays.
+    void modeSwitchStartsFromTheSolution() {
+        StudyWindow& window = NewWindow();
+        window.inputs->inletChooser->setCurrentIndex(1);
+        Type(window, "blade.angle", "5");
+        QVERIFY(Settle(window));
+        QVERIFY(window.Outcome().result);
+        const double load = window.Outcome().result->load, gap = window.Outcome().result->exit_gap;
+        Choose(window.inputs->modeChooser, int(study::Mode::Load));
+        QCOMPARE(*window.inputs->Field("process.load")->Read().si, QString::number(load, 'g', 12).toDouble());
+        QVERIFY(Settle(window));
+        QVERIFY2(window.Outcome().result, qPrintable(window.Outcome().reason));
+        QVERIFY(std::abs(window.Outcome().result->exit_gap / gap - 1) < 1e-6);
+        Type(window, "process.load", QString::number(2 * load));
+        QVERIFY(Settle(window));
+        const double heavier = window.Outcome().result->exit_gap;
+        QVERIFY(heavier < gap);
+        Choose(window.inputs->modeChooser, int(study::Mode::Gap));
+        QVERIFY(std::abs(*window.inputs->Field("blade.exit_gap")->Read().si / heavier - 1) < 1e-9);
+    }
+
+    // A refusal of the case as a whole goes when its cause goes: when the
+    // mode is left, and when another value is refused instead.
+    void caseMessageGoesWithItsCause() {
+        StudyWindow& window = NewWindow();
+        Type(window, "liquid.density", "1000");
+        Choose(window.inputs->modeChooser, int(study::Mode::Target));
+        // Without a pond pressure a Newtonian film does not depend on the
+        // speed: no speed gives another coat weight than 833 g/m².
+        Type(window, "process.target_coat_weight", "100");
+        QVERIFY(Settle(window));
+        QVERIFY(!window.Outcome().result);
+        const auto shownReasons = [&] {
+            QStringList texts;
+            for (QLabel* label : window.inputs->findChildren<QLabel*>()) {
+                if (label->objectName().endsWith("reason") && label->isVisibleTo(&window)) texts << label->text();
+            }
+            return texts;
+        };
+        QVERIFY(!shownReasons().isEmpty());
+        Type(window, "process.speed", "abc");
+        QVERIFY(Settle(window));
+        QCOMPARE(shownReasons().size(), 1);
+        QVERIFY2(shownReasons().front().contains("abc"), qPrintable(shownReasons().join("|")));
+        Type(window, "process.speed", "2.4");
+        QVERIFY(Settle(window));
+        Choose(window.inputs->modeChooser, int(study::Mode::Gap));
+        QVERIFY(Settle(window));
+        QVERIFY(window.Outcome().result);
+        QVERIFY2(shownReasons().isEmpty(), qPrintable(shownReasons().join("|")));
+    }
+
+    // At 1366×768 every row of every model, mode and inlet choice can be
+    // seen: shown, not overlapped by another, reachable by scrolling; also
+    // after Newtonian → Carreau–Yasuda → Newtonian.
+    void everyRowVisibleAt1366x768() {
+        StudyWindow& window = NewWindow();
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(1366, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto check = [&](const QString& what) {
+            QCoreApplication::processEvents();
+            std::vector<std::pair<QString, QRect>> rows;
+            for (const auto& [key, field] : window.inputs->Fields()) {
+                if (!field->isVisibleTo(&window)) continue;
+                QWidget* label = field->parentWidget()->findChild<QLabel*>();
+                (void)label;
+                const QRect at(field->mapTo(window.inputs, QPoint(0, 0)), field->size());
+                QVERIFY2(at.height() >= field->valueEdit->sizeHint().height(), qPrintable(what + ": " + key));
+                QVERIFY2(window.inputs->rect().contains(at), qPrintable(what + ": " + key + " outside"));
+                rows.emplace_back(key, at);
+            }
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                    QVERIFY2(!rows[i].second.intersects(rows[j].second),
+                             qPrintable(what + ": " + rows[i].first + " overlaps " + rows[j].first));
+                }
+            }
+            // The window keeps its size: nothing forces it past the screen.
+            QVERIFY2(window.height() <= 768 && window.width() <= 1366, qPrintable(what));
+        };
+        using M = study::LiquidModel;
+        for (const M model : {M::Newtonian, M::PowerLaw, M::CarreauYasuda, M::Newtonian}) {
+            for (const study::Mode mode : {study::Mode::Gap, study::Mode::Load, study::Mode::Target}) {
+                for (int inlet : {0, 1}) {
+                    Choose(window.inputs->modelChooser, int(model));
+                    Choose(window.inputs->modeChooser, int(mode));
+                    window.inputs->inletChooser->setCurrentIndex(inlet);
+                    check(QString("model %1, mode %2, inlet %3").arg(int(model)).arg(int(mode)).arg(inlet));
+                }
+            }
+        }
     }
 
     // ------------------------------------------------------------ sweeps

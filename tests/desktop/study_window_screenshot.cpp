@@ -6,11 +6,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScreen>
-#include <QSettings>
 #include <QTest>
 #include <cstdio>
 
 #include "desktop/Application.h"
+#include "desktop/common/ProgramSettings.h"
 #include "desktop/study/StudyInputPanel.h"
 #include "desktop/study/StudySweepSetup.h"
 #include "desktop/study/StudySweepView.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FILE.png\n", argv[0]);
         return 2;
     }
-    QSettings().clear();
+    ProgramSettings().clear();
     StudyWindow window;
     window.setGeometry(window.screen()->availableGeometry());
     window.show();

@@ -7,6 +7,9 @@ foreach(name study_window_inputs_test study_window_sweep_test study_window_files
     add_test(NAME desktop_${name} COMMAND ${name})
     set_tests_properties(desktop_${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endforeach()
+# The sweep's test measures how long the event loop waits: alone, so that
+# other tests' processes do not take the window's core.
+set_tests_properties(desktop_study_window_sweep_test PROPERTIES RUN_SERIAL TRUE)
 
 add_executable(velmora_study_screenshot study_window_screenshot.cpp)
 target_link_libraries(velmora_study_screenshot PRIVATE velmora_desktop Qt6::Test velmora_fp_flags velmora_warnings)

@@ -121,8 +121,38 @@ TEST(CaseChecks, WarningsAtTheModelsLimits) {
     r = Solve(widening);
     EXPECT_LT(r.min_pressure, -101325.0);
     EXPECT_EQ(r.max_pressure, 0.0);
-    ASSERT_EQ(r.warnings.size(), 1u);  // its slope is 0.1 in size: no slope warning
+    ASSERT_EQ(r.warnings.size(), 2u);  // its slope is 0.1 in size: no slope warning
     EXPECT_TRUE(Mentions(r, "below -101325 Pa"));
+    EXPECT_TRUE(Mentions(r, "The gap widens towards the exit"));
+}
+
+// A gap that opens towards the exit is warned about as soon as the pressure
+// falls below ambient, also far above vacuum; a closing or parallel gap is not.
+TEST(CaseChecks, AWideningGapIsWarned) {
+    struct Row {
+        double exit_gap, inlet_gap, speed;
+        bool widening_warned;
+    };
+    // With ambient pressure at both ends, the pressure under a plane gap
+    // has the sign of H1 - H0 (its closed form), so the widening cases all
+    // fall below ambient.
+    const Row rows[] = {
+        {1.2e-3, 1e-3, 0.001, true},  // a few hundred pascals below ambient
+        {5e-3, 1e-3, 1.0, true},      // below vacuum as well
+        {1e-3, 5e-3, 0.04, false},    // the default, closing
+        {1e-3, 1e-3, 0.04, false},    // parallel: no pressure at all
+    };
+    for (const Row& row : rows) {
+        Case c = DefaultCase();
+        c.blade.exit_gap = row.exit_gap;
+        c.blade.inlet_gap = row.inlet_gap;
+        c.process.speed = row.speed;
+        const Result r = Solve(c);
+        EXPECT_EQ(Mentions(r, "The gap widens towards the exit"), row.widening_warned) << row.exit_gap;
+        if (row.widening_warned) {
+            EXPECT_LT(r.min_pressure, 0.0);
+        }
+    }
 }
 
 }  // namespace
