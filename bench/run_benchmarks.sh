@@ -19,7 +19,7 @@ for program in solver report run; do
         --benchmark_format=json >"$out/$program.json"
 done
 
-python3 - "$out" <<'PY'
+/usr/bin/python3 - "$out" <<'PY'
 import json, pathlib, sys
 
 medians = {}

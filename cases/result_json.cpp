@@ -72,6 +72,7 @@ Json ResultJson(const study::Result& r) {
         {"max_pressure_at", r.max_pressure_at},
         {"web_shear_force", r.web_shear_force},
         {"blade_shear_force", r.blade_shear_force},
+        {"blade_force", r.blade_force},
         {"exit_gap", r.exit_gap},
         {"backflow", std::move(backflow)},
         {"error_estimate", r.error_estimate},

@@ -3,12 +3,14 @@
 // case as used, by section), flow_rate, wet_thickness, wet_coat_weight,
 // dry_coat_weight (null without density, or solids), load,
 // centre_of_pressure, max_pressure, max_pressure_at, web_shear_force,
-// blade_shear_force, exit_gap, backflow ([from, to] pairs), error_estimate,
-// warnings; with an elastic mounting also bending (tip_deflection,
-// tip_rotation, holder_force, holder_moment, engagement, film_angle,
-// stiffness, errors, shape: [s, w] pairs), over a soft roll also cover
-// (max_deflection, max_strain, error, deflection: [x, delta] pairs).
-// Numbers are written so that they read back to the same double.
+// blade_shear_force, blade_force (the liquid's whole force on the blade
+// along the web: pressure on its face plus shear), exit_gap, backflow
+// ([from, to] pairs), error_estimate, warnings; with an elastic mounting
+// also bending (tip_deflection, tip_rotation, holder_force, holder_moment,
+// engagement, film_angle, stiffness, errors, shape: [s, w] pairs), over a
+// soft roll also cover (max_deflection, max_strain, error, deflection:
+// [x, delta] pairs). Numbers are written so that they read back to the same
+// double.
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -243,8 +243,8 @@ void RegisterStudy(py::module_& m) {
 "liquid": {...}, "process": {...}}), or the path of a case file. Returns the
 fields of velmora-cli study --json in SI units: inputs, flow_rate,
 wet_thickness, wet_coat_weight, dry_coat_weight, load, centre_of_pressure,
-max_pressure, max_pressure_at, web_shear_force, blade_shear_force, exit_gap,
-backflow, error_estimate, warnings.
+max_pressure, max_pressure_at, web_shear_force, blade_shear_force,
+blade_force, exit_gap, backflow, error_estimate, warnings.
 
 Raises velmora.CaseError (a ValueError) for a mistake in the case, with the
 message velmora-cli gives, and velmora.CalculationError when it cannot be

@@ -104,10 +104,29 @@ source_fingerprint() {
         -printf '%p %s %T@\n' | LC_ALL=C sort; stat -c '%n %s %Y' CMakeLists.txt) | md5sum
 }
 
+# Whether build/ holds a whole build system: the last configure there ran to
+# its end (a configure that stops at an error writes no Makefile). Once it
+# does, `cmake --build` runs CMake again by itself whenever a CMake file
+# changed, and on the next build again if that run failed.
+build_system_complete() {
+    [[ -f "$build/Makefile" && -f "$build/CMakeFiles/Makefile.cmake" ]]
+}
+
+# The one command that starts the build anew, from the current folder.
+clean_start_command() {
+    local script=./run.sh
+    [[ "$mode" == test ]] && script=./test.sh
+    if [[ "$(pwd -P)" == "$root" ]]; then
+        echo "rm -rf build && $script"
+    else
+        echo "rm -rf '$build' && '$root/${script#./}'"
+    fi
+}
+
 build_project() {
     local log="$build/build.log" stamp="$build/source-stamp.txt" fingerprint
     fingerprint="$(source_fingerprint)"
-    if [[ "$mode" == run && -f "$stamp" && "$(cat "$stamp")" == "$fingerprint" ]]; then
+    if [[ "$mode" == run && -f "$stamp" && "$(cat "$stamp")" == "$fingerprint" ]] && build_system_complete; then
         return 0
     fi
     mkdir -p "$build"
@@ -118,13 +137,18 @@ build_project() {
         configure+=(-DBUILD_TESTING=ON -DVELMORA_WERROR=ON -DVELMORA_BENCH=ON)
     elif [[ ! -f "$build/CMakeCache.txt" ]]; then
         configure+=(-DBUILD_TESTING=OFF)
-    else
+    elif build_system_complete; then
         configure=()
     fi
     {
         if ((${#configure[@]})); then "${configure[@]}"; fi &&
             cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-    } >"$log" 2>&1 || fail_with_log "The build failed" "$log"
+    } >"$log" 2>&1 || {
+        say "The build failed; the last 40 lines of $log:"
+        tail -n 40 "$log" >&2
+        say "Once the cause is mended, the next run builds again. To start the build clean: $(clean_start_command)"
+        exit 1
+    }
     echo "$fingerprint" >"$stamp"
 }
 

@@ -12,9 +12,11 @@
 //
 // The environment variable VELMORA_KERNEL (avx512, avx2, scalar or general)
 // chooses the kernel of the process; it is read once, on first use. Without
-// it, or naming a kernel this processor cannot execute, or no kernel at all,
-// the best kernel the processor has is used.
+// it (or empty) the best kernel the processor has is used; naming a kernel
+// this processor cannot execute, or no kernel at all, it is the best kernel
+// too, and one line on standard error says which kernel runs instead.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,8 +28,31 @@ enum class TKernel { General, Scalar, Avx2, Avx512 };
 const char* KernelName(TKernel kernel);
 std::optional<TKernel> KernelFromName(std::string_view name);
 
+// What a processor offers the kernels.
+struct TProcessorFeatures {
+    bool avx2 = false;
+    bool fma = false;
+    bool avx512f = false;
+    bool avx512dq = false;
+};
+
+// The features of this processor.
+TProcessorFeatures ThisProcessor();
+
+// Whether a processor with these features can execute the kernel.
+bool KernelRunsOn(TKernel kernel, const TProcessorFeatures& features);
+
 // Whether this processor can execute the kernel.
 bool KernelRuns(TKernel kernel);
+
+// The kernel a process runs for a value of VELMORA_KERNEL (nullptr: unset)
+// on a processor with these features, and the line to warn with (without
+// its newline) when that is not the kernel asked for; empty otherwise.
+struct TKernelChoice {
+    TKernel kernel;
+    std::string warning;
+};
+TKernelChoice ChooseKernel(const char* requested, const TProcessorFeatures& features);
 
 // Every kernel this processor can execute, the plain one first.
 std::vector<TKernel> RunnableKernels();

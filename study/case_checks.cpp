@@ -86,6 +86,10 @@ void CheckCase(const Case& c) {
     Positive(c.process.speed, "process.speed", "The speed");
     if (!std::isfinite(c.process.inlet_pressure))
         Refuse("process.inlet_pressure", "The inlet pressure must be a number.");
+    if (c.process.inlet_pressure < kVacuumPressure)
+        Refuse("process.inlet_pressure",
+               "The inlet pressure is " + Number(c.process.inlet_pressure) +
+                   " Pa gauge, below -101325 Pa: no pond can be emptier than a vacuum.");
     if (c.process.mode == Mode::Load) Positive(c.process.load, "process.load", "The blade load");
     if (c.process.mode == Mode::Target) {
         if (c.process.target_dry_coat_weight) {
@@ -108,11 +112,12 @@ void CheckGap(const Gap& gap) {
                "The gap closes or becomes negative under the blade.");
 }
 
-std::vector<std::string> Warnings(std::optional<double> reynolds, double slope, double min_pressure, bool widens) {
+std::vector<std::string> Warnings(std::optional<double> reynolds, double slope, double min_pressure,
+                                  bool widening, bool pressure_vanishes) {
     std::vector<std::string> w;
     // The lubrication model holds any pressure; a real film under a gap
     // that opens towards the exit splits or draws air below ambient.
-    if (widens && min_pressure < 0.0)
+    if (widening && min_pressure < 0.0)
         w.push_back("The gap widens towards the exit: the film may split where the pressure falls below ambient.");
     if (reynolds && *reynolds > kReynoldsLimit)
         w.push_back("The reduced Reynolds number is " + Number(*reynolds) +
@@ -123,6 +128,9 @@ std::vector<std::string> Warnings(std::optional<double> reynolds, double slope, 
     if (min_pressure < kVacuumPressure)
         w.push_back("The lowest pressure is " + Number(min_pressure) +
                     " Pa, below -101325 Pa: the liquid would cavitate or the film split there.");
+    if (pressure_vanishes)
+        w.push_back("The pressure under the blade is zero within its error (a parallel gap without a pond): "
+                    "the centre of pressure is given as the blade's middle, the limit of a vanishing tilt.");
     return w;
 }
 

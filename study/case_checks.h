@@ -20,8 +20,9 @@ inline constexpr double kReynoldsLimit = 0.1;
 inline constexpr double kSlopeLimit = 0.1;
 inline constexpr double kVacuumPressure = -101325.0;  // Pa, gauge
 
-// `widens`: the exit gap is wider than the inlet gap.
+// `widening`: the gap opens toward the exit somewhere; `pressure_vanishes`:
+// the load is zero within its error (the centre of pressure is nominal).
 std::vector<std::string> Warnings(std::optional<double> reduced_reynolds, double gap_slope,
-                                  double min_pressure, bool widens);
+                                  double min_pressure, bool widening, bool pressure_vanishes);
 
 }  // namespace velmora::study

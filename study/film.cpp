@@ -1,6 +1,8 @@
 #include "study/film.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cmath>
 
 #include "study/gauss_kronrod.h"
@@ -11,14 +13,19 @@ namespace velmora::study {
 
 namespace {
 
+constexpr double kEps = 2.220446049250313e-16;
+
 // Integrates f piece by piece between consecutive breaks. With `smooth`
 // each piece is mapped by x = a + (b - a)(3t^2 - 2t^3), whose flat ends turn
 // a power-type singularity at a break (a wall stress changing sign) into a
 // much smoother one.
 template <std::size_t N, class F>
 std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, const F& f,
-                                              double rel_tol, bool smooth, bool one_rule = false) {
+                                              double rel_tol, bool smooth,
+                                              const std::array<double, N>& floors = {},
+                                              double magnitude_tol = 2e-14) {
     std::vector<QuadratureResult<N>> pieces;
+    const double whole = br.back() - br.front();
     for (std::size_t k = 0; k + 1 < br.size(); ++k) {
         const double a = br[k], w = br[k + 1] - br[k];
         if (!(w > 0.0)) {
@@ -27,10 +34,13 @@ std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, con
         }
         // A sliver (a break next to an end) holds a share of the integral
         // below the tolerance: one rule is enough there.
-        const bool sliver = one_rule || w < 1e-6 * (br.back() - br.front());
+        const bool sliver = w < 1e-6 * whole;
         const std::size_t max_intervals = sliver ? 1 : 4000;
+        // Each piece gets its share of the absolute floors.
+        std::array<double, N> share;
+        for (std::size_t i = 0; i < N; ++i) share[i] = floors[i] * (w / whole);
         if (!smooth) {
-            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, 2e-14, max_intervals));
+            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, magnitude_tol, max_intervals, share));
             pieces.back().converged = pieces.back().converged || sliver;
             continue;
         }
@@ -39,7 +49,7 @@ std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, con
             f(a + w * t * t * (3.0 - 2.0 * t), out);
             for (std::size_t i = 0; i < N; ++i) out[i] *= jac;
         };
-        pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol, 2e-14, max_intervals));
+        pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol, magnitude_tol, max_intervals, share));
         pieces.back().converged = pieces.back().converged || sliver;
     }
     return pieces;
@@ -62,8 +72,9 @@ QuadratureResult<N> Sum(const std::vector<QuadratureResult<N>>& pieces, std::siz
 
 template <std::size_t N, class F>
 QuadratureResult<N> OverPieces(const std::vector<double>& br, const F& f, double rel_tol,
-                               bool smooth = false, bool one_rule = false) {
-    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth, one_rule);
+                               bool smooth = false, const std::array<double, N>& floors = {},
+                               double magnitude_tol = 2e-14) {
+    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth, floors, magnitude_tol);
     return Sum(pieces, pieces.size());
 }
 
@@ -88,7 +99,9 @@ std::vector<double> Distinct(const std::vector<double>& sorted) {
 }  // namespace
 
 Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure, bool tabulated)
-    : gap_(gap), rheology_(liquid), law_(rheology_, speed, tabulated), u_(speed), p_in_(inlet_pressure) {}
+    : gap_(gap), rheology_(liquid), law_(rheology_, speed, tabulated), u_(speed), p_in_(inlet_pressure) {
+    noise_ = GradientNoise();
+}
 
 std::vector<double> Film::Breaks(double a, double b) const {
     std::vector<double> br{a};
@@ -114,69 +127,99 @@ double Film::ReversalGap(LocalFlowLaw::Wall wall) const {
     auto g = [&](double t) { return law_.ReversalFlowRate(std::exp(t), wall) / q_ - 1.0; };
     const double guess = q_ * lo / law_.ReversalFlowRate(lo, wall);
     const double t0 = std::log(std::clamp(guess, lo, hi));
-    return std::exp(MonotoneRoot(g, t0, g(t0), 0.01, 1e-13,
-                                 "The backflow zone could not be found."));
+    RootSearch search;
+    search.start = t0;
+    search.step = 0.01;
+    search.lower = std::log(lo);
+    search.upper = std::log(hi);
+    search.direction = 1;
+    search.abs_tol = 1e-14;
+    search.rel_tol = 0.0;
+    search.f_tol = 1e-13;
+    const Root r = FindRoot(g, search);
+    if (r.status != RootStatus::Solved) NotConverged("The backflow zone could not be found.");
+    return std::exp(r.t);
 }
 
 double Film::rel_tol() const {
+    if (reference_) return 1e-13;
     return rheology_.Model() == LiquidModel::Newtonian ? 1e-12 : 1e-11;
+}
+
+double Film::GradientNoise() const {
+    // The local solves give G to a few rounding errors of the stresses in
+    // play (the drag's and the pond's), 1e-13 of them for the tabulated
+    // flow curve; and x near the exit is known to a rounding of L, so h
+    // there only to one of the gap's range, which moves G by three such
+    // roundings relative to h. Integrated loosely along the blade.
+    const double local = rheology_.Model() == LiquidModel::Newtonian ? 64.0 * kEps : 1e-13;
+    const double range = gap_.MaxGap();
+    auto f = [&](double x, double* out) {
+        const double h = gap_(x), rate = u_ / h;
+        out[0] = rate * rheology_.Viscosity(rate) / h * (local + 8.0 * kEps * range / h);
+    };
+    const double drag = OverPieces<1>(gap_.Breaks(), f, 0.1, false, {}, 1e-2).value[0];
+    return drag + local * std::abs(p_in_);
+}
+
+double Film::MagnitudeTolerance() const {
+    // The integrands' own rounding, relative to their size (see GradientNoise).
+    return std::fmax(2e-14, 8.0 * kEps * gap_.MaxGap() / gap_.MinGap());
 }
 
 bool Film::smooth() const { return rheology_.Model() == LiquidModel::PowerLaw; }
 
-double Film::NewtonianFlowRate(double mu, double& error) const {
+Estimate Film::NewtonianFlowRate(double mu) const {
     // p(L) - p(0) = 6 mu U I2 - 12 mu Q I3 = -p_in, with Ik = integral of h^-k.
     auto f = [&](double x, double* out) {
         const double h = gap_(x), r = 1.0 / (h * h);
         out[0] = r;
         out[1] = r / h;
     };
-    const auto r = OverPieces<2>(gap_.Breaks(), f, 1e-14);
+    const auto r = OverPieces<2>(gap_.Breaks(), f, 1e-14, false, {}, MagnitudeTolerance());
     const double i2 = r.value[0], i3 = r.value[1];
     const double q = (6.0 * mu * u_ * i2 + p_in_) / (12.0 * mu * i3);
-    error = 6.0 * mu * u_ * r.error[0] / (12.0 * mu * i3) + std::abs(q) * r.error[1] / i3;
-    return q;
+    return {q, 6.0 * mu * u_ * r.error[0] / (12.0 * mu * i3) + std::abs(q) * r.error[1] / i3};
 }
 
 double Film::LooseFlowRate() {
-    // Newton on P(Q) = p_in + integral of G(x; Q), which falls with Q; dP/dQ
-    // is the integral of dG/dQ. The integrals are only as accurate as the
-    // next step needs; Solve() makes the last step on exact ones. Start from
-    // the Newtonian flow rate of the apparent viscosity at the exit.
-    double ignored;
-    double q = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap()), ignored);
-    double lo = -HUGE_VAL, hi = HUGE_VAL;
-    double pass_tol = 1e-5;
-    bool coarse = true;  // one 15-point rule per piece while the steps are large
-    for (int it = 0; it < 100; ++it) {
+    // P(Q) = p_in + integral of G(x; Q) falls with Q for every liquid (a
+    // larger flow through each gap needs a lower gradient), and
+    // dP/dQ = integral of dG/dQ: bracketed safeguarded Newton (FindRoot),
+    // the integrals only as accurate as each step needs; Solve() makes the
+    // last step on exact ones. Starts from the Newtonian flow rate of the
+    // apparent viscosity at the exit.
+    const double q0 = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap())).value;
+    const double drag = 0.5 * u_ * gap_.MaxGap();
+    auto pressure = [&](double q, double accuracy) {
         q_ = q;
         auto f = [&](double x, double* out) {
-            const LocalFlow s = law_.Invert(q_, gap_(x));
+            const LocalFlow s = law_.Invert(q_, gap_(x), &warm_);
             out[0] = s.gradient;
             out[1] = s.dgradient_dq;
         };
-        const auto r = OverPieces<2>(Breaks(0.0, gap_.Length()), f, pass_tol, smooth(), coarse);
-        const double p = p_in_ + r.value[0];
-        const double step = -p / r.value[1];
-        const double rel = std::abs(step) / std::abs(q);
-        if (coarse && rel < 1e-3) coarse = false;
-        if (rel <= kLooseStep && pass_tol <= 0.1 * kLooseStep && !coarse) return q + step;
-        pass_tol = std::clamp(1e-2 * rel, 0.1 * kLooseStep, pass_tol);
-        if (p > 0.0) lo = q; else hi = q;
-        double next = q + step;
-        if (!(next > lo && next < hi)) {
-            if (lo == -HUGE_VAL) next = hi - 0.5 * std::abs(hi);
-            else if (hi == HUGE_VAL) next = 2.0 * std::abs(lo);
-            else next = 0.5 * (lo + hi);
-        }
-        q = next;
-    }
-    NotConverged("The flow rate could not be found for this case.");
+        const double noise = noise_;
+        const auto r = OverPieces<2>(Breaks(0.0, gap_.Length()), f, accuracy, smooth(), {noise, 0.0},
+                                     MagnitudeTolerance());
+        return RootSample{p_in_ + r.value[0], r.value[1], r.error[0] + noise};
+    };
+    RootSearch search;
+    search.start = std::isfinite(q0) ? q0 : drag;
+    search.step = 0.05 * std::fmax(std::abs(search.start), drag);
+    search.direction = -1;
+    search.rel_tol = reference_ ? 1e-10 : kLooseStep;
+    search.abs_tol = 1e-12 * drag;
+    search.coarsest = 1e-4;
+    search.finest = rel_tol();
+    const Root root = FindRoot(pressure, search);
+    if (root.status != RootStatus::Solved) NotConverged("The flow rate could not be found for this case.");
+    return root.t;
 }
 
 double Film::Rise(double a, double b) const {
-    auto f = [&](double s, double* out) { out[0] = law_.Invert(q_, gap_(s)).gradient; };
-    return OverPieces<1>(Breaks(a, b), f, rel_tol(), smooth()).value[0];
+    LocalFlowLaw::Warm warm;  // this call's own: Rise is const
+    auto f = [&](double s, double* out) { out[0] = law_.Invert(q_, gap_(s), &warm).gradient; };
+    return OverPieces<1>(Breaks(a, b), f, rel_tol(), smooth(), {}, MagnitudeTolerance()).value[0];
 }
 
 std::vector<std::pair<double, double>> Film::Backflow() const {
@@ -187,9 +230,10 @@ std::vector<std::pair<double, double>> Film::Backflow() const {
 
 FilmSolution Film::Solve() {
     FilmSolution s;
-    double q_error = 0.0;
     const bool newtonian = rheology_.Model() == LiquidModel::Newtonian;
-    q_ = newtonian ? NewtonianFlowRate(rheology_.Mu(), q_error) : LooseFlowRate();
+    const Estimate first = newtonian ? NewtonianFlowRate(rheology_.Mu()) : Estimate{LooseFlowRate(), 0.0};
+    q_ = first.value;
+    double q_error = first.error;
 
     // One pass gives every figure: the pieces end at the breaks and at the
     // extremes of p, where G = 0, i.e. where q = U h / 2 (pure drag, for
@@ -208,7 +252,7 @@ FilmSolution Film::Solve() {
     });
 
     auto f = [&](double x, double* out) {
-        const LocalFlow st = law_.Invert(q_, gap_(x));
+        const LocalFlow st = law_.Invert(q_, gap_(x), &warm_);
         const double arm = len - x, moment = 0.5 * (len - x) * (len + x);
         const double dtau_blade = st.dtau_web_dq + gap_(x) * st.dgradient_dq;
         out[0] = st.gradient;
@@ -222,34 +266,62 @@ FilmSolution Film::Solve() {
         out[8] = -st.tau_blade;
         out[9] = -dtau_blade;
     };
-    const auto pieces = PieceByPiece<10>(br, f, rel_tol(), smooth());
+    // Where G cancels along the blade (nearly parallel gaps) the integrals
+    // can go no lower than the local solves' noise: floors of that size,
+    // added to the estimates below.
+    const double noise = noise_;
+    const double shear_noise = noise * gap_.MinGap();
+    const std::array<double, 10> floors{noise, 0, noise * len, 0, noise * len * len, 0, shear_noise, 0, shear_noise, 0};
+    const auto pieces = PieceByPiece<10>(br, f, rel_tol(), smooth(), floors, MagnitudeTolerance());
     const auto r = Sum(pieces, pieces.size());
-    if (!r.converged) NotConverged("The integrals along the blade did not converge.");
-    // The last Newton step on Q, applied to every figure to first order.
-    const double step = -(p_in_ + r.value[0]) / r.value[1];
-    if (!newtonian) q_error = std::abs(step) * kLooseStep + r.error[0] / std::abs(r.value[1]);
+    if (!r.converged) {
+        for (auto& pc : pieces) for (int i = 0; i < 10; ++i) fprintf(stderr, "DBG piece n=%zu conv=%d i=%d v=%g e=%g m=%g floor=%g\n", pc.intervals, (int)pc.converged, i, pc.value[i], pc.error[i], pc.magnitude[i], floors[i]);
+        NotConverged("The integrals along the blade did not converge.");
+    }
+    // The last Newton step on Q, applied to every figure to first order. Its
+    // own error: what the slope's error and the curvature leave (the step is
+    // within kLooseStep of Q), and the pressure integral's error.
+    const double slope = r.value[1];
+    const double step = -(p_in_ + r.value[0]) / slope;
+    const double p_error = r.error[0] + floors[0];
+    if (!newtonian) {
+        const double rel_step = std::abs(step) / std::fmax(std::abs(q_), 1e-300);
+        q_error = 4.0 * std::abs(step) * std::fmax(rel_step, r.error[1] / std::abs(slope)) +
+                  p_error / std::abs(slope);
+    } else {
+        q_error += p_error / std::abs(slope);
+    }
     q_ += step;
     s.flow_rate = {q_, q_error};
     auto figure = [&](std::size_t i, double base) {
         return Estimate{base + r.value[i] + step * r.value[i + 1],
-                        r.error[i] + std::abs(r.value[i + 1]) * q_error};
+                        r.error[i] + floors[i] + std::abs(r.value[i + 1]) * q_error};
     };
     // W = p_in L + integral of (L - x) G; the moment about the inlet is
     // p_in L^2/2 + integral of (L^2 - x^2)/2 G (both by parts, with p(L) = 0).
     s.load = figure(2, p_in_ * len);
     const Estimate moment = figure(4, 0.5 * p_in_ * len * len);
-    const double cop = moment.value / s.load.value;
-    s.centre_of_pressure = {cop, std::abs(cop) * (moment.error / std::abs(moment.value) +
-                                                  s.load.error / std::abs(s.load.value))};
+    if (std::abs(s.load.value) <= s.load.error) {
+        // No pressure to speak of (a parallel gap without a pond): the centre
+        // of pressure is the limit for a vanishing tilt, the blade's middle,
+        // and could lie anywhere on it.
+        s.pressure_vanishes = true;
+        s.centre_of_pressure = {0.5 * len, 0.5 * len};
+    } else {
+        const double cop = moment.value / s.load.value;
+        s.centre_of_pressure = {cop, std::abs(cop) * (moment.error / std::abs(moment.value) +
+                                                      s.load.error / std::abs(s.load.value))};
+    }
     s.web_shear_force = figure(6, 0.0);
     s.blade_shear_force = figure(8, 0.0);
+    s.blade_force = {p_in_ * gap_.InletGap() - s.web_shear_force.value, s.web_shear_force.error};
 
     std::vector<std::pair<double, Estimate>> candidates{{0.0, {p_in_, 0.0}}, {len, {0.0, 0.0}}};
     for (double x : stationary) {
         const std::size_t k = static_cast<std::size_t>(std::find(br.begin(), br.end(), x) - br.begin());
         const auto part = Sum(pieces, k);
         candidates.push_back({x, {p_in_ + part.value[0] + step * part.value[1],
-                                  part.error[0] + std::abs(part.value[1]) * q_error}});
+                                  part.error[0] + floors[0] + std::abs(part.value[1]) * q_error}});
     }
     auto less = [](const auto& x, const auto& y) { return x.second.value < y.second.value; };
     const auto hi = std::max_element(candidates.begin(), candidates.end(), less);

@@ -19,6 +19,12 @@ struct Estimate {
 struct FilmSolution {
     Estimate flow_rate, load, centre_of_pressure, max_pressure, min_pressure;
     Estimate web_shear_force, blade_shear_force;
+    // The liquid's whole force on the blade along the web: the pressure on
+    // its inclined face plus the shear, = p_in H1 - web shear (the liquid's
+    // momentum balance between inlet and exit).
+    Estimate blade_force;
+    // The load is zero within its error: no centre of pressure to speak of.
+    bool pressure_vanishes = false;
     double max_pressure_at = 0, min_pressure_at = 0;
     std::vector<std::pair<double, double>> backflow;
 };
@@ -26,7 +32,11 @@ struct FilmSolution {
 class Film {
 public:
     // `tabulated` as for LocalFlowLaw: off only to check the fast path.
+    // The film keeps its own copies of the gap and the liquid.
     Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pressure, bool tabulated = true);
+    // Tighter tolerances on every integral and solve: the reference path
+    // that the error estimates are checked against.
+    void UseReferenceTolerances() { reference_ = true; }
     // Finds Q so that p(L) = 0, then every figure. Throws StudyError.
     FilmSolution Solve();
     // With a known flow rate (profiles of a solved case).
@@ -38,7 +48,7 @@ public:
     const LocalFlowLaw& Law() const { return law_; }
 
 private:
-    double NewtonianFlowRate(double mu, double& error) const;
+    Estimate NewtonianFlowRate(double mu) const;
     // The flow rate to a relative kLooseStep, non-Newtonian liquids.
     double LooseFlowRate();
     static constexpr double kLooseStep = 1e-6;
@@ -51,11 +61,20 @@ private:
     std::vector<double> Breaks(double a, double b) const;
     double rel_tol() const;
 
-    const Gap& gap_;
+    // The absolute rounding floor of the integral of G (Pa): the noise of the
+    // local solves, which the quadrature cannot go below where the pressure
+    // gradient cancels (nearly parallel gaps).
+    double GradientNoise() const;
+    double MagnitudeTolerance() const;
+
+    Gap gap_;
     Rheology rheology_;
     LocalFlowLaw law_;
     double u_, p_in_;
     double q_ = 0;
+    bool reference_ = false;
+    double noise_ = 0;  // GradientNoise(), once per film
+    LocalFlowLaw::Warm warm_;  // this film's warm start of the local solves
 };
 
 }  // namespace velmora::study

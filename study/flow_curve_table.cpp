@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 
 #include "study/gauss_kronrod.h"
 
@@ -43,10 +44,45 @@ bool Converged(const double* c) {
     return tail <= FlowCurveTable::kTailTolerance * std::abs(c[0]);
 }
 
+// Gauss-Legendre nodes and weights on [0, 1], by Newton on P_n.
+struct GaussLegendre {
+    std::vector<double> x, w;
+    explicit GaussLegendre(int n) : x(n), w(n) {
+        const double pi = std::acos(-1.0);
+        for (int i = 0; i < n; ++i) {
+            double z = std::cos(pi * (i + 0.75) / (n + 0.5)), dp = 0;
+            for (int it = 0; it < 100; ++it) {
+                double p0 = 1, p1 = z;
+                for (int k = 2; k <= n; ++k) {
+                    const double p2 = ((2 * k - 1) * z * p1 - (k - 1) * p0) / k;
+                    p0 = p1;
+                    p1 = p2;
+                }
+                dp = n * (z * p1 - p0) / (z * z - 1);
+                const double dz = p1 / dp;
+                z -= dz;
+                if (std::abs(dz) < 1e-17) break;
+            }
+            x[i] = 0.5 * (1 - z);
+            w[i] = 1.0 / ((1 - z * z) * dp * dp);
+        }
+    }
+};
+const GaussLegendre& Rule48() {
+    static const GaussLegendre g(48);
+    return g;
+}
+const GaussLegendre& Rule64() {
+    static const GaussLegendre g(64);
+    return g;
+}
+
 }  // namespace
 
 FlowCurveTable::FlowCurveTable(const Rheology& rheology) : rh_(rheology) {
     sigma_ = rh_.Viscosity(0.0) / rh_.Lambda();
+    rough_ = rh_.A() != std::floor(rh_.A());
+    z1_ = std::pow(std::sinh(kWidth), rh_.A());
     pieces_.reserve(16);
 }
 
@@ -87,6 +123,7 @@ void FlowCurveTable::Extend(int count) const {
         for (int j = kN; j >= 0; --j) {
             const double u = u0 + 0.5 * kWidth * (1.0 + Cos().c[1][j]);
             tau[j] = sigma_ * std::sinh(u);
+            if (first && rough_) tau[j] = sigma_ * std::pow(0.5 * z1_ * (1.0 + Cos().c[1][j]), 1.0 / rh_.A());
             if (tau[j] == 0.0) {
                 rate[j] = 0.0;
                 continue;
@@ -98,7 +135,47 @@ void FlowCurveTable::Extend(int count) const {
         }
         Piece p;
         p.usable = true;
-        if (first) {
+        if (first && rough_) {
+            // Near tau = 0 the flow curve holds |tau|^a (a not an
+            // integer): f/tau, F1/tau^2 and F2/tau^3 are smooth in
+            // z = (tau/sigma)^a instead. F1/tau^2 = integral over r in [0, 1] of
+            // r phi(z r^a), F2/tau^3 of r^2 phi(z r^a), with phi = f/tau from
+            // its own series, by rules in r = t^m (m a >= 8, smooth).
+            double phi[kN + 1], c0[kN + 1];
+            for (int j = 0; j <= kN; ++j) phi[j] = tau[j] == 0.0 ? 1.0 / eta0 : rate[j] / tau[j];
+            Transform(phi, c0);
+            const double a = rh_.A(), m = std::ceil(8.0 / a);
+            auto series = [&](double z) {
+                const double x = 2.0 * z / z1_ - 1.0, x2 = 2.0 * x;
+                double b1 = 0.0, b2 = 0.0;
+                for (int k = kN; k >= 1; --k) {
+                    const double b = x2 * b1 - b2 + c0[k];
+                    b2 = b1;
+                    b1 = b;
+                }
+                return x * b1 - b2 + c0[0];
+            };
+            // Gauss-Legendre rules of two orders: the integrands are smooth in t,
+            // and the rules' difference bounds the error.
+            double worst = 0.0;
+            for (int j = 0; j <= kN; ++j) {
+                const double z = 0.5 * z1_ * (1.0 + Cos().c[1][j]);
+                double q[2][2] = {{0, 0}, {0, 0}};
+                for (int order = 0; order < 2; ++order) {
+                    const GaussLegendre& rule = order == 0 ? Rule48() : Rule64();
+                    for (std::size_t i = 0; i < rule.x.size(); ++i) {
+                        const double t = rule.x[i], r = std::pow(t, m);
+                        const double v = rule.w[i] * m * (r / t) * series(z * std::pow(t, m * a));
+                        q[order][0] += r * v;
+                        q[order][1] += r * r * v;
+                    }
+                }
+                for (int i = 0; i < 2; ++i) worst = std::fmax(worst, std::abs(q[1][i] - q[0][i]) / q[1][i]);
+                f1[j] = tau[j] * tau[j] * q[1][0];
+                f2[j] = tau[j] * tau[j] * tau[j] * q[1][1];
+            }
+            p.usable = Converged(c0) && worst <= kTailTolerance;
+        } else if (first) {
             // From tau = 0, where F1 and F2 vanish like tau^2 and tau^3: sums of
             // rules between neighbouring nodes keep their relative accuracy.
             // One 15-point rule each; its error estimate is checked.
@@ -154,6 +231,12 @@ void FlowCurveTable::Extend(int count) const {
                 values[2][j] = 1.0 / (3.0 * eta0);
                 continue;
             }
+            if (first && rough_) {
+                values[0][j] = rate[j] / tau[j];
+                values[1][j] = f1[j] / (tau[j] * tau[j]);
+                values[2][j] = f2[j] / (tau[j] * tau[j] * tau[j]);
+                continue;
+            }
             values[0][j] = rate[j] / tau[j];
             values[1][j] = f1[j] / (tau[j] * tau[j]);
             values[2][j] = f2[j] / (tau[j] * tau[j] * tau[j]);
@@ -180,7 +263,10 @@ bool FlowCurveTable::At(double tau, double& rate, double& f1, double& f2) const 
     const Piece& p = pieces_[static_cast<std::size_t>(k)];
     if (!p.usable) return false;
     // Clenshaw's recurrence for the three series at once.
-    const double x = 2.0 * (u - kWidth * k) / kWidth - 1.0, x2 = 2.0 * x;
+    // The first piece of a rough flow curve runs in z = (tau/sigma)^a.
+    const double x = k == 0 && rough_ ? 2.0 * std::pow(t / sigma_, rh_.A()) / z1_ - 1.0
+                                      : 2.0 * (u - kWidth * k) / kWidth - 1.0;
+    const double x2 = 2.0 * x;
     double b1[3] = {0, 0, 0}, b2[3] = {0, 0, 0};
     for (int m = p.degree; m >= 1; --m)
         for (int i = 0; i < 3; ++i) {

@@ -17,8 +17,9 @@
 // dF/du term by term from the previous piece's end. A piece whose series'
 // last three coefficients, or whose rules' error estimates, are not below
 // kTailTolerance of its size (a Yasuda exponent that is not an integer makes
-// the curve non-smooth at tau = 0) is marked unusable: At() refuses stresses
-// on it, and the caller falls back to integrating across the gap.
+// the curve non-smooth at tau = 0; the first piece then runs in
+// z = (tau/sigma)^a, in which it is smooth) is marked unusable: At() refuses
+// stresses on it, and the caller falls back to integrating across the gap.
 //
 // Validated by tests/study/flow_curve_table_test.cpp: the values against
 // quadrature over the stress and a closed form (1e-12 relative), and the
@@ -53,8 +54,12 @@ private:
     // The rate of stress tau > 0 by Newton from `guess`; sets the flow curve's
     // log-log slope there.
     double RateFrom(double tau, double guess, double& log_slope) const;
-    const Rheology& rh_;
+    Rheology rh_;  // a copy: a copied table stays whole
     double sigma_;
+    // A Yasuda exponent that is not an integer: the first piece is a
+    // series in z = (tau/sigma)^a, up to z1_ = sinh(kWidth)^a.
+    bool rough_ = false;
+    double z1_ = 1.0;
     // Pieces are built on demand; the state at the end of the last built one
     // (its stress's rate and the cumulative integrals) starts the next.
     mutable std::vector<Piece> pieces_;

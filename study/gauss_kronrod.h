@@ -83,13 +83,15 @@ void GaussKronrodRule(const F& f, double a, double b, std::array<double, N>& val
 }
 
 // Integrates f(x, out[N]) over [a, b] so that each component's error is
-// below max(rel_tol * |value|, magnitude_tol * magnitude): the second bound
-// serves components whose positive and negative parts cancel.
+// below max(rel_tol * |value|, magnitude_tol * magnitude, abs_floor): the
+// second bound serves components whose positive and negative parts cancel,
+// the third those whose integrand is known only to an absolute noise.
 template <std::size_t N, class F>
 QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
                                       const std::array<double, N>& rel_tols,
                                       double magnitude_tol = 2e-14,
-                                      std::size_t max_intervals = 4000) {
+                                      std::size_t max_intervals = 4000,
+                                      const std::array<double, N>& abs_floors = {}) {
     struct Piece {
         double a, b;
         std::array<double, N> value, error, magnitude;
@@ -108,7 +110,8 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
         bool ok = true;
         worst = 0.0;
         for (std::size_t i = 0; i < N; ++i) {
-            const double bound = std::fmax(rel_tols[i] * std::abs(v[i]), magnitude_tol * m[i]);
+            const double bound =
+                std::fmax(std::fmax(rel_tols[i] * std::abs(v[i]), magnitude_tol * m[i]), abs_floors[i]);
             if (e[i] > bound) ok = false;
             if (bound > 0.0) worst = std::fmax(worst, e[i] / bound);
         }
@@ -143,8 +146,8 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
         auto prio = [&](const Piece& q) {
             double w = 0.0;
             for (std::size_t i = 0; i < N; ++i) {
-                const double bound =
-                    std::fmax(rel_tols[i] * std::abs(tv[i]), magnitude_tol * tm[i]);
+                const double bound = std::fmax(
+                    std::fmax(rel_tols[i] * std::abs(tv[i]), magnitude_tol * tm[i]), abs_floors[i]);
                 if (bound > 0.0) w = std::fmax(w, q.error[i] / bound);
             }
             return w;
@@ -180,10 +183,11 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
 template <std::size_t N, class F>
 QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel_tol,
                                       double magnitude_tol = 2e-14,
-                                      std::size_t max_intervals = 4000) {
+                                      std::size_t max_intervals = 4000,
+                                      const std::array<double, N>& abs_floors = {}) {
     std::array<double, N> tols;
     tols.fill(rel_tol);
-    return IntegrateAdaptive<N>(f, a, b, tols, magnitude_tol, max_intervals);
+    return IntegrateAdaptive<N>(f, a, b, tols, magnitude_tol, max_intervals, abs_floors);
 }
 
 }  // namespace velmora::study

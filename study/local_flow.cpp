@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "study/gauss_kronrod.h"
+#include "study/monotone_root.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -49,8 +50,9 @@ const Legendre& Nodes() {
 
 LocalFlowLaw::LocalFlowLaw(const Rheology& rheology, double speed, bool tabulated)
     : rh_(rheology), u_(speed) {
-    const bool thinning = rh_.Model() == LiquidModel::CarreauYasuda && rh_.Lambda() > 0.0 &&
-                          rh_.Viscosity(0.0) != rh_.Viscosity(HUGE_VAL);
+    // A liquid whose flow curve is a straight line takes the Newtonian paths.
+    plain_mu_ = rh_.PlainViscosity();
+    const bool thinning = rh_.Model() == LiquidModel::CarreauYasuda && !(plain_mu_ > 0.0);
     if (tabulated && thinning) table_.emplace(rh_);
 }
 
@@ -77,8 +79,8 @@ LocalFlowLaw::Moments LocalFlowLaw::FromWallIntegrals(double t0, double d, doubl
 }
 
 LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
-    if (rh_.Model() == LiquidModel::Newtonian) {
-        const double mu = rh_.Mu();
+    if (plain_mu_ > 0.0) {
+        const double mu = plain_mu_;
         return {(t0 + 0.5 * d) / mu, (0.5 * t0 + d / 3.0) / mu, 1.0 / mu, 0.5 / mu, 1.0 / (3.0 * mu)};
     }
     if (rh_.Model() == LiquidModel::PowerLaw && d != 0.0 && std::abs(d) >= 0.25 * std::abs(t0)) {
@@ -149,11 +151,30 @@ LocalFlowLaw::Moments LocalFlowLaw::AcrossTheGap(double t0, double d) const {
     };
     const double lo = std::asinh(lambda * std::fmin(g0, g1)), hi = std::asinh(lambda * std::fmax(g0, g1));
     const double cuts[3] = {lo, lo < 0.0 && hi > 0.0 ? 0.0 : lo, hi};
+    // With a Yasuda exponent that is not an integer the flow curve holds
+    // |g|^a, not smooth at g = 0: v = far t^m (m a >= 8) makes it so.
+    const bool rough = rh_.A() != std::floor(rh_.A());
+    const double m = rough ? std::ceil(8.0 / rh_.A()) : 1.0;
     std::array<double, 4> a{};
+    const std::array<double, 4> tols{1e-13, 1e-13, 1e-6, 1e-6};  // the flow moments to the last digits
     for (int k = 0; k < 2; ++k) {
         if (!(cuts[k + 1] > cuts[k])) continue;
-        // The flow moments to the last digits; the Jacobian's loosely.
-        const auto r = IntegrateAdaptive<4>(integrand, cuts[k], cuts[k + 1], {1e-13, 1e-13, 1e-6, 1e-6}, 5e-14);
+        QuadratureResult<4> r;
+        if (!rough) {
+            r = IntegrateAdaptive<4>(integrand, cuts[k], cuts[k + 1], tols, 5e-14);
+        } else {
+            const bool positive = cuts[k + 1] > 0.0;
+            const double far = positive ? cuts[k + 1] : cuts[k], near = positive ? cuts[k] : cuts[k + 1];
+            auto mapped = [&](double t, double* out) {
+                const double tm1 = std::pow(t, m - 1.0);
+                integrand(far * tm1 * t, out);
+                const double jac = far * m * tm1;
+                for (int i = 0; i < 4; ++i) out[i] *= jac;
+            };
+            r = IntegrateAdaptive<4>(mapped, std::pow(near / far, 1.0 / m), 1.0, tols, 5e-14);
+            if (!positive)
+                for (double& v : r.value) v = -v;
+        }
         for (int i = 0; i < 4; ++i) a[i] += r.value[i];
     }
     if (g1 < g0)
@@ -161,10 +182,10 @@ LocalFlowLaw::Moments LocalFlowLaw::AcrossTheGap(double t0, double d) const {
     return {a[0] / d, a[1] / (d * d), (g1 - g0) / d, a[2] / (d * d), a[3] / (d * d * d)};
 }
 
-LocalFlow LocalFlowLaw::Invert(double q, double h) const {
+LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
     LocalFlow out;
-    if (rh_.Model() == LiquidModel::Newtonian) {
-        const double mu = rh_.Mu();
+    if (plain_mu_ > 0.0) {
+        const double mu = plain_mu_;
         out.gradient = 12.0 * mu * (0.5 * u_ * h - q) / (h * h * h);
         out.dgradient_dq = -12.0 * mu / (h * h * h);
         out.tau_web = -mu * u_ / h - 0.5 * out.gradient * h;
@@ -176,9 +197,9 @@ LocalFlow LocalFlowLaw::Invert(double q, double h) const {
     const double stress = StressScale(h);
     double t0, d;
     const double r = q / (u_ * h);
-    if (warm_ && std::abs(r - warm_r_) < 0.2 * std::abs(warm_r_)) {
-        t0 = warm_t0_ * stress;
-        d = warm_d_ * stress;
+    if (warm && warm->set && std::abs(r - warm->r) < 0.2 * std::abs(warm->r)) {
+        t0 = warm->t0 * stress;
+        d = warm->d * stress;
     } else {
         // The Newtonian state of the apparent viscosity at the mean shear rate.
         const double mu = rh_.Viscosity(scale_u / h);
@@ -186,32 +207,44 @@ LocalFlow LocalFlowLaw::Invert(double q, double h) const {
         t0 = -mu * u_ / h - 0.5 * g * h;
         d = g * h;
     }
-    auto residual = [&](double a, double b, Moments& m, double& e1, double& e2) {
-        m = Integrals(a, b);
-        e1 = h * m.m0 + u_;
-        e2 = -h * h * m.m1 - q;
+    Moments m;
+    if (!NewtonState(q, h, t0, d, m) && !BracketedState(q, h, t0, d, m))
+        Fail("The local flow law could not be solved.");
+    if (warm) *warm = {true, r, t0 / stress, d / stress};
+    const double det0 = m.d0 * m.d2 - m.d1 * m.d1;
+    out.gradient = d / h;
+    out.dgradient_dq = -m.d0 / (h * h * h * det0);
+    out.tau_web = t0;
+    out.tau_blade = t0 + d;
+    out.dtau_web_dq = m.d1 / (h * h * det0);
+    return out;
+}
+
+bool LocalFlowLaw::NewtonState(double q, double h, double& t0, double& d, Moments& m) const {
+    const double scale_u = std::fmax(u_, std::abs(q) / h);
+    auto residual = [&](double a, double b, Moments& mm, double& e1, double& e2) {
+        mm = Integrals(a, b);
+        e1 = h * mm.m0 + u_;
+        e2 = -h * h * mm.m1 - q;
         const double r1 = e1 / scale_u, r2 = e2 / (scale_u * h);
         return r1 * r1 + r2 * r2;
     };
-    Moments m;
     double e1, e2;
     double norm = residual(t0, d, m, e1, e2);
-    bool converged = false;
-    for (int it = 0; it < 200; ++it) {
+    for (int it = 0; it < 60; ++it) {
         const double j11 = h * m.d0, j12 = h * m.d1, j21 = -h * h * m.d1, j22 = -h * h * m.d2;
         const double det = j11 * j22 - j12 * j21;
-        if (!(det != 0.0) || !std::isfinite(det)) break;
+        if (!(det != 0.0) || !std::isfinite(det)) return false;
         const double dt = (-e1 * j22 + e2 * j12) / det;
         const double dd = (-e2 * j11 + e1 * j21) / det;
         const double size = std::abs(t0) + std::abs(d);
         if (std::abs(dt) + std::abs(dd) <= 1e-12 * size || norm < 1e-28) {
             // Close enough for Newton to converge quadratically: one last full
             // step. The moments' derivatives at the previous state serve the
-            // sensitivities below (needed only loosely).
+            // sensitivities (needed only loosely).
             t0 += dt;
             d += dd;
-            converged = true;
-            break;
+            return std::isfinite(t0) && std::isfinite(d);
         }
         bool moved = false;
         double lam = 1.0;
@@ -229,23 +262,59 @@ LocalFlow LocalFlowLaw::Invert(double q, double h) const {
                 moved = true;
             }
         }
-        if (!moved) {
-            converged = norm < 1e-24;
-            break;
-        }
+        if (!moved) return norm < 1e-24;
     }
-    if (!converged) Fail("The local flow law could not be solved.");
-    warm_ = true;
-    warm_r_ = r;
-    warm_t0_ = t0 / stress;
-    warm_d_ = d / stress;
-    const double det0 = m.d0 * m.d2 - m.d1 * m.d1;
-    out.gradient = d / h;
-    out.dgradient_dq = -m.d0 / (h * h * h * det0);
-    out.tau_web = t0;
-    out.tau_blade = t0 + d;
-    out.dtau_web_dq = m.d1 / (h * h * det0);
-    return out;
+    return false;
+}
+
+double LocalFlowLaw::WebStress(double d, double h, Moments& m) const {
+    // h m0(t0, d) + U rises with t0 (every flow curve rises). Start from the
+    // Newtonian web stress of the apparent viscosity at the larger of the
+    // drag's shear rate and the one half the stress difference gives.
+    double pressure_rate, unused;
+    rh_.Rate(0.5 * d, pressure_rate, unused);
+    const double rate = std::fmax(u_ / h, std::abs(pressure_rate));
+    const double mu = rh_.Viscosity(rate);
+    const double guess = -mu * u_ / h - 0.5 * d;
+    RootSearch s;
+    s.start = guess;
+    s.step = 0.25 * (std::abs(guess) + std::abs(d)) + 1e-300;
+    s.direction = 1;
+    s.rel_tol = 1e-15;
+    s.abs_tol = 1e-16 * (std::abs(d) + StressScale(h));
+    const Root r = FindRoot(
+        [&](double t, double) {
+            const Moments mm = Integrals(t, d);
+            return RootSample{(h * mm.m0 + u_) / u_, h * mm.d0 / u_, 0.0};
+        },
+        s);
+    m = Integrals(r.t, d);
+    return r.t;
+}
+
+bool LocalFlowLaw::BracketedState(double q, double h, double& t0, double& d, Moments& m) const {
+    // q(d) = -h^2 m1(t0(d), d) falls with d; along t0(d),
+    // dq/dd = -h^2 (d2 - d1^2/d0).
+    const double scale_q = std::fmax(u_ * h, std::abs(q));
+    const double stress = StressScale(h);
+    RootSearch s;
+    s.start = std::isfinite(d) ? d : 0.0;
+    s.step = 0.25 * (std::abs(s.start) + stress);
+    s.direction = -1;
+    s.rel_tol = 1e-14;
+    s.abs_tol = 1e-15 * stress;
+    double web = t0;
+    const Root r = FindRoot(
+        [&](double dd, double) {
+            Moments mm;
+            web = WebStress(dd, h, mm);
+            return RootSample{(-h * h * mm.m1 - q) / scale_q, -h * h * (mm.d2 - mm.d1 * mm.d1 / mm.d0) / scale_q, 0.0};
+        },
+        s);
+    if (r.status != RootStatus::Solved) return false;
+    d = r.t;
+    t0 = WebStress(d, h, m);
+    return std::isfinite(t0) && std::isfinite(d);
 }
 
 double LocalFlowLaw::StressScale(double h) const {
@@ -279,36 +348,12 @@ double LocalFlowLaw::ReversalFlowRate(double h, Wall wall) const {
 
 double LocalFlowLaw::FlowRate(double gradient, double h) const {
     const double d = gradient * h;
-    if (rh_.Model() == LiquidModel::Newtonian) {
-        const double mu = rh_.Mu();
+    if (plain_mu_ > 0.0) {
+        const double mu = plain_mu_;
         return 0.5 * u_ * h - gradient * h * h * h / (12.0 * mu);
     }
-    // Solve h m0(t0, d) + U = 0 for the web stress; m0 increases with t0.
-    // Start from the Newtonian web stress of the apparent viscosity at the
-    // larger of the drag's shear rate and the one half the stress difference gives.
-    double pressure_rate, unused;
-    rh_.Rate(0.5 * d, pressure_rate, unused);
-    const double rate = std::fmax(u_ / h, std::abs(pressure_rate));
-    if (rate == 0.0) return 0.0;  // no drag, no gradient
-    const double mu = rh_.Viscosity(rate);
-    double t0 = -mu * u_ / h - 0.5 * d;
-    double lo = -HUGE_VAL, hi = HUGE_VAL;
-    Moments m = Integrals(t0, d);
-    for (int it = 0; it < 400; ++it) {
-        const double e = h * m.m0 + u_;
-        if (e == 0.0) break;
-        if (e > 0.0) hi = t0; else lo = t0;
-        double next = t0 - e / (h * m.d0);
-        if (!(next > lo && next < hi)) {
-            if (lo == -HUGE_VAL) next = hi - 2.0 * std::fmax(std::abs(hi), std::abs(d) + 1.0);
-            else if (hi == HUGE_VAL) next = lo + 2.0 * std::fmax(std::abs(lo), std::abs(d) + 1.0);
-            else next = 0.5 * (lo + hi);
-        }
-        const bool small = std::abs(next - t0) <= 1e-15 * (std::abs(t0) + std::abs(d));
-        t0 = next;
-        m = Integrals(t0, d);
-        if (small) break;
-    }
+    Moments m;
+    WebStress(d, h, m);
     return -h * h * m.m1;
 }
 

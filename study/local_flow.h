@@ -26,7 +26,14 @@ public:
     LocalFlowLaw(const Rheology& rheology, double speed, bool tabulated = true);
     // The pressure gradient that carries q through a gap h. Throws StudyError
     // (NotConverged) when the local solve fails.
-    LocalFlow Invert(double q, double h) const;
+    // `warm`, when given, is the caller's warm start: the last state solved
+    // with it (scaled by its gap's stress scale) starts the next solve, as
+    // the nodes of a quadrature lie close together. One per thread.
+    struct Warm {
+        bool set = false;
+        double r = 0, t0 = 0, d = 0;
+    };
+    LocalFlow Invert(double q, double h, Warm* warm = nullptr) const;
     // The flow rate that the gradient G carries through a gap h.
     double FlowRate(double gradient, double h) const;
     // The flow rate through a gap h at which the shear stress vanishes on the
@@ -52,13 +59,17 @@ private:
     static Moments FromWallIntegrals(double t0, double d, double f0, double fh, double f1, double f2);
     // The shear rate and its slope at tau, from the table where it holds.
     void Rate(double tau, double& rate, double& slope) const;
-    const Rheology& rh_;
+    // The 2x2 Newton solve of Invert from (t0, d); false when it fails.
+    bool NewtonState(double q, double h, double& t0, double& d, Moments& m) const;
+    // The bracketed solve that cannot fail for a monotone flow law: the
+    // gradient d/h by its flow rate, which falls with it, each with the web
+    // stress that makes u(0) = U, which m0 gives monotonically.
+    bool BracketedState(double q, double h, double& t0, double& d, Moments& m) const;
+    double WebStress(double d, double h, Moments& m) const;
+    Rheology rh_;  // copies: a copied law stays whole
     double u_;
     std::optional<FlowCurveTable> table_;
-    // The last solved state, scaled by the stress scale of its gap: the start
-    // of the next solve (the nodes of a quadrature lie close together).
-    mutable bool warm_ = false;
-    mutable double warm_r_ = 0, warm_t0_ = 0, warm_d_ = 0;
+    double plain_mu_ = 0;  // > 0: the flow curve is a straight line of this viscosity
     double StressScale(double h) const;
 };
 

@@ -3,51 +3,226 @@
 #include <algorithm>
 #include <cmath>
 
-#include "study/study.h"
-
 namespace velmora::study {
 
-double MonotoneRoot(const std::function<double(double)>& g, double t0, double g0, double step,
-                    double tolerance, const char* failure) {
-    auto fail = [&] { throw StudyError(StudyError::Kind::NotConverged, "", failure); };
-    double ta = t0, ga = g0;
-    if (std::abs(ga) <= tolerance) return ta;
-    double tb = t0 + step, gb = g(tb);
-    // Secant steps (each at most 8 units, at least the first step) until the sign changes.
-    for (int it = 0; (ga < 0) == (gb < 0); ++it) {
-        if (std::abs(gb) <= tolerance) return tb;
-        if (it > 60 || !std::isfinite(gb)) fail();
-        double tn = tb - gb * (tb - ta) / (gb - ga);
-        const double dir = std::abs(gb) < std::abs(ga) ? (tb - ta) : (ta - tb);
-        if (!std::isfinite(tn) || (tn - tb) * dir < 0.0) tn = tb + 2.0 * dir;
-        const double move = std::clamp(std::abs(tn - tb), std::abs(step), 8.0);
-        tn = tb + std::copysign(move, tn - tb);
-        if (std::abs(gb) < std::abs(ga)) {
-            ta = tb;
-            ga = gb;
+namespace {
+
+int SignOf(const RootSample& r, double f_tol) {
+    if (std::abs(r.value) <= std::fmax(r.error, f_tol)) return 0;
+    return r.value > 0.0 ? 1 : -1;
+}
+
+bool HasSlope(const RootSample& r) { return std::isfinite(r.slope) && r.slope != 0.0; }
+
+}  // namespace
+
+Root FindRoot(const RootFunction& f, const RootSearch& s) {
+    Root out;
+    auto tol = [&](double t) { return s.abs_tol + s.rel_tol * std::abs(t); };
+    // A sample whose sign is lost in its error is taken again more finely.
+    auto sample = [&](double t, double accuracy) {
+        RootSample r = f(t, accuracy);
+        ++out.evaluations;
+        while (std::isfinite(r.value) && std::abs(r.value) <= r.error && accuracy > s.finest &&
+               out.evaluations < s.max_evaluations) {
+            accuracy = std::fmax(s.finest, 1e-3 * accuracy);
+            r = f(t, accuracy);
+            ++out.evaluations;
         }
-        tb = tn;
-        gb = g(tb);
-    }
-    // Illinois: regula falsi that halves the kept end's value when it is kept.
-    for (int it = 0; it < 200; ++it) {
-        if (std::abs(gb) <= tolerance) return tb;
-        double tn = tb - gb * (tb - ta) / (gb - ga);
-        if (!(tn > std::fmin(ta, tb) && tn < std::fmax(ta, tb))) tn = 0.5 * (ta + tb);
-        const double gn = g(tn);
-        if (!std::isfinite(gn)) fail();
-        if ((gn < 0) != (gb < 0)) {
+        return r;
+    };
+    auto solved_at = [&](double t, const RootSample& r, double error) {
+        out.t = t;
+        out.at_end = r;
+        out.status = RootStatus::Solved;
+        if (HasSlope(r)) out.slope = r.slope;
+        const double noise = HasSlope(r) ? r.error / std::abs(r.slope) : 0.0;
+        out.error = std::fmax(error, noise);
+        return out;
+    };
+    auto failed = [&](double t, const RootSample& r) {
+        out.t = t;
+        out.at_end = r;
+        out.status = RootStatus::Failed;
+        return out;
+    };
+
+    // Bracket: from the start, steps that at least double, toward the root.
+    double ta = std::clamp(s.start, s.lower, s.upper);
+    RootSample fa = sample(ta, s.coarsest);
+    if (!std::isfinite(fa.value)) return failed(ta, fa);
+    int sa = SignOf(fa, s.f_tol);
+    if (sa == 0) return solved_at(ta, fa, tol(ta));
+    int rising = s.direction;
+    if (rising == 0 && HasSlope(fa)) rising = fa.slope > 0 ? 1 : -1;
+    bool probing = rising == 0;
+    // Without a known direction both sides of the start are searched before
+    // the root is declared out of reach (a function that is not monotone).
+    bool other_side = rising == 0 && s.direction == 0;
+    const double t_start = ta;
+    const RootSample f_start = fa;
+    Root first_end;
+    int dir = probing ? 1 : ((sa > 0) == (rising > 0) ? -1 : 1);
+    double step = std::abs(s.step), tb = ta;
+    RootSample fb = fa;
+    int sb = sa;
+    // The previous sample on the same side: its secant predicts the root.
+    double t_last = NAN, v_last = NAN;
+    while (sb == sa) {
+        if (out.evaluations >= s.max_evaluations) return failed(tb, fb);
+        const double limit = dir > 0 ? s.upper : s.lower;
+        if (tb == limit) {
+            Root end = out;
+            end.t = tb;
+            end.at_end = fb;
+            end.status = dir > 0 ? RootStatus::NoRootAbove : RootStatus::NoRootBelow;
+            if (other_side) {
+                other_side = probing = false;
+                first_end = end;
+                dir = -dir;
+                ta = tb = t_start;
+                fa = fb = f_start;
+                step = std::abs(s.step);
+                t_last = v_last = NAN;
+                continue;
+            }
+            // Both sides searched in vain: a root between two of the steps
+            // (a function that turns) is looked for on a grid over the range.
+            bool found = false;
+            if (s.scan > 1 && std::isfinite(s.lower) && std::isfinite(s.upper)) {
+                double tp = s.lower;
+                RootSample fp = sample(tp, s.coarsest);
+                for (int k = 1; k <= s.scan && !found && std::isfinite(fp.value); ++k) {
+                    const double tq = s.lower + (s.upper - s.lower) * k / s.scan;
+                    const RootSample fq = sample(tq, s.coarsest);
+                    if (!std::isfinite(fq.value)) break;
+                    const int sp = SignOf(fp, s.f_tol), sq = SignOf(fq, s.f_tol);
+                    if (sq == 0) return solved_at(tq, fq, tol(tq));
+                    if (sp != 0 && sq != sp) {
+                        ta = tp;
+                        fa = fp;
+                        sa = sp;
+                        tb = tq;
+                        fb = fq;
+                        sb = sq;
+                        found = true;
+                    }
+                    tp = tq;
+                    fp = fq;
+                }
+            }
+            if (found) break;
+            // Of the two ends, the one nearer the root.
+            if (first_end.status != RootStatus::Failed && std::abs(first_end.at_end.value) < std::abs(fb.value)) {
+                first_end.evaluations = out.evaluations;
+                return first_end;
+            }
+            return end;
+        }
+        // Past the root that the slope (given, secant or guessed) predicts,
+        // by half again; never less than a tenth of a step that doubles.
+        double slope = fb.slope;
+        if (!HasSlope(fb)) slope = std::isfinite(t_last) && v_last != fb.value ? (fb.value - v_last) / (tb - t_last)
+                                                                                : s.slope_guess;
+        double len = step;
+        if (std::isfinite(slope) && slope != 0.0) {
+            const double newton = -fb.value / slope;
+            if (newton * dir > 0.0) len = std::clamp(1.5 * std::abs(newton), 0.1 * step, 4.0 * step);
+        }
+        double next = tb + dir * len;
+        next = dir > 0 ? std::fmin(next, s.upper) : std::fmax(next, s.lower);
+        const RootSample fn = sample(next, s.coarsest);
+        if (!std::isfinite(fn.value)) return failed(next, fn);
+        const int sn = SignOf(fn, s.f_tol);
+        if (sn == 0) return solved_at(next, fn, tol(next));
+        if (probing && sn == sb && std::abs(fn.value) > std::abs(fb.value)) {
+            // Moving away from the root: turn round, from the start.
+            probing = false;
+            dir = -dir;
+            tb = ta;
+            fb = fa;
+            t_last = next;
+            v_last = fn.value;
+            step *= 2.0;
+            continue;
+        }
+        if (sn == sb) {
+            probing = false;
             ta = tb;
-            ga = gb;
+            fa = fb;
+        }
+        t_last = tb;
+        v_last = fb.value;
+        tb = next;
+        fb = fn;
+        sb = sn;
+        step *= 2.0;
+    }
+
+    // Polish inside [a, b]: Newton (or secant) steps from the newest point c,
+    // Illinois where they leave the bracket or it does not halve in two steps.
+    double a = ta, b = tb, va = fa.value, vb = fb.value;
+    const int s_a = sa;
+    double c = tb, prev = ta;
+    RootSample fc = fb, fprev = fa;
+    double width_ref = std::abs(b - a);
+    int since_halving = 0, last_side = 0;
+    while (true) {
+        const double width = std::abs(b - a);
+        if (width <= tol(c)) {
+            out.slope = (vb - va) / (b - a);
+            return solved_at(c, fc, width);
+        }
+        if (out.evaluations >= s.max_evaluations) return failed(c, fc);
+        double cand = NAN;
+        if (HasSlope(fc)) cand = c - fc.value / fc.slope;
+        else if (fc.value != fprev.value) cand = c - fc.value * (c - prev) / (fc.value - fprev.value);
+        const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+        bool fast = std::isfinite(cand) && cand > lo && cand < hi && since_halving < 2;
+        if (fast && std::abs(cand - c) <= tol(c) && HasSlope(fc)) {
+            // A Newton step this small: the root is known to well within it.
+            out.slope = fc.slope;
+            return solved_at(cand, fc, std::abs(cand - c));
+        }
+        if (!fast) {
+            cand = b - vb * (b - a) / (vb - va);
+            // Bisection once three steps have not halved it.
+            if (!(cand > lo && cand < hi) || since_halving >= 3) cand = 0.5 * (a + b);
+        }
+        const double accuracy = std::clamp(0.01 * std::abs(cand - c) / (std::abs(cand) + s.abs_tol + 1e-300),
+                                           s.finest, s.coarsest);
+        const RootSample fn = sample(cand, accuracy);
+        if (!std::isfinite(fn.value)) return failed(cand, fn);
+        const int sn = SignOf(fn, s.f_tol);
+        if (sn == 0) {
+            out.slope = HasSlope(fn) ? fn.slope : (vb - va) / (b - a);
+            return solved_at(cand, fn, std::fmax(tol(cand), 0.0));
+        }
+        const int side = sn == s_a ? 1 : 2;
+        if (side == 1) {
+            a = cand;
+            va = fn.value;
+            if (last_side == 1) vb *= 0.5;
         } else {
-            ga *= 0.5;
+            b = cand;
+            vb = fn.value;
+            if (last_side == 2) va *= 0.5;
         }
-        tb = tn;
-        gb = gn;
-        if (std::abs(tb - ta) <= 1e-15 * std::fmax(1.0, std::abs(tb))) return tb;
+        last_side = side;
+        ++since_halving;
+        if (std::abs(b - a) <= 0.5 * width_ref) {
+            width_ref = std::abs(b - a);
+            since_halving = 0;
+        }
+        prev = c;
+        fprev = fc;
+        c = cand;
+        fc = fn;
     }
-    fail();
-    return tb;
+}
+
+Root FindRoot(const std::function<double(double)>& f, const RootSearch& search) {
+    return FindRoot([&](double t, double) { return RootSample{f(t), NAN, 0.0}; }, search);
 }
 
 }  // namespace velmora::study

@@ -15,6 +15,18 @@ Rheology::Rheology(const Liquid& l) : model_(l.model) {
     a_ = l.a;
 }
 
+double Rheology::PlainViscosity() const {
+    switch (model_) {
+    case LiquidModel::Newtonian:
+        return mu_;
+    case LiquidModel::PowerLaw:
+        return n_ == 1.0 ? k_ : 0.0;
+    case LiquidModel::CarreauYasuda:
+        break;
+    }
+    return lambda_ == 0.0 || eta0_ == etainf_ || n_ == 1.0 ? eta0_ : 0.0;
+}
+
 double Rheology::Viscosity(double rate) const {
     switch (model_) {
     case LiquidModel::Newtonian:

@@ -16,9 +16,13 @@ public:
     // Carreau-Yasuda: stress tau(rate) and d(tau)/d(rate), odd in the rate.
     void Stress(double rate, double& tau, double& slope) const;
     double Mu() const { return mu_; }          // Newtonian viscosity
+    // The viscosity of a flow curve that is a straight line (Newtonian, a
+    // power law of index 1, Carreau-Yasuda without thinning); 0 otherwise.
+    double PlainViscosity() const;
     double K() const { return k_; }
     double M() const { return m_; }            // 1/n for the power law
     double Lambda() const { return lambda_; }  // Carreau-Yasuda time constant
+    double A() const { return a_; }            // Yasuda exponent
 
 private:
     // Carreau-Yasuda stress and d(stress)/d(rate) at rate >= 0.

@@ -275,7 +275,7 @@ Result SolveOnRoll(const Case& c, int steps) {
     }
     cover.error = film.Compliance() * r.errors.max_pressure;
     r.gap_slope = slope;
-    r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure, r.exit_gap > r.inlet_gap);
+    r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure, r.exit_gap > r.inlet_gap, false);
     if (cover.max_strain > kCoverStrainLimit)
         r.warnings.push_back("The roll's cover is squeezed by " + Percent(cover.max_strain) +
                              " % of its thickness: beyond about 10 % a linear cover no longer holds.");

@@ -1,6 +1,8 @@
 // Solve(): one case in any of the three modes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "study/case_checks.h"
 #include "study/film.h"
@@ -12,9 +14,38 @@ namespace velmora::study {
 
 namespace {
 
-// Tolerances of the outer solves (load balance, coat weight), relative.
-double OuterTolerance(const Case& c) {
-    return c.liquid.model == LiquidModel::Newtonian ? 1e-13 : 1e-11;
+constexpr double kEps = 2.220446049250313e-16;
+
+// Tolerances of the outer solves (load balance, coat weight), on the
+// logarithm of the quantity balanced: well below the figures' own errors.
+double OuterTolerance(const Case& c, bool reference) {
+    if (reference) return 1e-14;
+    return c.liquid.model == LiquidModel::Newtonian ? 1e-13 : 1e-12;
+}
+
+// The exit gaps a load or target solve searches, above the gap at which the
+// blade's gap closes: 1 nm (or a millionth of the blade's rise, where the
+// figures would drown in rounding) to 10 m.
+constexpr double kSmallestOpening = 1e-9, kLargestOpening = 10.0, kSmallestRatio = 1e-6;
+
+// The rise of the loaded blade's gap from its lowest point to its highest.
+double Rise(const Blade& b) {
+    if (b.shape == GapShape::Table)
+        return *std::max_element(b.table_h.begin(), b.table_h.end()) -
+               *std::min_element(b.table_h.begin(), b.table_h.end());
+    return b.length * std::abs(std::tan(*b.angle));
+}
+// The speeds a target solve searches, m/s.
+constexpr double kSlowest = 1e-6, kFastest = 1e3;
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3g", v);
+    return buf;
+}
+
+[[noreturn]] void NoSolution(const char* key, const std::string& message) {
+    throw StudyError(StudyError::Kind::NotConverged, key, message);
 }
 
 // The blade of a load mode: the gap keeps its tilt as H0 moves. Without an
@@ -36,42 +67,93 @@ double ClosingExitGap(const Blade& b) {
 struct Solved {
     Case used;
     FilmSolution film;
-    double exit_gap, inlet_gap, slope;
+    double exit_gap = 0, inlet_gap = 0, slope = 0;
+    bool widening = false;
+    // Absolute errors of the solved unknowns (0 where given).
+    double exit_gap_error = 0, speed_error = 0, load_error = 0;
 };
 
-Solved SolveGap(const Case& c, double exit_gap, bool loaded) {
-    Solved s{c, {}, 0, 0, 0};
+Solved SolveGap(const Case& c, double exit_gap, bool loaded, bool reference) {
+    Solved s{c, {}};
     const Gap gap(c.blade, exit_gap, loaded);
     CheckGap(gap);
-    Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure);
+    Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure, !reference);
+    if (reference) film.UseReferenceTolerances();
     s.film = film.Solve();
     s.exit_gap = gap.ExitGap();
     s.inlet_gap = gap.InletGap();
     s.slope = gap.MaxAbsSlope();
+    for (const double x : gap.Breaks())
+        if (gap.Slope(std::min(x, gap.Length() * (1 - 1e-9))) > 0.0) s.widening = true;
+    s.widening = s.widening || s.inlet_gap < s.exit_gap;
     s.used.blade.exit_gap = s.exit_gap;
     if (c.blade.shape != GapShape::Table) s.used.blade.inlet_gap = s.inlet_gap;
     return s;
 }
 
-// The exit gap at which the loaded blade carries `load`, from `start`.
-Solved SolveLoad(const Case& c, double load, double start) {
+// The opening H0 - floor as the unknown of the load and target-load solves, in
+// t = ln(H0 - floor).
+RootSearch OpeningSearch(double start, double floor, double rise, int direction, double tol) {
+    RootSearch s;
+    const double smallest = std::max(kSmallestOpening, kSmallestRatio * rise);
+    s.start = std::log(std::clamp(start - floor, std::max(smallest, 1e-3 * start), kLargestOpening));
+    s.step = 0.5;
+    s.lower = std::log(smallest);
+    s.upper = std::log(kLargestOpening);
+    s.direction = direction;
+    s.slope_guess = 2.0 * direction;  // W ~ H0^-2, Hp ~ H0: about
+    s.abs_tol = 1e-13;
+    s.rel_tol = 0.0;
+    s.f_tol = tol;
+    return s;
+}
+
+// The absolute error of an unknown found as the root of g (a logarithm of a
+// balance) at t = ln(v - floor): the root's own error and the residual's,
+// through the slope.
+double UnknownError(const Root& r, double opening) {
+    const double slope = std::isfinite(r.slope) && r.slope != 0.0 ? std::abs(r.slope) : 1.0;
+    return opening * (r.error + (std::abs(r.at_end.value) + r.at_end.error) / slope) + 4 * kEps * opening;
+}
+
+// The exit gap at which the loaded blade carries `load`, from `start`;
+// `status` says whether one exists in the exit gaps searched.
+Solved BalanceLoad(const Case& c, double load, double start, bool reference, RootStatus& status) {
     Case lc = c;
     lc.blade = LoadedBlade(c.blade);
     const double floor = ClosingExitGap(lc.blade);
     Solved last{};
-    // H0 = floor + e^t: ln W falls about linearly with t (W ~ H0^-2 for a
-    // wide gap, more slowly for a narrow one).
+    // ln(W / F) falls with t = ln(H0 - floor) (W ~ H0^-2 for a wide gap,
+    // more slowly for a narrow one); a load that is zero or negative lies
+    // beyond every positive one.
     auto g = [&](double t) {
-        last = SolveGap(lc, floor + std::exp(t), true);
-        const double w = last.film.load.value;
-        return w > 0.0 ? std::log(w / load) : -50.0;
+        last = SolveGap(lc, floor + std::exp(t), true, reference);
+        const Estimate& w = last.film.load;
+        if (!(w.value > 0.0)) return RootSample{-50.0, NAN, 0.0};
+        return RootSample{std::log(w.value / load), NAN, w.error / w.value};
     };
-    const double t0 = std::log(std::max(start - floor, 1e-3 * std::max(start, 1e-12)));
-    const double g0 = g(t0);
-    const double t = MonotoneRoot(g, t0, g0, std::clamp(0.5 * g0, -2.0, 2.0) + (g0 == 0 ? 1e-3 : 0.0),
-                                  OuterTolerance(c), "No exit gap carries this blade load.");
-    if (last.exit_gap != floor + std::exp(t)) g(t);
+    const Root r = FindRoot([&](double t, double) { return g(t); },
+                            OpeningSearch(start, floor, Rise(lc.blade), -1, OuterTolerance(c, reference)));
+    status = r.status;
+    if (r.status != RootStatus::Solved) return last;
+    if (last.exit_gap != floor + std::exp(r.t)) g(r.t);
+    last.exit_gap_error = UnknownError(r, last.exit_gap - floor);
     last.used.process.load = load;
+    return last;
+}
+
+Solved SolveLoad(const Case& c, double load, double start, bool reference) {
+    RootStatus status;
+    Solved last = BalanceLoad(c, load, start, reference, status);
+    const std::string wanted = "No exit gap carries a blade load of " + Number(load) + " N/m";
+    if (status == RootStatus::NoRootAbove)
+        NoSolution("process.load", wanted + ": as the blade lifts off, the load falls only to " +
+                                       Number(last.film.load.value) + " N/m (exit gap " +
+                                       Number(last.exit_gap) + " m), the pond pressure's share.");
+    if (status == RootStatus::NoRootBelow)
+        NoSolution("process.load", wanted + ": even at an exit gap of " + Number(last.exit_gap) +
+                                       " m the load is only " + Number(last.film.load.value) + " N/m.");
+    if (status != RootStatus::Solved) NoSolution("process.load", wanted + ": the load balance could not be solved.");
     return last;
 }
 
@@ -81,26 +163,50 @@ double WetThicknessWanted(const Case& c) {
     return wet / (1000.0 * *c.liquid.density);
 }
 
-Solved SolveTarget(const Case& c) {
+// ln(Q / (U Hp wanted)) of a solved case, with its error.
+RootSample CoatBalance(const Solved& s, double wanted) {
+    const Estimate& q = s.film.flow_rate;
+    if (!(q.value > 0.0)) return RootSample{-50.0, NAN, 0.0};
+    return RootSample{std::log(q.value / (s.used.process.speed * wanted)), NAN, q.error / q.value};
+}
+
+double CoatWeight(const Solved& s) {
+    return 1000.0 * *s.used.liquid.density * s.film.flow_rate.value / s.used.process.speed;
+}
+
+Solved SolveTarget(const Case& c, bool reference) {
     const double wanted = WetThicknessWanted(c);
-    const double tol = OuterTolerance(c);
+    const double tol = OuterTolerance(c, reference);
+    const std::string target = "a wet coat weight of " + Number(c.process.target_coat_weight) + " g/m²";
     Solved last{};
     if (c.process.target_unknown == TargetUnknown::Load) {
-        // The exit gap that gives the wanted film, then the load that holds it.
+        // The exit gap that gives the wanted film (Hp rises with H0), then
+        // the load that holds it.
         Case lc = c;
         lc.blade = LoadedBlade(c.blade);
         const double floor = ClosingExitGap(lc.blade);
         auto g = [&](double t) {
-            last = SolveGap(lc, floor + std::exp(t), true);
-            return std::log(last.film.flow_rate.value / (lc.process.speed * wanted));
+            last = SolveGap(lc, floor + std::exp(t), true, reference);
+            return CoatBalance(last, wanted);
         };
-        const double start = std::max(c.blade.exit_gap - floor, 1e-3 * c.blade.exit_gap);
-        const double t0 = std::log(start), g0 = g(t0);
-        // Hp rises about in proportion to H0.
-        const double t = MonotoneRoot(g, t0, g0, std::clamp(-g0, -2.0, 2.0) + (g0 == 0 ? 1e-3 : 0.0), tol,
-                                      "No blade load gives this coat weight.");
-        if (last.exit_gap != floor + std::exp(t)) g(t);
+        const Root r = FindRoot([&](double t, double) { return g(t); },
+                                OpeningSearch(c.blade.exit_gap, floor, Rise(lc.blade), 1, tol));
+        const std::string no = "No blade load gives " + target;
+        if (r.status == RootStatus::NoRootBelow)
+            NoSolution("process.target_coat_weight",
+                       no + ": as the load presses the blade down it approaches " + Number(CoatWeight(last)) +
+                           " g/m² (exit gap " + Number(last.exit_gap) + " m).");
+        if (r.status == RootStatus::NoRootAbove)
+            NoSolution("process.target_coat_weight", no + ": as the blade lifts off it approaches only " +
+                                                         Number(CoatWeight(last)) + " g/m².");
+        if (r.status != RootStatus::Solved) NoSolution("process.target_coat_weight", no + ": the solve failed.");
+        if (last.exit_gap != floor + std::exp(r.t)) g(r.t);
+        last.exit_gap_error = UnknownError(r, last.exit_gap - floor);
         last.used.process.load = last.film.load.value;
+        // The load's error: its own and what the exit gap's error moves it
+        // (W falls about like H0^-2 or slower).
+        last.load_error = last.film.load.error +
+                          3.0 * std::abs(last.film.load.value) * last.exit_gap_error / last.exit_gap;
         return last;
     }
     // The speed: with a blade load the blade floats to its balance at each speed.
@@ -109,18 +215,56 @@ Solved SolveTarget(const Case& c) {
     auto g = [&](double t) {
         Case sc = c;
         sc.process.speed = std::exp(t);
-        last = loaded ? SolveLoad(sc, c.process.load, h0) : SolveGap(sc, c.blade.exit_gap, false);
+        if (!loaded) {
+            last = SolveGap(sc, c.blade.exit_gap, false, reference);
+            return CoatBalance(last, wanted);
+        }
+        // At a speed where no exit gap carries the load, the blade lies on
+        // the web (no coat) or lifts off (more than any coat).
+        RootStatus status;
+        last = BalanceLoad(sc, c.process.load, h0, reference, status);
+        if (status == RootStatus::NoRootBelow) return RootSample{-50.0, NAN, 0.0};
+        if (status == RootStatus::NoRootAbove) return RootSample{50.0, NAN, 0.0};
+        if (status != RootStatus::Solved) return RootSample{NAN, NAN, 0.0};
         h0 = last.exit_gap;
-        const double q = last.film.flow_rate.value;
-        return q > 0.0 ? std::log(q / (sc.process.speed * wanted)) : -50.0;
+        return CoatBalance(last, wanted);
     };
-    const double t0 = std::log(c.process.speed);
-    const double t = MonotoneRoot(g, t0, g(t0), 0.1, tol, "No speed gives this coat weight for this case.");
-    if (last.used.process.speed != std::exp(t)) g(t);
+    RootSearch s;
+    s.start = std::log(std::clamp(c.process.speed, kSlowest, kFastest));
+    s.step = 0.5;
+    s.lower = std::log(kSlowest);
+    s.upper = std::log(kFastest);
+    s.scan = 40;  // the coat weight can turn with the speed (a pond and a drag)
+    s.abs_tol = 1e-13;
+    s.rel_tol = 0.0;
+    s.f_tol = tol;
+    const Root r = FindRoot([&](double t, double) { return g(t); }, s);
+    const std::string no = "No speed gives " + target + (loaded ? ": at this load" : ": at this gap");
+    if (r.status == RootStatus::NoRootAbove)
+        NoSolution("process.target_coat_weight", no + " it approaches " + Number(CoatWeight(last)) +
+                                                     " g/m² as the speed grows (to " + Number(kFastest) + " m/s).");
+    if (r.status == RootStatus::NoRootBelow)
+        NoSolution("process.target_coat_weight", no + " it approaches " + Number(CoatWeight(last)) +
+                                                     " g/m² as the speed falls (to " + Number(kSlowest) + " m/s).");
+    if (r.status != RootStatus::Solved) NoSolution("process.target_coat_weight", no + " the solve failed.");
+    if (last.used.process.speed != std::exp(r.t)) g(r.t);
+    last.speed_error = UnknownError(r, last.used.process.speed);
     return last;
 }
 
+// An error estimate is never below the rounding of its figure (for a
+// liquid other than Newtonian, the flow curve table's 1e-13), nor zero.
+double Floored(const Estimate& e, bool newtonian) {
+    return std::fmax(std::fmax(e.error, (newtonian ? 4 * kEps : 1e-13) * std::abs(e.value)), 1e-300);
+}
+
 double Relative(double error, double value) { return value != 0.0 ? error / std::abs(value) : 0.0; }
+
+[[noreturn]] void OutOfRange(const std::string& what, const std::string& unit) {
+    throw StudyError(StudyError::Kind::NotConverged, "",
+                     "The " + what + " of this case is beyond the range of double-precision numbers" +
+                         (unit.empty() ? "" : " (in " + unit + ")") + ": the inputs are too extreme to compute.");
+}
 
 Result MakeResult(const Solved& s) {
     Result r;
@@ -128,6 +272,34 @@ Result MakeResult(const Solved& s) {
     const FilmSolution& f = s.film;
     const Liquid& l = s.used.liquid;
     const double u = s.used.process.speed;
+    // Every figure a finite number, or the case ends naming the one that is not.
+    struct Figure {
+        double value;
+        const char *what, *unit;
+    };
+    const Figure figures[] = {{f.flow_rate.value, "flow rate", "m²/s"},
+                              {f.flow_rate.value / u, "wet thickness", "m"},
+                              {f.load.value, "blade load", "N/m"},
+                              {f.max_pressure.value, "highest pressure", "Pa"},
+                              {f.min_pressure.value, "lowest pressure", "Pa"},
+                              {f.web_shear_force.value, "web shear force", "N/m"},
+                              {f.blade_shear_force.value, "blade shear force", "N/m"},
+                              {f.blade_force.value, "blade force", "N/m"},
+                              {f.centre_of_pressure.value, "centre of pressure", "m"}};
+    for (const Figure& x : figures)
+        if (!std::isfinite(x.value)) OutOfRange(x.what, x.unit);
+    const std::pair<const Estimate*, const char*> estimates[] = {
+        {&f.flow_rate, "flow rate"}, {&f.load, "blade load"}, {&f.centre_of_pressure, "centre of pressure"},
+        {&f.max_pressure, "highest pressure"}, {&f.min_pressure, "lowest pressure"},
+        {&f.web_shear_force, "web shear force"}, {&f.blade_shear_force, "blade shear force"},
+        {&f.blade_force, "blade force"}};
+    for (const auto& [e, what] : estimates)
+        if (!std::isfinite(e->error)) OutOfRange(std::string("error estimate of the ") + what, "");
+    if (!(f.flow_rate.value > 0.0))
+        throw StudyError(StudyError::Kind::NotConverged, "process.inlet_pressure",
+                         "The flow rate comes out at " + Number(f.flow_rate.value) +
+                             " m²/s: the pond's suction (inlet pressure " + Number(s.used.process.inlet_pressure) +
+                             " Pa) draws the liquid back harder than the web drags it under the blade, so no coat is laid.");
     r.flow_rate = f.flow_rate.value;
     r.wet_thickness = r.flow_rate / u;
     if (l.density) {
@@ -144,34 +316,59 @@ Result MakeResult(const Solved& s) {
     r.min_pressure_at = f.min_pressure_at;
     r.web_shear_force = f.web_shear_force.value;
     r.blade_shear_force = f.blade_shear_force.value;
+    r.blade_force = f.blade_force.value;
     r.exit_gap = s.exit_gap;
     r.inlet_gap = s.inlet_gap;
     r.gap_slope = s.slope;
     r.backflow = f.backflow;
-    r.errors = {f.flow_rate.error, f.flow_rate.error / u, f.load.error, f.centre_of_pressure.error,
-                f.max_pressure.error, f.min_pressure.error, f.web_shear_force.error,
-                f.blade_shear_force.error};
-    const Estimate* all[] = {&f.flow_rate, &f.load, &f.centre_of_pressure, &f.max_pressure,
-                             &f.min_pressure, &f.web_shear_force, &f.blade_shear_force};
-    for (const Estimate* e : all) r.error_estimate = std::max(r.error_estimate, Relative(e->error, e->value));
-    r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure, r.exit_gap > r.inlet_gap);
+    // A solved unknown's error moves every figure: by at most about three
+    // times its relative error (Q ~ U H0, the pressures ~ U/H0^2, more
+    // where a pond or a thinning liquid steepens them), taken as four, added
+    // to each figure's own.
+    const double moved = 4.0 * (s.exit_gap_error / s.exit_gap + s.speed_error / u);
+    const bool newtonian = l.model == LiquidModel::Newtonian;
+    auto total = [&](const Estimate& e) { return Floored(e, newtonian) + moved * std::abs(e.value); };
+    const double q_error = total(f.flow_rate);
+    // In target mode the wet thickness is Q/U with both solved: the speed's
+    // error moves it too.
+    const double hp_error = q_error / u + r.wet_thickness * s.speed_error / u;
+    r.errors = {q_error,
+                hp_error,
+                s.load_error > 0.0 ? std::fmax(s.load_error, total(f.load)) : total(f.load),
+                total(f.centre_of_pressure),
+                total(f.max_pressure),
+                total(f.min_pressure),
+                total(f.web_shear_force),
+                total(f.blade_shear_force)};
+    r.errors.blade_force = total(f.blade_force);
+    r.errors.exit_gap = s.exit_gap_error;
+    r.errors.speed = s.speed_error;
+    const std::pair<double, double> relative[] = {
+        {r.errors.flow_rate, r.flow_rate}, {r.errors.wet_thickness, r.wet_thickness}, {r.errors.load, r.load},
+        {r.errors.centre_of_pressure, r.centre_of_pressure}, {r.errors.max_pressure, r.max_pressure},
+        {r.errors.min_pressure, r.min_pressure}, {r.errors.web_shear_force, r.web_shear_force},
+        {r.errors.blade_shear_force, r.blade_shear_force}, {r.errors.blade_force, r.blade_force},
+        {r.errors.exit_gap, r.exit_gap}, {r.errors.speed, u}};
+    for (const auto& [e, v] : relative) r.error_estimate = std::max(r.error_estimate, Relative(e, v));
+    r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure, s.widening, f.pressure_vanishes);
     return r;
 }
 
 }  // namespace
 
-Result Solve(const Case& c) {
+Result Solve(const Case& c, const SolveSettings& settings) {
     CheckCase(c);
     if (IsMounted(c)) return SolveMounted(c);  // elastic blade, soft roll
+    const bool ref = settings.reference;
     switch (c.process.mode) {
     case Mode::Gap:
-        return MakeResult(SolveGap(c, c.blade.exit_gap, false));
+        return MakeResult(SolveGap(c, c.blade.exit_gap, false, ref));
     case Mode::Load:
-        return MakeResult(SolveLoad(c, c.process.load, c.blade.exit_gap));
+        return MakeResult(SolveLoad(c, c.process.load, c.blade.exit_gap, ref));
     case Mode::Target:
         break;
     }
-    return MakeResult(SolveTarget(c));
+    return MakeResult(SolveTarget(c, ref));
 }
 
 }  // namespace velmora::study

@@ -30,8 +30,18 @@ private:
     std::string key_;
 };
 
-// Solves one case. Throws StudyError.
-Result Solve(const Case& c);
+// How a case is solved. `reference`: the plain path with tight tolerances
+// (the flow curve integrated across every gap, integrals to 1e-13, outer
+// solves to 1e-14), several times slower: what the error estimates of the
+// ordinary path are checked against.
+struct SolveSettings {
+    bool reference = false;
+};
+
+// Solves one case. Throws StudyError: InvalidInput for a case the engine
+// refuses, NotConverged when no solution exists (the message says which
+// quantity cannot be reached and why) or a figure leaves the double range.
+Result Solve(const Case& c, const SolveSettings& settings = {});
 // p(x), h(x), u(x, y) and psi(x, y) of a solved case on `points` x stations
 // and `layers` y stations.
 Profiles ComputeProfiles(const Result& r, std::size_t points = 201, std::size_t layers = 21);

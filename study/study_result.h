@@ -30,6 +30,9 @@ struct ResultErrors {
     double min_pressure = 0;
     double web_shear_force = 0;
     double blade_shear_force = 0;
+    double blade_force = 0;
+    double exit_gap = 0;  // the solved exit gap (load modes); 0 where given
+    double speed = 0;     // the solved speed (target mode); 0 where given
 };
 
 // The bent blade of an elastic mounting. s runs along the free length from
@@ -76,6 +79,10 @@ struct Result {
     // on the blade (positive: it drags the blade along).
     double web_shear_force = 0;     // N/m
     double blade_shear_force = 0;   // N/m
+    // The liquid's whole force on the blade along the web's motion: the
+    // pressure on its inclined face plus the shear, p_in H1 - web shear
+    // (the momentum balance of the liquid between inlet and exit).
+    double blade_force = 0;         // N/m
     double exit_gap = 0;            // H0, m (the solved one in load mode)
     double inlet_gap = 0;           // H1, m (from the angle when it is set)
     double gap_slope = 0;           // largest |dh/dx|

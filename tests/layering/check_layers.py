@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks every #include "..." of a source tree against the table of allowed
 arrows (cmake/layers.txt).
 

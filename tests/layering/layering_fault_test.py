@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The layering checker on small trees: each case writes a tree with a
 table, runs check_layers.py on it and requires the exit status and, for a
 failure, the line that names the file, line and arrow."""

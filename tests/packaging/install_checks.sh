@@ -55,10 +55,11 @@ layout() {
         done < <(cd "$source/examples" && find . -type f -printf '%P\n')
     fi
 
-    # The Python module, where that interpreter finds it below the prefix.
+    # The Python module, in the folder the README tells to add to PYTHONPATH
+    # for a prefix of one's own: lib/python3.X/site-packages.
     if [[ -n "$python" ]]; then
         local site
-        site="$("$python" -c 'import sys; print("lib/python%d.%d/dist-packages" % sys.version_info[:2])')"
+        site="$("$python" -c 'import sys; print("lib/python%d.%d/site-packages" % sys.version_info[:2])')"
         compgen -G "$prefix/$site/velmora*.so" >/dev/null || fail "no Python module in $site"
         PYTHONPATH="$prefix/$site" "$python" -c 'import velmora; velmora.calculate; velmora.solve; velmora.sweep' ||
             fail "the installed Python module cannot be imported"

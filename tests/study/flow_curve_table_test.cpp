@@ -81,11 +81,10 @@ TEST(FlowCurveTable, IntegralsAgreeWithQuadratureOverTheStressToATrillionth) {
                 EXPECT_NEAR(Relative(f2, want_f2), 0, 1e-12) << fl.n << " " << fl.a << " " << tau;
             }
         }
-        // An integer a gives a flow curve smooth in |tau|: the table covers
-        // every stress. Otherwise it is not smooth at zero and the table
-        // refuses the small stresses rather than serve inaccurate values.
-        if (IntegerExponent(fl)) EXPECT_EQ(refused, 0) << fl.a;
-        else EXPECT_GT(refused, 0) << fl.a;
+        // An integer a gives a flow curve smooth in |tau|; otherwise it is
+        // smooth in |tau|^a, in which the table's first piece runs: either
+        // way the table covers every stress, to the accuracy checked above.
+        EXPECT_EQ(refused, 0) << fl.a << (IntegerExponent(fl) ? " (integer)" : "");
     }
 }
 

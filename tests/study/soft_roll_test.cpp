@@ -222,8 +222,8 @@ TEST(SoftRoll, WarnsOnStrainAndRefusesContact) {
     for (const auto& w : Solve(RollCase()).warnings) EXPECT_EQ(w.find("cover"), std::string::npos) << w;
 
     Case touching = RollCase();
-    touching.process.inlet_pressure = -2e5;   // sucks the cover onto the blade at the inlet
-    touching.roll.cover_modulus = 10e6;       // 40 um of give under 0.2 MPa > 30 um of gap
+    touching.process.inlet_pressure = -1e5;   // sucks the cover onto the blade at the inlet (above a vacuum)
+    touching.roll.cover_modulus = 5e6;        // 40 um of give under 0.1 MPa > 30 um of gap
     try {
         Solve(touching);
         ADD_FAILURE() << "contact was accepted";

@@ -1,0 +1,147 @@
+// FindRoot against plain bisection to the last bit, on a table of monotone
+// functions (steep, flat, far from the start, with and without a slope, with
+// noise), and its statuses where no root lies in the range.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "study/monotone_root.h"
+
+namespace velmora::study {
+namespace {
+
+// The reference: bisection on [lo, hi] until the interval cannot shrink.
+double Bisect(const std::function<double(double)>& f, double lo, double hi) {
+    const bool rising = f(hi) > f(lo);
+    for (int i = 0; i < 2000; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        if (mid <= lo || mid >= hi) break;
+        ((f(mid) > 0) == rising ? hi : lo) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+struct Problem {
+    const char* name;
+    std::function<double(double)> f, slope;  // slope empty: not given
+    double start, step, lo, hi;              // hi, lo: the bracket the reference bisects
+    int direction;
+};
+
+TEST(FindRoot, AgreesWithBisectionOnMonotoneFunctions) {
+    const Problem problems[] = {
+        {"exp", [](double t) { return std::exp(t) - 7.0; }, [](double t) { return std::exp(t); }, 0, 0.5, -5, 5, 0},
+        {"far cubic", [](double t) { return t * t * t - 1e6; }, {}, 0, 0.1, 0, 1000, 1},
+        {"steep tanh", [](double t) { return std::tanh(1e4 * (t - 0.3)); }, {}, -2, 0.5, -2, 2, 1},
+        {"flat ninth power", [](double t) { return std::pow(t - 1.5, 9); }, {}, 10, 1, -20, 20, 0},
+        {"falling log", [](double t) { return -std::log(t); }, [](double t) { return -1 / t; }, 50, 1, 0.01, 100, -1},
+        {"atan far away", [](double t) { return std::atan(t - 250.0); }, {}, 0, 0.25, -10, 1000, 0},
+        {"kinked", [](double t) { return t < 1 ? t - 1 : 1e3 * (t - 1); }, {}, -3, 0.2, -3, 3, 1},
+    };
+    for (const Problem& p : problems) {
+        const double want = Bisect(p.f, p.lo, p.hi);
+        RootSearch s;
+        s.start = p.start;
+        s.step = p.step;
+        s.direction = p.direction;
+        s.lower = p.lo;  // the functions' domains
+        s.upper = p.hi;
+        s.rel_tol = 1e-14;
+        s.abs_tol = 1e-15;
+        int calls = 0;
+        const Root r = FindRoot(
+            [&](double t, double) {
+                ++calls;
+                return RootSample{p.f(t), p.slope ? p.slope(t) : NAN, 0.0};
+            },
+            s);
+        ASSERT_EQ(r.status, RootStatus::Solved) << p.name;
+        EXPECT_LE(std::abs(r.t - want), std::fmax(1e-12 * std::abs(want), 1e-12)) << p.name;
+        EXPECT_LE(std::abs(r.t - want), r.error + 1e-15 * std::abs(want) + 1e-15) << p.name << ": estimate";
+        EXPECT_LT(calls, 200) << p.name;  // a bracket that halves every three steps, at worst
+    }
+}
+
+TEST(FindRoot, NoisyValuesNeverBuildTheBracketOnNoise) {
+    // f = t - 0.37 with a noise of the size the accuracy asked: the error
+    // reported is that size, so the root is found to the finest accuracy.
+    RootSearch s;
+    s.start = 3.0;
+    s.step = 0.5;
+    s.direction = 1;
+    s.coarsest = 1e-2;
+    s.finest = 1e-12;
+    s.rel_tol = 1e-10;
+    const Root r = FindRoot(
+        [](double t, double accuracy) {
+            return RootSample{t - 0.37 + accuracy * std::sin(1e5 * t), 1.0, accuracy};
+        },
+        s);
+    ASSERT_EQ(r.status, RootStatus::Solved);
+    EXPECT_NEAR(r.t, 0.37, 1e-9);
+    EXPECT_LE(std::abs(r.t - 0.37), r.error + 1e-12);
+}
+
+TEST(FindRoot, SaysWhichSideARootOutOfReachLies) {
+    struct OutOfReach {
+        std::function<double(double)> f;
+        int direction;
+        RootStatus status;
+        double end;  // where the search stops
+    };
+    const OutOfReach cases[] = {
+        {[](double t) { return t - 20.0; }, 1, RootStatus::NoRootAbove, 10.0},
+        {[](double t) { return t + 20.0; }, 1, RootStatus::NoRootBelow, -10.0},
+        {[](double t) { return 15.0 - t; }, 0, RootStatus::NoRootAbove, 10.0},
+        {[](double t) { return 1.0 + t * t; }, 0, RootStatus::NoRootAbove, 10.0},  // never zero; both ends searched
+    };
+    for (const OutOfReach& c : cases) {
+        RootSearch s;
+        s.start = 0.0;
+        s.step = 0.5;
+        s.lower = -10.0;
+        s.upper = 10.0;
+        s.direction = c.direction;
+        s.scan = 20;
+        const Root r = FindRoot(c.f, s);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.t, c.end);
+        EXPECT_EQ(r.at_end.value, c.f(c.end));
+    }
+    // A sample that is not a number fails the solve, it does not loop.
+    RootSearch s;
+    s.start = 1.0;
+    s.step = 1.0;
+    const Root r = FindRoot([](double t) { return t > 2.0 ? NAN : t - 5.0; }, s);
+    EXPECT_EQ(r.status, RootStatus::Failed);
+}
+
+TEST(FindRoot, FindsBothRootsOfAFunctionThatTurns) {
+    // (t - 1)(t - 4) from either side, and from between the roots; the grid
+    // finds a dip that the doubling steps would step over.
+    for (const double start : {-5.0, 2.5, 9.0}) {
+        RootSearch s;
+        s.start = start;
+        s.step = 0.5;
+        s.lower = -10.0;
+        s.upper = 10.0;
+        s.scan = 40;
+        const Root r = FindRoot([](double t) { return (t - 1.0) * (t - 4.0); }, s);
+        ASSERT_EQ(r.status, RootStatus::Solved) << start;
+        EXPECT_TRUE(std::abs(r.t - 1.0) < 1e-9 || std::abs(r.t - 4.0) < 1e-9) << start << " " << r.t;
+    }
+    RootSearch s;
+    s.start = -9.0;
+    s.step = 2.0;
+    s.lower = -10.0;
+    s.upper = 10.0;
+    s.scan = 200;
+    const Root narrow = FindRoot([](double t) { return std::abs(t - 3.0) - 0.05; }, s);
+    ASSERT_EQ(narrow.status, RootStatus::Solved);
+    EXPECT_NEAR(std::abs(narrow.t - 3.0), 0.05, 1e-9);
+}
+
+}  // namespace
+}  // namespace velmora::study
