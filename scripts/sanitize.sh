@@ -27,5 +27,9 @@ fi
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:exitcode=86:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=87"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# The drawn-case checks of the study engine prove its envelope and its
+# estimates in build/; here, where every case costs many times more, a
+# smaller draw looks for memory faults on the same paths.
+export VELMORA_ENVELOPE_CASES=600 VELMORA_ESTIMATE_CASES=12
 # The packaging checks (label packaging) look at the install, not at memory: build/ runs them.
 ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" --label-exclude packaging

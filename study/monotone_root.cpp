@@ -92,10 +92,18 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
             if (s.scan > 1 && std::isfinite(s.lower) && std::isfinite(s.upper)) {
                 double tp = s.lower;
                 RootSample fp = sample(tp, s.coarsest);
+                // The grid point nearest to a root, for a turn between points.
+                int nearest = 0, scanned = 0;
+                double nearest_value = std::abs(fp.value);
                 for (int k = 1; k <= s.scan && !found && std::isfinite(fp.value); ++k) {
                     const double tq = s.lower + (s.upper - s.lower) * k / s.scan;
                     const RootSample fq = sample(tq, s.coarsest);
                     if (!std::isfinite(fq.value)) break;
+                    scanned = k;
+                    if (std::abs(fq.value) < nearest_value) {
+                        nearest_value = std::abs(fq.value);
+                        nearest = k;
+                    }
                     const int sp = SignOf(fp, s.f_tol), sq = SignOf(fq, s.f_tol);
                     if (sq == 0) return solved_at(tq, fq, tol(tq));
                     if (sp != 0 && sq != sp) {
@@ -109,6 +117,60 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
                     }
                     tp = tq;
                     fp = fq;
+                }
+                // One sign over the whole grid, nearest to zero inside it: the
+                // function turns there and may cross zero between two grid
+                // points (two close roots). The turn is found by a golden-
+                // section search on the finest samples; where it crosses, it
+                // brackets the root on its side nearer the start.
+                if (!found && nearest > 0 && nearest < scanned) {
+                    const double cell = (s.upper - s.lower) / s.scan;
+                    const int side = sa;  // every sample has this sign
+                    auto level = [&](double t, RootSample& r) {
+                        r = sample(t, s.finest);
+                        return side * r.value;  // minimised toward the other sign
+                    };
+                    const double g = 0.5 * (std::sqrt(5.0) - 1.0);
+                    double a = s.lower + cell * (nearest - 1), b = s.lower + cell * (nearest + 1);
+                    double c = b - g * (b - a), d = a + g * (b - a);
+                    RootSample rc, rd;
+                    double lc = level(c, rc), ld = level(d, rd);
+                    for (int k = 0; k < 60 && std::isfinite(lc) && std::isfinite(ld); ++k) {
+                        if (SignOf(rc, s.f_tol) != side || SignOf(rd, s.f_tol) != side) break;
+                        if (lc < ld) {
+                            b = d;
+                            d = c;
+                            rd = rc;
+                            ld = lc;
+                            c = b - g * (b - a);
+                            lc = level(c, rc);
+                        } else {
+                            a = c;
+                            c = d;
+                            rc = rd;
+                            lc = ld;
+                            d = a + g * (b - a);
+                            ld = level(d, rd);
+                        }
+                        if (b - a <= tol(0.5 * (a + b))) break;
+                    }
+                    for (const auto& [t, r] : {std::pair{c, rc}, std::pair{d, rd}}) {
+                        if (found || !std::isfinite(r.value)) continue;
+                        const int sr = SignOf(r, s.f_tol);
+                        if (sr == 0) return solved_at(t, r, tol(t));
+                        if (sr != side) {
+                            // The crossing on the side of the start.
+                            const double edge = t_start < t ? s.lower + cell * (nearest - 1)
+                                                            : s.lower + cell * (nearest + 1);
+                            ta = edge;
+                            fa = sample(edge, s.finest);
+                            sa = SignOf(fa, s.f_tol);
+                            tb = t;
+                            fb = r;
+                            sb = sr;
+                            found = sa != 0 && sa != sb;
+                        }
+                    }
                 }
             }
             if (found) break;

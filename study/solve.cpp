@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "study/case_checks.h"
@@ -71,10 +72,14 @@ struct Solved {
     bool widening = false;
     // Absolute errors of the solved unknowns (0 where given).
     double exit_gap_error = 0, speed_error = 0, load_error = 0;
+    // Where the speed is solved: the film a little faster, from which each
+    // figure's own sensitivity to the speed is taken.
+    std::shared_ptr<const Solved> faster;
 };
 
 Solved SolveGap(const Case& c, double exit_gap, bool loaded, bool reference) {
-    Solved s{c, {}};
+    Solved s;
+    s.used = c;
     const Gap gap(c.blade, exit_gap, loaded);
     CheckGap(gap);
     Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure, !reference);
@@ -249,7 +254,24 @@ Solved SolveTarget(const Case& c, bool reference) {
     if (r.status != RootStatus::Solved) NoSolution("process.target_coat_weight", no + " the solve failed.");
     if (last.used.process.speed != std::exp(r.t)) g(r.t);
     last.speed_error = UnknownError(r, last.used.process.speed);
-    return last;
+    // The speed's error moves each figure by that figure's own slope in U,
+    // which a thinning liquid or a floating blade can make steep (or a
+    // figure near zero, such as a web shear that nearly cancels): measured
+    // by a second solve a step beyond the speed's error.
+    const Solved found = last;
+    const double step = std::max(100.0 * found.speed_error, 1e-6 * found.used.process.speed);
+    try {
+        const RootSample probe = g(std::log(found.used.process.speed + step));
+        if (std::isfinite(probe.value) && std::abs(probe.value) < 50.0 &&
+            last.used.process.speed > found.used.process.speed) {
+            Solved result = found;
+            result.faster = std::make_shared<const Solved>(last);
+            return result;
+        }
+    } catch (const StudyError&) {
+        // No film a step faster: the fixed bound below stands alone.
+    }
+    return found;
 }
 
 // An error estimate is never below the rounding of its figure (for a
@@ -327,20 +349,33 @@ Result MakeResult(const Solved& s) {
     // to each figure's own.
     const double moved = 4.0 * (s.exit_gap_error / s.exit_gap + s.speed_error / u);
     const bool newtonian = l.model == LiquidModel::Newtonian;
-    auto total = [&](const Estimate& e) { return Floored(e, newtonian) + moved * std::abs(e.value); };
-    const double q_error = total(f.flow_rate);
+    // Where a faster film was solved, the speed's share is also each
+    // figure's measured slope times the speed's error (twice, for the
+    // curvature over the step), with both films' own errors through the step.
+    const double du = s.faster ? s.faster->used.process.speed - u : 0.0;
+    auto total = [&](Estimate FilmSolution::*figure) {
+        const Estimate& e = f.*figure;
+        double shift = moved * std::abs(e.value);
+        if (s.faster) {
+            const Estimate& far = s.faster->film.*figure;
+            const double slope = (std::abs(far.value - e.value) + far.error + e.error) / du;
+            shift = std::max(shift, 2.0 * slope * s.speed_error);
+        }
+        return Floored(e, newtonian) + shift;
+    };
+    const double q_error = total(&FilmSolution::flow_rate);
     // In target mode the wet thickness is Q/U with both solved: the speed's
     // error moves it too.
     const double hp_error = q_error / u + r.wet_thickness * s.speed_error / u;
     r.errors = {q_error,
                 hp_error,
-                s.load_error > 0.0 ? std::fmax(s.load_error, total(f.load)) : total(f.load),
-                total(f.centre_of_pressure),
-                total(f.max_pressure),
-                total(f.min_pressure),
-                total(f.web_shear_force),
-                total(f.blade_shear_force)};
-    r.errors.blade_force = total(f.blade_force);
+                s.load_error > 0.0 ? std::fmax(s.load_error, total(&FilmSolution::load)) : total(&FilmSolution::load),
+                total(&FilmSolution::centre_of_pressure),
+                total(&FilmSolution::max_pressure),
+                total(&FilmSolution::min_pressure),
+                total(&FilmSolution::web_shear_force),
+                total(&FilmSolution::blade_shear_force)};
+    r.errors.blade_force = total(&FilmSolution::blade_force);
     r.errors.exit_gap = s.exit_gap_error;
     r.errors.speed = s.speed_error;
     const std::pair<double, double> relative[] = {

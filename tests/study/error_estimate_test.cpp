@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstdlib>
 #include <mutex>
 #include <random>
 #include <string>
@@ -20,7 +22,14 @@
 namespace velmora::study {
 namespace {
 
-constexpr int kCasesPerKind = 240;  // at least 200 of them well posed
+// 240 cases a kind, at least 200 of them well posed; VELMORA_ESTIMATE_CASES
+// sets another count (the sanitizer run takes fewer), with the same share
+// of well-posed ones required.
+int CasesPerKind() {
+    const char* env = std::getenv("VELMORA_ESTIMATE_CASES");
+    if (env && *env) return std::max(1, std::atoi(env));
+    return 240;
+}
 
 double LogUniform(std::mt19937_64& rng, double lo, double hi) {
     return lo * std::pow(hi / lo, std::uniform_real_distribution<double>(0.0, 1.0)(rng));
@@ -124,7 +133,8 @@ TEST(ErrorEstimates, BoundTheErrorAgainstTheReferencePath) {
     std::vector<std::string> failures;
     int skipped[3][4] = {};
     std::atomic<int> next{0};
-    const int total = 3 * 4 * kCasesPerKind;
+    const int per_kind = CasesPerKind();
+    const int total = 3 * 4 * per_kind;
     auto work = [&] {
         for (int i; (i = next++) < total;) {
             const int liquid = i % 3, mode = (i / 3) % 4;
@@ -168,7 +178,7 @@ TEST(ErrorEstimates, BoundTheErrorAgainstTheReferencePath) {
         std::printf("%s: worst relative error %.3g, largest error/estimate %.3g\n", liquid_names[l], worst[l].error,
                     worst[l].ratio);
     for (int l = 0; l < 3; ++l)
-        for (int m = 0; m < 4; ++m) EXPECT_GE(kCasesPerKind - skipped[l][m], 200) << liquid_names[l] << ", " << mode_names[m];
+        for (int m = 0; m < 4; ++m) EXPECT_GE(6 * (per_kind - skipped[l][m]), 5 * per_kind) << liquid_names[l] << ", " << mode_names[m];
     for (std::size_t k = 0; k < failures.size() && k < 30; ++k) ADD_FAILURE() << failures[k];
     EXPECT_TRUE(failures.empty()) << failures.size() << " cases with an estimate below the error";
 }

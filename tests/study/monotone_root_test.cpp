@@ -143,5 +143,33 @@ TEST(FindRoot, FindsBothRootsOfAFunctionThatTurns) {
     EXPECT_NEAR(std::abs(narrow.t - 3.0), 0.05, 1e-9);
 }
 
+TEST(FindRoot, FindsADipBetweenGridPointsAtItsTurn) {
+    // (t - 0.33)^2 - 1e-6 on a grid of 0.25: every grid point is positive,
+    // the dip below zero is 0.002 wide about t = 0.33 (roots 0.329 and
+    // 0.331); of the two, the one on the side of the start.
+    const auto dip = [](double t) { return (t - 0.33) * (t - 0.33) - 1e-6; };
+    for (const auto& [start, root] : {std::pair{9.0, 0.331}, std::pair{-9.0, 0.329}}) {
+        RootSearch s;
+        s.start = start;
+        s.step = 0.5;
+        s.lower = -10.0;
+        s.upper = 10.0;
+        s.scan = 80;
+        s.abs_tol = 1e-13;
+        const Root r = FindRoot(dip, s);
+        ASSERT_EQ(r.status, RootStatus::Solved) << start;
+        EXPECT_NEAR(r.t, root, 1e-9) << start;
+    }
+    // A turn that stays above zero is no root: the search says so.
+    RootSearch s;
+    s.start = 9.0;
+    s.step = 0.5;
+    s.lower = -10.0;
+    s.upper = 10.0;
+    s.scan = 80;
+    const Root none = FindRoot([](double t) { return (t - 0.33) * (t - 0.33) + 1e-6; }, s);
+    EXPECT_NE(none.status, RootStatus::Solved);
+}
+
 }  // namespace
 }  // namespace velmora::study
