@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,23 +14,18 @@
 
 #include "cli_process.h"
 #include "temp_dir.h"
+#include "text_lines.h"
 
 namespace velmora {
 namespace {
 
 using testing::CliResult;
+using testing::Lines;
 using testing::ReadBytes;
 using testing::RunCli;
 using testing::ShellQuote;
 using testing::TempDir;
 using testing::WriteBytes;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 TEST(StudyCli, DefaultCaseGivesTheClosedFormThickness) {
     const TempDir dir;

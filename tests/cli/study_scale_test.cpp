@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,23 +13,18 @@
 
 #include "cli_process.h"
 #include "temp_dir.h"
+#include "text_lines.h"
 
 namespace velmora {
 namespace {
 
 using testing::CliResult;
+using testing::Lines;
 using testing::ReadBytes;
 using testing::RunCli;
 using testing::ShellQuote;
 using testing::TempDir;
 using testing::WriteBytes;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 const std::string Plane = R"([blade]
 length = "40 mm"
