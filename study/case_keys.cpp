@@ -42,11 +42,13 @@ constexpr CaseKey Keys[] = {
      .uses = Uses({.mountings = Bent, .need = N::Refused}, {.mountings = Bevel}, {.shapes = Tabled, .need = N::FromTable}, {})},
     {.key = "blade.exit_gap", .kind = K::Quantity, .dimension = D::Length, .label = "Exit gap", .symbol = "H0",
      .help = "Gap between the blade and the web at the exit edge x = L, where the coated film leaves. "
-             "In load mode the start of the search for the gap that carries the load.",
+             "Where the gap is found (from a load, by a bevel's holder) the start of its search.",
      .group = G::Blade, .shown_unit = "µm", .unit_role = UnitRole::Gap, .start = "1.0 mm",
      .slot = [](Case& c) { return KeySlot{&c.blade.exit_gap}; },
-     .uses = Uses({.mountings = Bent, .need = N::Refused}, {.mountings = Bevel, .need = N::Start}, {.shapes = Drawn, .tasks = GapFound, .need = N::Start},
-                  {.shapes = Drawn})},
+     // A floating blade (a load in target mode) finds it from its value too.
+     .uses = Uses({.mountings = Bent, .need = N::Refused}, {.mountings = Bevel, .need = N::Start},
+                  {.shapes = Drawn, .tasks = Of(T::Gap, T::TargetSpeed)}, {.shapes = Tabled, .tasks = Of(T::Gap), .need = N::Ignored},
+                  {.need = N::Start})},
     {.key = "blade.inlet_gap", .kind = K::Quantity, .dimension = D::Length, .label = "Inlet gap", .symbol = "H1",
      .help = "Gap between the blade and the web at the inlet edge x = 0.", .group = G::Blade, .shown_unit = "µm",
      .start = "5.0 mm", .slot = [](Case& c) { return KeySlot{&c.blade.inlet_gap}; },
@@ -100,9 +102,13 @@ constexpr CaseKey Keys[] = {
      .uses = Uses({.mountings = Bent, .need = N::Refused}, {.mountings = Bevel})},
     {.key = "blade.engagement", .kind = K::Quantity, .dimension = D::Length, .label = "Engagement", .symbol = "e",
      .help = "Height of the unloaded blade's exit edge over the web, negative into the web; places the holder "
-             "in gap mode (bevel mounting).",
+             "where no load is given, and is found where one is (bevel mounting).",
      .group = G::Blade, .shown_unit = "µm", .slot = [](Case& c) { return KeySlot{&c.blade.engagement}; },
-     .uses = Uses({.mountings = Elastic, .tasks = Of(T::Gap)}, {.mountings = Elastic, .need = N::Defaulted})},
+     // Target mode by the speed places the holder by it unless a load floats the blade; by the load
+     // it finds the load to start from unless one is given.
+     .uses = Uses({.mountings = Elastic, .tasks = Of(T::Gap)}, {.mountings = Elastic, .tasks = Of(T::Load), .need = N::Solved},
+                  {.mountings = Elastic, .tasks = Of(T::TargetLoad), .need = N::Start},
+                  {.mountings = Elastic, .need = N::Defaulted})},
     {.key = "liquid.model", .kind = K::Choice, .label = "Liquid model", .symbol = "η(γ̇)",
      .help = "How the viscosity depends on the shear rate: newtonian, power-law or carreau-yasuda.",
      .group = G::Liquid, .choices = {"newtonian", "power-law", "carreau-yasuda"},
@@ -155,7 +161,7 @@ constexpr CaseKey Keys[] = {
     {.key = "process.speed", .kind = K::Quantity, .dimension = D::Speed, .label = "Web speed", .symbol = "U",
      .help = "Speed of the web that drags the liquid through the gap.", .group = G::Process, .shown_unit = "m/min",
      .unit_role = UnitRole::Speed, .start = "40.0 mm/s", .slot = [](Case& c) { return KeySlot{&c.process.speed}; },
-     .uses = Uses({.tasks = Of(T::TargetSpeed), .need = N::Solved}, {})},
+     .uses = Uses({.tasks = Of(T::TargetSpeed), .need = N::Start}, {})},
     {.key = "process.inlet_pressure", .kind = K::Quantity, .dimension = D::Pressure, .label = "Inlet pressure",
      .symbol = "p_in",
      .help = "Pressure of the pond or applicator at the inlet x = 0; the pressure at the exit is zero.",
@@ -172,11 +178,13 @@ constexpr CaseKey Keys[] = {
      .uses = Uses({.need = N::Defaulted})},
     {.key = "process.load", .kind = K::Quantity, .dimension = D::LoadPerWidth, .label = "Blade load", .symbol = "F",
      .help = "Force per unit width pressing the blade onto the liquid; in load mode the exit gap is found so that "
-             "the liquid's load W equals F.",
+             "the liquid's load W equals F. In target mode by the speed a load makes the blade float.",
      .group = G::Mode, .shown_unit = "N/m", .unit_role = UnitRole::Load,
      .slot = [](Case& c) { return KeySlot{&c.process.load}; },
-     .uses = Uses({.tasks = Of(T::Load)}, {.tasks = Of(T::TargetLoad), .need = N::Solved},
-                  {.tasks = Of(T::TargetSpeed), .need = N::Defaulted})},
+     // Target mode by the load: a bent or soft case's search starts from it, a rigid one's from the exit gap.
+     .uses = Uses({.tasks = Of(T::Load)}, {.mountings = Elastic, .tasks = Of(T::TargetLoad), .need = N::Start},
+                  {.tasks = Of(T::TargetLoad), .rolls = SoftRoll, .need = N::Start},
+                  {.tasks = Of(T::TargetLoad), .need = N::Solved}, {.tasks = Of(T::TargetSpeed), .need = N::Defaulted})},
     {.key = "process.target_coat_weight", .kind = K::Quantity, .dimension = D::CoatWeight,
      .label = "Target wet coat weight", .symbol = "w",
      .help = "Wet coat weight wanted: ρ Hp, the mass of liquid per unit area of web. Needs the density.",
@@ -203,7 +211,7 @@ constexpr CaseKey Keys[] = {
      .help = "Thickness of the backing roll's soft cover on its rigid core; with the cover's modulus it makes "
              "the roll give way by p t_c / E* where the pressure is p.",
      .group = G::Roll, .shown_unit = "mm", .slot = [](Case& c) { return KeySlot{&c.roll.cover_thickness}; },
-     .uses = Uses({.rolls = SoftRoll})},
+     .uses = Uses({.rolls = SoftRoll}), .chooses = true},
     {.key = "roll.cover_modulus", .kind = K::Quantity, .dimension = D::Modulus, .label = "Cover modulus",
      .symbol = "E*", .help = "Effective modulus of the backing roll's soft cover.", .group = G::Roll,
      .shown_unit = "MPa", .slot = [](Case& c) { return KeySlot{&c.roll.cover_modulus}; },
@@ -212,7 +220,7 @@ constexpr CaseKey Keys[] = {
      .help = "How the soft cover gives way: winkler (locally, by p t_c / E*) or half_space (an elastic "
              "half-space, each point's pressure pressing down the whole cover; for a cover much thicker "
              "than the blade).",
-     .group = G::None, .choices = {"winkler", "half_space", ""}, .choice_labels = {"Winkler", "Half-space", ""},
+     .group = G::Roll, .choices = {"winkler", "half_space", ""}, .choice_labels = {"Winkler", "Half-space", ""},
      .read_choice = [](const Case& c) { return static_cast<int>(c.roll.compliance); },
      .write_choice = [](Case& c, int i) { c.roll.compliance = static_cast<Compliance>(i); },
      .uses = Uses({.rolls = SoftRoll, .need = N::Defaulted})},
@@ -256,6 +264,21 @@ const KeyUse* UseIn(const CaseKey& k, const Case& c) {
 Need NeedIn(const CaseKey& k, const Case& c) {
     const KeyUse* u = UseIn(k, c);
     return u ? u->need : Need::Ignored;
+}
+
+bool PicksUses(const CaseKey& k, const Case& c) {
+    if (k.chooses) return true;
+    if (k.kind != KeyKind::Choice) return false;
+    const int own = k.read_choice(c);
+    for (int i = 0; i < static_cast<int>(k.choices.size()); ++i) {
+        if (i == own || k.choices[static_cast<std::size_t>(i)].empty()) continue;
+        Case other = c;
+        k.write_choice(other, i);
+        for (const CaseKey& o : Keys) {
+            if (&o != &k && NeedIn(o, other) != NeedIn(o, c)) return true;
+        }
+    }
+    return false;
 }
 
 bool HoldsValue(const CaseKey& k, const Case& c) {

@@ -107,13 +107,14 @@ struct KeyUse {
 // A key's uses, the first that covers a case applies; a case none covers
 // ignores the key.
 struct KeyUses {
-    std::array<KeyUse, 4> list{};
+    std::array<KeyUse, 5> list{};
     int count = 0;
 };
 constexpr KeyUses Uses(KeyUse a) { return {{a}, 1}; }
 constexpr KeyUses Uses(KeyUse a, KeyUse b) { return {{a, b}, 2}; }
 constexpr KeyUses Uses(KeyUse a, KeyUse b, KeyUse c) { return {{a, b, c}, 3}; }
 constexpr KeyUses Uses(KeyUse a, KeyUse b, KeyUse c, KeyUse d) { return {{a, b, c, d}, 4}; }
+constexpr KeyUses Uses(KeyUse a, KeyUse b, KeyUse c, KeyUse d, KeyUse e) { return {{a, b, c, d, e}, 5}; }
 
 struct CaseKey {
     std::string_view key = {};     // "blade.exit_gap"
@@ -135,6 +136,11 @@ struct CaseKey {
     KeyUses uses = {};              // the cases that read the key, and how
     std::string_view partner = {};  // Either: the other key of the two, one of them with an optional value
     std::string_view needs = {};    // a key that must be given too when this one is
+    // A quantity whose value also picks which uses of other keys apply (a
+    // cover thickness of zero: a rigid roll), so it is offered wherever the
+    // case reads it or not. A choice needs no mark: PicksUses tries its
+    // other choices.
+    bool chooses = false;
 };
 
 // Every key, in case-file order.
@@ -147,6 +153,11 @@ bool IsNumeric(const CaseKey& k);
 const KeyUse* UseIn(const CaseKey& k, const Case& c);
 // How `c` needs `k` (Ignored when no use applies).
 Need NeedIn(const CaseKey& k, const Case& c);
+// Whether another value of `k` would change how `c` needs some other key:
+// for a choice, one of its other choices does; a key marked `chooses`
+// always. The study window offers such a key where `c` ignores it too (the
+// mounting of a rigid blade, the thickness of a rigid roll's cover).
+bool PicksUses(const CaseKey& k, const Case& c);
 // Whether `c` holds a value of `k`: a plain number or a choice always does,
 // an optional one when set.
 bool HoldsValue(const CaseKey& k, const Case& c);

@@ -7,12 +7,6 @@ namespace velmora::desktop {
 
 namespace {
 
-// The SI prefixes from 10^-24 to 10^24, by powers of a thousand.
-QString Prefix(int thousands) {
-    static const char* const names[] = {"y", "z", "a", "f", "p", "n", "µ", "m", "", "k", "M", "G", "T", "P", "E", "Z", "Y"};
-    return QString::fromUtf8(names[std::clamp(thousands, -8, 8) + 8]);
-}
-
 // A number with `decimals` decimals, trailing zeros of the fraction dropped
 // when `trim`, with the minus sign.
 QString Fixed(double value, int decimals, bool trim) {
@@ -27,27 +21,35 @@ QString Fixed(double value, int decimals, bool trim) {
     return text;
 }
 
-// The power of a thousand whose prefix a value of this size is shown with:
-// none from 0.001 to below 10 000 (a milli would read as a metre).
-int Thousands(double size) {
-    if (!(size > 0) || (size >= 1e-3 && size < 1e4)) return 0;
-    return int(std::floor(std::log10(size) / 3.0 + 1e-9));
-}
-
 double Pow10(int k) { return std::pow(10.0, k); }
 
 }  // namespace
 
+// The SI prefixes from 10^-24 to 10^24, by powers of a thousand.
+QString SiPrefix(int thousands) {
+    static const char* const names[] = {"y", "z", "a", "f", "p", "n", "µ", "m", "", "k", "M", "G", "T", "P", "E", "Z", "Y"};
+    return QString::fromUtf8(names[std::clamp(thousands, -8, 8) + 8]);
+}
+
+int SiThousands(double value) {
+    const double size = std::abs(value);
+    if (!(size > 0) || !std::isfinite(size) || (size >= 1e-3 && size < 1e4)) return 0;
+    return std::clamp(int(std::floor(std::log10(size) / 3.0 + 1e-9)), -8, 8);
+}
+
+QString SiDigits(double value, int thousands, int significant) {
+    if (!std::isfinite(value)) return QString::number(value);
+    if (value == 0.0) return "0";
+    const double shown = value / Pow10(3 * thousands);
+    const int magnitude = int(std::floor(std::log10(std::abs(shown)) + 1e-12));
+    return Fixed(shown, std::max(0, significant - 1 - magnitude), true);
+}
+
 QString SiText(double value, int significant) {
     if (!std::isfinite(value)) return QString::number(value);
-    const double size = std::abs(value);
-    if (size == 0.0) return "0";
-    const int t = std::clamp(Thousands(size), -8, 8);
-    const double shown = value / Pow10(3 * t);
-    const int magnitude = int(std::floor(std::log10(std::abs(shown)) + 1e-12));
-    const int decimals = std::max(0, significant - 1 - magnitude);
-    const QString prefix = Prefix(t);
-    return Fixed(shown, decimals, true) + (prefix.isEmpty() ? QString() : " " + prefix);
+    const int t = SiThousands(value);
+    const QString prefix = SiPrefix(t);
+    return SiDigits(value, t, significant) + (prefix.isEmpty() ? QString() : " " + prefix);
 }
 
 std::vector<AxisTick> LinearTicks(double low, double high, int wanted) {
@@ -73,10 +75,10 @@ std::vector<AxisTick> LinearTicks(double low, double high, int wanted) {
     if (step == 0) step = Pow10(power + 1), stepPower = power + 1;
     const double first = std::ceil(low / step - 1e-9), last = std::floor(high / step + 1e-9);
     const double largest = std::max(std::abs(first * step), std::abs(last * step));
-    const int t = Thousands(largest);
+    const int t = SiThousands(largest);
     // Decimals for the step in the prefixed unit: 0.5 k needs one, 20 k none.
     const int decimals = std::max(0, 3 * t - stepPower);
-    const QString prefix = Prefix(t);
+    const QString prefix = SiPrefix(t);
     for (double k = first; k <= last; ++k) {
         const double value = k * step;
         if (k == 0) {

@@ -26,5 +26,15 @@ std::vector<AxisTick> LogTicks(double low, double high, int wanted = 8);
 // from 0.001 to below 10 000, else with the SI prefix of its power of a
 // thousand ("12.5 k", "3 µ"); a minus sign, not a hyphen.
 QString SiText(double value, int significant = 3);
+// The power of a thousand SiText shows `value` in: 0 from 0.001 to below
+// 10 000 (a milli would read as a metre), else that of its size (1 for
+// 12 500, −2 for 3e-6).
+int SiThousands(double value);
+// The SI prefix of a power of a thousand: "k" for 1, "µ" for −2, "" for 0.
+QString SiPrefix(int thousands);
+// `value` over 1000^thousands with `significant` digits at most (of the
+// number shown), trailing zeros dropped, a minus sign: the number SiText
+// shows before its prefix.
+QString SiDigits(double value, int thousands, int significant);
 
 }  // namespace velmora::desktop

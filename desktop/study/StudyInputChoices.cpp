@@ -1,10 +1,12 @@
-// What the study window's choices do: the rows a case of the chosen shape,
-// liquid model, mode, mounting and cover uses, and what a switch of model
-// or mode carries into the fields.
+// What the study window's choices do: the rows of the keys a case of the
+// chosen shape, liquid model, mode, mounting and cover needs, as the case
+// keys' table says (study/case_keys.h), and what a switch of model or mode
+// carries into the fields.
 #include "desktop/study/StudyInputPanel.h"
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <tuple>
 
 #include "study/study.h"
@@ -29,46 +31,50 @@ void StudyInputPanel::ChoiceChanged() {
     emit changed();
 }
 
+namespace {
+
+// Whether the window offers a field for a key the case needs so: what must
+// or may be given, and the value a search starts from. What the engine
+// solves, what the gap table gives, what the case refuses or ignores has none.
+bool Offered(study::Need need) {
+    switch (need) {
+    case study::Need::Given:
+    case study::Need::Either:
+    case study::Need::Defaulted:
+    case study::Need::Optional:
+    case study::Need::Start:
+        return true;
+    case study::Need::Solved:
+    case study::Need::FromTable:
+    case study::Need::Refused:
+    case study::Need::Ignored:
+        break;
+    }
+    return false;
+}
+
+study::Need NeedOf(const QString& key, const study::Case& c) {
+    return study::NeedIn(*study::FindCaseKey(key.toStdString()), c);
+}
+
+}  // namespace
+
 bool StudyInputPanel::Relevant(const QString& key, const study::Case& c) {
-    const bool table = c.blade.shape == study::GapShape::Table;
-    const auto model = c.liquid.model;
-    const auto mode = c.process.mode;
-    const bool carreau = model == study::LiquidModel::CarreauYasuda;
-    // An elastic blade: its holder, not the gaps, places it (by the
-    // engagement in gap mode, by the load in load mode); the exit gap is
-    // then only the start of the load's search.
-    const bool elastic = c.blade.mounting != study::Mounting::Rigid;
-    const bool rigid = !elastic;
-    const std::map<QString, bool> used{
-        {"blade.table", table},
-        {"blade.length", !table || elastic},
-        {"blade.exit_gap", rigid ? !table || mode == study::Mode::Load : mode == study::Mode::Load},
-        {"blade.inlet_gap", !table && rigid},
-        {"blade.angle", !table && rigid},
-        {"blade.thickness", elastic},
-        {"blade.free_length", elastic},
-        {"blade.modulus", elastic},
-        {"blade.poisson", elastic},
-        {"blade.holder_angle", elastic},
-        {"blade.bevel_angle", c.blade.mounting == study::Mounting::Bevel},
-        {"blade.engagement", elastic && mode == study::Mode::Gap},
-        // A soft roll's modulus with a cover to give way.
-        {"roll.cover_modulus", c.roll.cover_thickness > 0},
-        {"liquid.viscosity", model == study::LiquidModel::Newtonian},
-        {"liquid.consistency", model == study::LiquidModel::PowerLaw},
-        {"liquid.index", model != study::LiquidModel::Newtonian},
-        {"liquid.zero_shear_viscosity", carreau},
-        {"liquid.infinite_shear_viscosity", carreau},
-        {"liquid.time_constant", carreau},
-        {"liquid.a", carreau},
-        {"process.load", mode == study::Mode::Load || (mode == study::Mode::Target &&
-                                                       c.process.target_unknown == study::TargetUnknown::Load)},
-        {"process.target_coat_weight", mode == study::Mode::Target},
-        {"process.target_dry_coat_weight", mode == study::Mode::Target},
-        {"process.solve_for", mode == study::Mode::Target},
-    };
-    const auto found = used.find(key);
-    return found == used.end() || found->second;
+    const study::CaseKey& k = *study::FindCaseKey(key.toStdString());
+    return Offered(study::NeedIn(k, c)) || study::PicksUses(k, c);
+}
+
+StudyInputPanel::PairShown StudyInputPanel::ShownOfPair(const Pair& pair, const study::Case& c) {
+    const study::Need first = study::NeedIn(*pair.keys[0], c), second = study::NeedIn(*pair.keys[1], c);
+    // Either of the two may be given: the chooser picks it. Otherwise a key
+    // the case takes alone is shown, and one that could only clash with its
+    // partner (either of them, where the partner must be given) is not.
+    if (first == study::Need::Either && second == study::Need::Either) {
+        const int chosen = desktop::Chosen(pair.chooser);
+        return {true, chosen == 0, chosen == 1};
+    }
+    const auto alone = [](study::Need n) { return Offered(n) && n != study::Need::Either; };
+    return {false, alone(first), alone(second)};
 }
 
 void StudyInputPanel::ShowRelevantRows() {
@@ -79,14 +85,19 @@ void StudyInputPanel::ShowRelevantRows() {
         if (const std::optional<double> si = field->Read().si) study::SetQuantity(c, key.toStdString(), *si);
     }
     for (const auto& [key, row] : rows_) formOf_.at(key)->setRowVisible(row, Relevant(key, c));
-    // A pair shows its chooser while either key is used, and then only the chosen key.
     for (const Pair& pair : pairs_) {
         const QString first = TableText(pair.keys[0]->key), second = TableText(pair.keys[1]->key);
-        const bool used = Relevant(first, c) || Relevant(second, c);
-        formOf_.at(first)->setRowVisible(pair.chooser, used);
-        const int chosen = desktop::Chosen(pair.chooser);
-        formOf_.at(first)->setRowVisible(rows_.at(first), used && chosen == 0 && Relevant(first, c));
-        formOf_.at(second)->setRowVisible(rows_.at(second), used && chosen == 1 && Relevant(second, c));
+        const PairShown shown = ShownOfPair(pair, c);
+        formOf_.at(first)->setRowVisible(pair.chooser, shown.chooser);
+        formOf_.at(first)->setRowVisible(rows_.at(first), shown.first);
+        formOf_.at(second)->setRowVisible(rows_.at(second), shown.second);
+    }
+    // A value the engine starts a search from says so.
+    for (const auto& [key, label] : labels_) {
+        const StudyQuantity& quantity = *FindQuantity(key);
+        const bool start = NeedOf(key, c) == study::Need::Start;
+        label->setText(QString("%1 %2%3").arg(quantity.label, quantity.symbol, start ? " (start)" : ""));
+        label->setToolTip(start ? QString("The engine finds it: its search starts from this value.") : QString());
     }
 }
 
@@ -125,7 +136,10 @@ void StudyInputPanel::CarrySolution() {
     if (r.wet_coat_weight) solved.process.target_coat_weight = *r.wet_coat_weight;
     const study::Case next = Chosen();
     for (const auto& [key, field] : fields_) {
-        if (!Relevant(key, next)) continue;
+        // What may be left out keeps what was typed (a load in target mode
+        // by the speed would float the blade).
+        const study::Need need = NeedOf(key, next);
+        if (!Relevant(key, next) || need == study::Need::Defaulted || need == study::Need::Optional) continue;
         study::Case copy = solved;
         const study::KeySlot slot = study::FindCaseKey(key.toStdString())->slot(copy);
         const std::optional<double> value = slot.plain ? std::optional<double>(*slot.plain) : *slot.optional;

@@ -139,6 +139,7 @@ void StudyInputPanel::AddField(QFormLayout* form, const QString& key) {
     label->setBuddy(field->valueEdit);
     form->addRow(label, field);
     fields_[key] = field;
+    labels_[key] = label;
     rows_[key] = field;
     formOf_[key] = form;
     connect(field, &StudyQuantityField::edited, this, [this] {
@@ -250,10 +251,12 @@ std::optional<study::Case> StudyInputPanel::ReadCase() {
         }
         study::SetQuantity(c, k, *reading.si);
     }
-    // Of two partners the one not chosen is not given.
+    // Of two partners one not shown is not given.
     for (const Pair& pair : pairs_) {
-        const study::CaseKey& unchosen = *pair.keys[desktop::Chosen(pair.chooser) == 0 ? 1 : 0];
-        if (std::optional<double>* optional = unchosen.slot(c).optional) optional->reset();
+        for (const study::CaseKey* k : pair.keys) {
+            if (std::optional<double>* optional = k->slot(c).optional; optional && !RowShown(TableText(k->key)))
+                optional->reset();
+        }
     }
     tableReason->hide();
     if (c.blade.shape == study::GapShape::Table && !(TablePath().isEmpty() && !c.blade.table_x.empty())) {

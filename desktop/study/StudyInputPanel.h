@@ -4,8 +4,10 @@
 // process, mode), and in each, in the table's order, a chooser for each
 // choice, a field for each quantity or number, the gap table's row, and one
 // chooser for two partners (the inlet gap or the blade's angle) before the
-// first of them. Only the quantities the chosen shape, liquid model and mode
-// use are shown (StudyInputChoices.cpp: what the choices show and carry).
+// first of them. Only the rows the case keys' table gives a need for the
+// chosen shape, mounting, liquid model, mode and roll are shown; a value
+// the engine only starts its search from is named "(start)"
+// (StudyInputChoices.cpp: what the choices show and carry).
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -101,8 +103,15 @@ private:
     void ChooseTable();
     // StudyInputChoices.cpp
     void ChoiceChanged();
-    // Whether the case `c` uses the quantity or the row of `key`.
+    // Whether the row of `key` is shown for the case `c`: the case needs
+    // the key as something given, defaulted, optional or a search's start,
+    // or another value of it would change what the case needs.
     static bool Relevant(const QString& key, const study::Case& c);
+    // Which of a pair's rows are shown for `c`.
+    struct PairShown {
+        bool chooser, first, second;
+    };
+    static PairShown ShownOfPair(const Pair& pair, const study::Case& c);
     void ShowRelevantRows();
     void CarryViscosity();
     void CarrySolution();
@@ -111,6 +120,7 @@ private:
     std::map<QString, QComboBox*> choosers_;  // choice keys
     std::vector<Pair> pairs_;
     std::map<QString, QWidget*> rows_;        // every row's widget, by key
+    std::map<QString, QLabel*> labels_;       // the fields' names
     std::map<QString, QFormLayout*> formOf_;  // every row's form, by key
     std::map<study::KeyGroup, QFormLayout*> forms_;
     QString tableKey_;  // the key of the gap table's row

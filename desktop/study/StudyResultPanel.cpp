@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 
+#include "desktop/study/StudyFigureText.h"
 #include "desktop/study/StudyInputPanel.h"
 #include "desktop/study/StudyResultQuantities.h"
 
@@ -60,14 +61,14 @@ void StudyResultPanel::Show(const StudyOutcome& outcome) {
         const StudyUnit unit = inputs_.DisplayUnit(result);
         QLabel* label = values_.at(result.key);
         const std::optional<double> e = v && result.error ? result.error(r) : std::nullopt;
-        const QString error = e ? QString::number(*e / unit.to_si, 'g', 2) : QString();
-        QString text = v ? QString("%1 %2").arg(QString::number(*v / unit.to_si, 'g', 6), unit.name).trimmed() : "–";
+        const FigureText figure = v ? WriteFigure(*v, e, unit, result.kind) : FigureText{};
+        QString text = v ? figure.WithUnit() : "–";
         // The figures of a mounted blade or a soft roll come from an outer
         // iteration whose error matters: said beside them; the others' in
         // the tooltip.
-        if (e && result.only_when_computed) text += QString(" ± %1").arg(error);
+        if (e && result.only_when_computed) text += QString(" ± %1").arg(figure.error);
         label->setText(text);
-        label->setToolTip(e   ? QString("± %1 %2, the engine's error estimate").arg(error, unit.name).trimmed()
+        label->setToolTip(e   ? QString("± %1 %2, the engine's error estimate").arg(figure.error, figure.unit).trimmed()
                           : v ? QString()
                               : QString("Needs the density%1").arg(
                                     QString(result.key) == "dry_coat_weight" ? " and the solids fraction" : ""));

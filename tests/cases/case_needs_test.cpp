@@ -89,10 +89,10 @@ TEST(CaseNeeds, HandWorkedCasesWriteAndNeedTheirKeys) {
           {"liquid.time_constant", "\"0.01 s\""}, {"liquid.a", "2"}, {"liquid.index", "0.4"},
           {"liquid.density", "\"1.5 g/cm3\""}, {"liquid.solids", "0.6"}, {"process.mode", "\"target\""},
           {"process.target_dry_coat_weight", "\"9 g/m2\""}, {"process.solve_for", "\"speed\""}},
-         {"blade.shape", "blade.length", "liquid.model", "liquid.index", "liquid.zero_shear_viscosity",
-          "liquid.infinite_shear_viscosity", "liquid.time_constant", "liquid.a", "liquid.density", "liquid.solids",
-          "process.speed", "process.inlet_pressure", "process.mode", "process.load",
-          "process.target_dry_coat_weight", "process.solve_for"},
+         {"blade.shape", "blade.length", "blade.exit_gap", "liquid.model", "liquid.index",
+          "liquid.zero_shear_viscosity", "liquid.infinite_shear_viscosity", "liquid.time_constant", "liquid.a",
+          "liquid.density", "liquid.solids", "process.speed", "process.inlet_pressure", "process.mode",
+          "process.load", "process.target_dry_coat_weight", "process.solve_for"},
          {{"blade.shape", "blade.length"}, {"blade.table", "blade.table"}, {"liquid.model", "liquid.viscosity"},
           {"process.mode", "process.speed"}, {"liquid.zero_shear_viscosity", "liquid.zero_shear_viscosity"},
           {"liquid.infinite_shear_viscosity", "liquid.infinite_shear_viscosity"},
@@ -140,10 +140,11 @@ TEST(CaseNeeds, HandWorkedCasesWriteAndNeedTheirKeys) {
             EXPECT_EQ(Refused(Parse(CaseText(hand.given, key))), needed == hand.needed.end() ? "" : needed->named);
         }
     }
-    // What the engine solves is left out of a written case; a table shape names its file.
+    // What the engine solves is left out of a written case, what it starts
+    // its search from is kept (the speed of a target); a table shape names its file.
     const CaseFile target = Parse(CaseText(cases[2].given));
     const std::string written = CaseToml(target.base, {}, "gap.csv");
-    EXPECT_EQ(written.find("\nspeed ="), std::string::npos) << written;
+    EXPECT_NE(written.find("\nspeed ="), std::string::npos) << written;
     EXPECT_NE(written.find("\ntable = \"gap.csv\"\n"), std::string::npos) << written;
     EXPECT_EQ(written.find("\nlength ="), std::string::npos) << written;
     EXPECT_EQ(CaseToml(Parse(CaseText(cases[4].given)).base).find("\nload ="), std::string::npos);

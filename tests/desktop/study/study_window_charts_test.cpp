@@ -17,6 +17,8 @@
 #include <cmath>
 
 #include "desktop/study/StudyAxisTicks.h"
+#include "desktop/study/StudyFigureText.h"
+#include "desktop/study/StudyResultQuantities.h"
 #include "desktop/study/StudyPressureChart.h"
 #include "desktop/study/StudyResultPanel.h"
 #include "desktop/study/StudySweepSetup.h"
@@ -110,6 +112,75 @@ private slots:
         QCOMPARE(SiText(12345.0), QString("12.3 k"));
         QCOMPARE(SiText(-0.00015, 2), QString(QChar(0x2212)) + QString::fromUtf8("150 µ"));
         QCOMPARE(SiText(0.25), QString("0.25"));
+    }
+
+    // The results panel's figures without exponents: in the field's unit
+    // from 0.001 to below a million, else in a decimal unit of the same
+    // dimension that shows them so (nearest to 1 to 1000), else with the
+    // ticks' SI prefix on the number; six digits, the estimate two.
+    void figuresWithoutExponents_data() {
+        QTest::addColumn<double>("si");
+        QTest::addColumn<double>("error");  // NAN: none
+        QTest::addColumn<int>("dimension");
+        QTest::addColumn<QString>("unit");  // the field's
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("estimate");
+        QTest::addColumn<QString>("shownUnit");
+        const QString mu = QString::fromUtf8("µ"), minus = QString(QChar(0x2212));
+        using D = study::Dimension;
+        const double none = std::nan("");
+        // 3e-5 m²/s = 30 mm²/s; its estimate 2e-12 m²/s = 2e-6 mm²/s, 2 µ.
+        QTest::newRow("flow rate in mm²/s") << 3e-5 << 2e-12 << int(D::FlowRate) << QString::fromUtf8("m²/s") << QString("30")
+                                            << "2 " + mu << QString::fromUtf8("mm²/s");
+        // 1 335 910 1/s: no other unit, 1.33591 M.
+        QTest::newRow("shear rate prefixed") << 1.33591e6 << none << int(D::ShearRate) << QString("1/s") << QString("1.33591 M") << QString("")
+                                             << QString("1/s");
+        // 123.456789 µm to six digits; 0.0032 µm.
+        QTest::newRow("plain in µm") << 123.456789e-6 << 3.2e-9 << int(D::Length) << mu + "m" << QString("123.457") << QString("0.0032")
+                                     << mu + "m";
+        // 50 Pa s is 50 000 mPa s, below a million: as chosen.
+        QTest::newRow("below a million stays") << 50.0 << none << int(D::Viscosity) << QString("mPa s") << QString("50000") << QString("")
+                                               << QString("mPa s");
+        // 2000 Pa s is 2e6 mPa s: Pa s shows 2000 (0.3 decades past 1000; P would show 20 000).
+        QTest::newRow("viscosity in Pa s") << 2000.0 << 30.0 << int(D::Viscosity) << QString("mPa s") << QString("2000") << QString("30")
+                                           << QString("Pa s");
+        // 2 m shown in µm would be 2e6: m shows 2 (cm's 200 as near, listed later).
+        QTest::newRow("length in m") << 2.0 << none << int(D::Length) << mu + "m" << QString("2") << QString("") << QString("m");
+        // 1.5 MN/m: 1500 kN/m (lbf/in is not a decimal unit).
+        QTest::newRow("load in kN/m") << 1.5e6 << none << int(D::LoadPerWidth) << QString("N/m") << QString("1500") << QString("") << QString("kN/m");
+        // A plain number: 3.2e-9 is 3.2 n.
+        QTest::newRow("small plain number") << 3.2e-9 << none << int(D::None) << QString("") << QString("3.2 n") << QString("") << QString("");
+        QTest::newRow("negative prefixed") << -2.5e7 << none << int(D::ShearRate) << QString("1/s") << minus + "25 M" << QString("") << QString("1/s");
+        QTest::newRow("zero") << 0.0 << none << int(D::Pressure) << QString("kPa") << QString("0") << QString("") << QString("kPa");
+    }
+    void figuresWithoutExponents() {
+        QFETCH(double, si);
+        QFETCH(double, error);
+        QFETCH(int, dimension);
+        QFETCH(QString, unit);
+        QFETCH(QString, value);
+        QFETCH(QString, estimate);
+        QFETCH(QString, shownUnit);
+        const auto d = study::Dimension(dimension);
+        const FigureText text = WriteFigure(si, std::isnan(error) ? std::nullopt : std::optional<double>(error),
+                                            UnitNamed(d, unit), d);
+        QCOMPARE(text.value, value);
+        QCOMPARE(text.error, estimate);
+        QCOMPARE(text.unit, shownUnit);
+        QVERIFY(!text.WithUnit().contains('e'));
+    }
+
+    // In the panel: the default case's Q = U Hp = 0.04 m/s × 5/6 mm =
+    // 3.33333e-5 m²/s, shown as 33.3333 mm²/s.
+    void theResultsPanelShowsNoExponent() {
+        StudyWindow& window = NewWindow();
+        QVERIFY(Settle(window));
+        QVERIFY(window.Outcome().result);
+        QCOMPARE(window.results->ValueLabel("flow_rate")->text(), QString::fromUtf8("33.3333 mm²/s"));
+        for (const ResultQuantity& result : ResultQuantities()) {
+            const QString shown = window.results->ValueLabel(result.key)->text();
+            QVERIFY2(!QRegularExpression("\\de[+-]?\\d").match(shown).hasMatch(), qPrintable(QString(result.key) + ": " + shown));
+        }
     }
 
     // Every axis of every chart labels its ticks in the field's unit, with

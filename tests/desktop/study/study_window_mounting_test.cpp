@@ -31,19 +31,27 @@ namespace {
 QString Example(const char* name) { return QString(VELMORA_EXAMPLES_DIR) + "/" + name; }
 
 // The number a result's label starts with and the estimate after its "±",
-// in SI from the unit the window shows it in.
+// in SI from the unit and the SI prefix the label shows.
 struct Shown {
     double value = NAN, estimate = NAN;
 };
 Shown ShownResult(StudyWindow& window, const QString& key) {
-    const QString text = window.results->ValueLabel(key)->text();
-    const double toSi = window.inputs->DisplayUnit(*FindResult(key)).to_si;
-    const QRegularExpression number("^(\\S+)(?:.*± (\\S+))?");
-    const QRegularExpressionMatch m = number.match(text);
+    QString text = window.results->ValueLabel(key)->text();
+    text.replace(QChar(0x2212), '-');
+    const QString prefixes = QString::fromUtf8("yzafpnµ");
+    const QString large = "MGTPEZY";
+    const auto factor = [&](const QString& p) {
+        if (p.isEmpty()) return 1.0;
+        const qsizetype small = prefixes.indexOf(p);
+        return small >= 0 ? std::pow(10.0, -3.0 * double(prefixes.size() - small)) : std::pow(10.0, 3.0 * double(large.indexOf(p) + 2));
+    };
+    const QRegularExpression pattern(QString::fromUtf8("^(\\S+)(?: ([yzafpnµMGTPEZY]))?(?: ([^±]*[^ ±]))?(?: ± (\\S+)(?: ([yzafpnµMGTPEZY]))?)?$"));
+    const QRegularExpressionMatch m = pattern.match(text);
     Shown shown;
     if (!m.hasMatch()) return shown;
-    shown.value = m.captured(1).toDouble() * toSi;
-    if (m.hasCaptured(2)) shown.estimate = m.captured(2).toDouble() * toSi;
+    const double toSi = UnitNamed(FindResult(key)->kind, m.captured(3)).to_si;
+    shown.value = m.captured(1).toDouble() * factor(m.captured(2)) * toSi;
+    if (m.hasCaptured(4)) shown.estimate = m.captured(4).toDouble() * factor(m.captured(5)) * toSi;
     return shown;
 }
 
@@ -94,9 +102,11 @@ private slots:
                                           << elastic + QStringList{"blade.bevel_angle", "blade.engagement"};
         QTest::newRow("rigid, blade load") << rigid << load << QStringList{"blade.exit_gap", "process.load"}
                                            << elastic + QStringList{"blade.bevel_angle", "blade.engagement"};
+        // By position the holder's balance is searched from the exit gap (when the engagement is not above the web).
         QTest::newRow("bevel by position") << bevel << gap
-                                           << elastic + QStringList{"blade.length", "blade.bevel_angle", "blade.engagement"}
-                                           << QStringList{"blade.exit_gap", "blade.inlet_gap", "blade.angle", "process.load"};
+                                           << elastic + QStringList{"blade.length", "blade.bevel_angle", "blade.engagement",
+                                                                    "blade.exit_gap"}
+                                           << QStringList{"blade.inlet_gap", "blade.angle", "process.load"};
         QTest::newRow("bevel by load") << bevel << load
                                        << elastic + QStringList{"blade.bevel_angle", "process.load", "blade.exit_gap"}
                                        << QStringList{"blade.engagement", "blade.inlet_gap", "blade.angle"};
@@ -115,8 +125,12 @@ private slots:
         Choose(window.inputs->Chooser("process.mode"), mode);
         for (const QString& key : shown) QVERIFY2(window.inputs->Field(key)->isVisibleTo(&window), qPrintable(key));
         for (const QString& key : hidden) QVERIFY2(!window.inputs->Field(key)->isVisibleTo(&window), qPrintable(key));
-        // The inlet gap or the blade's angle is a rigid blade's choice only.
-        QCOMPARE(window.inputs->Chooser("blade.inlet_gap")->isVisibleTo(&window), mounting == int(study::Mounting::Rigid));
+        // The inlet gap or the blade's angle is a rigid blade's choice at a fixed gap only: a load
+        // mode keeps the angle as the exit gap moves.
+        QCOMPARE(window.inputs->Chooser("blade.inlet_gap")->isVisibleTo(&window),
+                 mounting == int(study::Mounting::Rigid) && mode == int(study::Mode::Gap));
+        QCOMPARE(window.inputs->Field("blade.angle")->isVisibleTo(&window),
+                 mounting == int(study::Mounting::Rigid) && mode == int(study::Mode::Load));
         // Back to a rigid blade at a fixed gap: none of the holder's fields.
         Choose(mountingChooser, int(study::Mounting::Rigid));
         Choose(window.inputs->Chooser("process.mode"), int(study::Mode::Gap));

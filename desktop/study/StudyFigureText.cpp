@@ -1,0 +1,54 @@
+#include "desktop/study/StudyFigureText.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/study/StudyAxisTicks.h"
+
+namespace velmora::desktop {
+
+namespace {
+
+// How far a number's size lies from 1 to below 1000, in decades: 0 inside.
+double DecadesOff(double v) {
+    const double d = std::log10(std::abs(v));
+    return d < 0 ? -d : d >= 3 ? d - 3 + 1e-9 : 0.0;
+}
+
+// Whether a figure of this size is written as it is: from 0.001 to below a
+// million, which six digits show without an exponent.
+bool Plain(double v) {
+    const double size = std::abs(v);
+    return size == 0.0 || (size >= 1e-3 && size < 1e6);
+}
+
+// A unit that is the SI unit times a power of ten (mm, kPa, mPa s; not in, m/min).
+bool Decimal(const StudyUnit& u) {
+    const double p = std::log10(u.to_si);
+    return std::abs(p - std::round(p)) < 1e-12;
+}
+
+}  // namespace
+
+FigureText WriteFigure(double si, std::optional<double> error, const StudyUnit& unit, study::Dimension dimension,
+                       int digits) {
+    StudyUnit shown = unit;
+    if (std::isfinite(si) && !Plain(si / unit.to_si)) {
+        // The decimal unit of the dimension nearest to showing it from 1 to 1000,
+        // the first listed of equals; taken only where it needs no prefix.
+        double best = HUGE_VAL;
+        for (const StudyUnit& u : UnitsOf(dimension)) {
+            const double off = DecadesOff(si / u.to_si);
+            if (Decimal(u) && Plain(si / u.to_si) && off < best) best = off, shown = u;
+        }
+    }
+    // The figure and its estimate each plain in that unit, or with the prefix of its size.
+    const auto text = [](double x, int significant) { return Plain(x) ? SiDigits(x, 0, significant) : SiText(x, significant); };
+    FigureText out;
+    out.value = text(si / shown.to_si, digits);
+    if (error) out.error = text(*error / shown.to_si, 2);
+    out.unit = shown.name;
+    return out;
+}
+
+}  // namespace velmora::desktop
