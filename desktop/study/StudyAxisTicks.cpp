@@ -37,12 +37,16 @@ int SiThousands(double value) {
     return std::clamp(int(std::floor(std::log10(size) / 3.0 + 1e-9)), -8, 8);
 }
 
+int SiDecimals(double value, int thousands, int significant) {
+    if (!std::isfinite(value) || value == 0.0) return 0;
+    const int magnitude = int(std::floor(std::log10(std::abs(value / Pow10(3 * thousands))) + 1e-12));
+    return std::max(0, significant - 1 - magnitude);
+}
+
 QString SiDigits(double value, int thousands, int significant) {
     if (!std::isfinite(value)) return QString::number(value);
     if (value == 0.0) return "0";
-    const double shown = value / Pow10(3 * thousands);
-    const int magnitude = int(std::floor(std::log10(std::abs(shown)) + 1e-12));
-    return Fixed(shown, std::max(0, significant - 1 - magnitude), true);
+    return Fixed(value / Pow10(3 * thousands), SiDecimals(value, thousands, significant), true);
 }
 
 QString SiText(double value, int significant) {

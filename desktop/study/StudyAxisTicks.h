@@ -36,5 +36,7 @@ QString SiPrefix(int thousands);
 // number shown), trailing zeros dropped, a minus sign: the number SiText
 // shows before its prefix.
 QString SiDigits(double value, int thousands, int significant);
+// The decimals SiDigits shows `value` with (before trailing zeros are dropped).
+int SiDecimals(double value, int thousands, int significant);
 
 }  // namespace velmora::desktop

@@ -42,11 +42,22 @@ FigureText WriteFigure(double si, std::optional<double> error, const StudyUnit& 
             if (Decimal(u) && Plain(si / u.to_si) && off < best) best = off, shown = u;
         }
     }
-    // The figure and its estimate each plain in that unit, or with the prefix of its size.
-    const auto text = [](double x, int significant) { return Plain(x) ? SiDigits(x, 0, significant) : SiText(x, significant); };
+    // The figure plain in that unit, or with the prefix of its size; its
+    // estimate with the same prefix, or, below half the figure's last digit,
+    // as less than that digit (the figure is good to every digit shown).
+    const double x = si / shown.to_si;
+    const int t = Plain(x) ? 0 : SiThousands(x);
+    const QString prefix = SiPrefix(t);
+    const auto text = [&](double v, int significant) {
+        return SiDigits(v, t, significant) + (prefix.isEmpty() ? QString() : " " + prefix);
+    };
     FigureText out;
-    out.value = text(si / shown.to_si, digits);
-    if (error) out.error = text(*error / shown.to_si, 2);
+    out.value = text(x, digits);
+    if (error) {
+        const double last = std::pow(10.0, 3 * t - SiDecimals(x, t, digits));
+        const double e = *error / shown.to_si;
+        out.error = x != 0.0 && std::isfinite(x) && e < 0.5 * last ? "<" + text(last, 1) : text(e, 2);
+    }
     out.unit = shown.name;
     return out;
 }

@@ -4,7 +4,8 @@
 // else in another decimal unit of its dimension where it does, nearest to
 // 1 to 1000 (3e-5 m²/s as 30 mm²/s); else with the SI prefix the charts'
 // ticks give its size, on the number (1.33591e6 1/s as "1.33591 M 1/s").
-// Its error estimate is written in the same unit, plain or prefixed alike.
+// Its error estimate is written in the same unit and prefix, or as
+// "<0.0001" where it is below half the figure's last digit shown.
 #include <QString>
 #include <optional>
 
@@ -15,7 +16,7 @@ namespace velmora::desktop {
 
 struct FigureText {
     QString value;  // "1.33591 M", the number with its prefix
-    QString error;  // "21000", the estimate alike; empty without one
+    QString error;  // "0.021 M" or "<0.00001 M", the estimate; empty without one
     QString unit;   // "1/s"; empty for a plain number
     // "1.33591 M 1/s"
     QString WithUnit() const { return (value + " " + unit).trimmed(); }

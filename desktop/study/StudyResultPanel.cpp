@@ -66,9 +66,10 @@ void StudyResultPanel::Show(const StudyOutcome& outcome) {
         // The figures of a mounted blade or a soft roll come from an outer
         // iteration whose error matters: said beside them; the others' in
         // the tooltip.
-        if (e && result.only_when_computed) text += QString(" ± %1").arg(figure.error);
+        const QString error = e ? (figure.error + " " + figure.unit).trimmed() : QString();
+        if (e && result.only_when_computed) text += " ± " + error;
         label->setText(text);
-        label->setToolTip(e   ? QString("± %1 %2, the engine's error estimate").arg(figure.error, figure.unit).trimmed()
+        label->setToolTip(e   ? QString("± %1, the engine's error estimate").arg(error)
                           : v ? QString()
                               : QString("Needs the density%1").arg(
                                     QString(result.key) == "dry_coat_weight" ? " and the solids fraction" : ""));

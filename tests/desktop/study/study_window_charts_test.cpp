@@ -117,7 +117,8 @@ private slots:
     // The results panel's figures without exponents: in the field's unit
     // from 0.001 to below a million, else in a decimal unit of the same
     // dimension that shows them so (nearest to 1 to 1000), else with the
-    // ticks' SI prefix on the number; six digits, the estimate two.
+    // ticks' SI prefix on the number; six digits, the estimate two with the
+    // same prefix, or less than the last digit where it is below its half.
     void figuresWithoutExponents_data() {
         QTest::addColumn<double>("si");
         QTest::addColumn<double>("error");  // NAN: none
@@ -129,11 +130,17 @@ private slots:
         const QString mu = QString::fromUtf8("µ"), minus = QString(QChar(0x2212));
         using D = study::Dimension;
         const double none = std::nan("");
-        // 3e-5 m²/s = 30 mm²/s; its estimate 2e-12 m²/s = 2e-6 mm²/s, 2 µ.
+        // 3e-5 m²/s = 30 mm²/s to six digits, 30.0000; its estimate 2e-12 m²/s = 2e-6 mm²/s, below
+        // half the last digit (0.0001), and 4e-10 m²/s = 0.0004 mm²/s, above it.
         QTest::newRow("flow rate in mm²/s") << 3e-5 << 2e-12 << int(D::FlowRate) << QString::fromUtf8("m²/s") << QString("30")
-                                            << "2 " + mu << QString::fromUtf8("mm²/s");
+                                            << QString("<0.0001") << QString::fromUtf8("mm²/s");
+        QTest::newRow("flow rate and its estimate") << 3e-5 << 4e-10 << int(D::FlowRate) << QString::fromUtf8("m²/s")
+                                                    << QString("30") << QString("0.0004") << QString::fromUtf8("mm²/s");
         // 1 335 910 1/s: no other unit, 1.33591 M.
-        QTest::newRow("shear rate prefixed") << 1.33591e6 << none << int(D::ShearRate) << QString("1/s") << QString("1.33591 M") << QString("")
+        // Its estimate 0.001 1/s is below half the last digit, 0.00001 M; 21 000 1/s is 0.021 M.
+        QTest::newRow("shear rate, tiny estimate") << 1.33591e6 << 1e-3 << int(D::ShearRate) << QString("1/s")
+                                                   << QString("1.33591 M") << QString("<0.00001 M") << QString("1/s");
+        QTest::newRow("shear rate prefixed") << 1.33591e6 << 21000.0 << int(D::ShearRate) << QString("1/s") << QString("1.33591 M") << QString("0.021 M")
                                              << QString("1/s");
         // 123.456789 µm to six digits; 0.0032 µm.
         QTest::newRow("plain in µm") << 123.456789e-6 << 3.2e-9 << int(D::Length) << mu + "m" << QString("123.457") << QString("0.0032")

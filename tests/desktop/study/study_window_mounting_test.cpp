@@ -31,7 +31,7 @@ namespace {
 QString Example(const char* name) { return QString(VELMORA_EXAMPLES_DIR) + "/" + name; }
 
 // The number a result's label starts with and the estimate after its "±",
-// in SI from the unit and the SI prefix the label shows.
+// in SI from the unit and the SI prefixes the label shows ("49.6 µm ± 22 p µm").
 struct Shown {
     double value = NAN, estimate = NAN;
 };
@@ -45,13 +45,14 @@ Shown ShownResult(StudyWindow& window, const QString& key) {
         const qsizetype small = prefixes.indexOf(p);
         return small >= 0 ? std::pow(10.0, -3.0 * double(prefixes.size() - small)) : std::pow(10.0, 3.0 * double(large.indexOf(p) + 2));
     };
-    const QRegularExpression pattern(QString::fromUtf8("^(\\S+)(?: ([yzafpnµMGTPEZY]))?(?: ([^±]*[^ ±]))?(?: ± (\\S+)(?: ([yzafpnµMGTPEZY]))?)?$"));
+    const QRegularExpression pattern(QString::fromUtf8("^(\\S+)(?: ([yzafpnµMGTPEZY]))?(?: ([^±]*[^ ±]))?(?: ± (\\S+)(?: ([yzafpnµMGTPEZY]))?(?: \\S.*)?)?$"));
     const QRegularExpressionMatch m = pattern.match(text);
     Shown shown;
     if (!m.hasMatch()) return shown;
     const double toSi = UnitNamed(FindResult(key)->kind, m.captured(3)).to_si;
     shown.value = m.captured(1).toDouble() * factor(m.captured(2)) * toSi;
-    if (m.hasCaptured(4)) shown.estimate = m.captured(4).toDouble() * factor(m.captured(5)) * toSi;
+    // "<0.0001": below the figure's last digit.
+    if (m.hasCaptured(4)) shown.estimate = m.captured(4).remove('<').toDouble() * factor(m.captured(5)) * toSi;
     return shown;
 }
 
