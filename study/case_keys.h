@@ -17,7 +17,10 @@
 // builds its form from the table: a group box for each group, in the
 // table's order a row for each key of the group (a chooser for a Choice, a
 // field for a quantity or a number, one chooser for two partners); a key of
-// group None gets no row there.
+// group None gets no row there. A row is shown where the case needs its key
+// as given, defaulted, optional or a search's start, or where the key picks
+// which uses of others apply (PicksUses); so a key's uses also decide its
+// row, and a new key needs no change to the window.
 #include <array>
 #include <optional>
 #include <span>

@@ -120,6 +120,30 @@ TEST(CaseKeys, EachUnitRoleHasOneShownQuantity) {
 
 // Each row says which cases read it; two ways to give one thing name each
 // other, one of them an optional value; a key needed besides is a key.
+// Which keys pick the uses of others, worked out by hand: a rigid blade's
+// mounting (a bevel needs its holder), the liquid model, the mode, the roll's
+// cover thickness; not a bent blade's shape (its face gives the gap), nor
+// what to solve for outside target mode, nor a rigid roll's compliance.
+TEST(CaseKeys, PicksUsesWhereAnotherValueChangesTheNeeds) {
+    const auto picks = [](const char* key, const Case& c) { return PicksUses(*FindCaseKey(key), c); };
+    Case rigid;
+    EXPECT_TRUE(picks("blade.mounting", rigid));
+    EXPECT_TRUE(picks("liquid.model", rigid));
+    EXPECT_TRUE(picks("process.mode", rigid));
+    EXPECT_TRUE(picks("roll.cover_thickness", rigid));
+    EXPECT_TRUE(picks("blade.shape", rigid));
+    EXPECT_FALSE(picks("process.solve_for", rigid));
+    EXPECT_FALSE(picks("roll.compliance", rigid));
+    EXPECT_FALSE(picks("blade.exit_gap", rigid));
+    Case bent = rigid;
+    bent.blade.mounting = Mounting::Bent;
+    EXPECT_FALSE(picks("blade.shape", bent));
+    EXPECT_EQ(NeedIn(*FindCaseKey("blade.shape"), bent), Need::Ignored);
+    Case target = rigid;
+    target.process.mode = Mode::Target;
+    EXPECT_TRUE(picks("process.solve_for", target));
+}
+
 TEST(CaseKeys, UsesNameKeysOfTheTable) {
     for (const CaseKey& k : CaseKeys()) {
         SCOPED_TRACE(std::string(k.key));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <cmath>
 
 #include "desktop/study/StudyQuantities.h"
 #include "study/case_keys.h"
@@ -257,6 +258,36 @@ private slots:
         for (const QString& key : shown) {
             if (!starts.contains(key) && window.inputs->Field(key)) QVERIFY2(!LabelOf(window, key).endsWith(" (start)"), qPrintable(key));
         }
+    }
+
+    // Switched to load mode with the inlet gap chosen, the window asks for
+    // the blade's angle (a load mode keeps the tilt as the exit gap moves,
+    // and a case file of a load mode must give it); typed, the case saved
+    // reads back complete with that angle.
+    void aLoadCaseAsksForTheAngleAndSavesComplete() {
+        StudyWindow& window = NewWindow();
+        QCOMPARE(window.inputs->Chooser("blade.angle")->currentIndex(), 0);  // the inlet gap given
+        Choose(window.inputs->Chooser("process.mode"), int(study::Mode::Load));
+        QVERIFY(!window.inputs->Chooser("blade.angle")->isVisibleTo(&window));
+        QVERIFY(window.inputs->Field("blade.angle")->isVisibleTo(&window));
+        QVERIFY(!window.inputs->Field("blade.inlet_gap")->isVisibleTo(&window));
+        Type(window, "blade.angle", "");
+        QVERIFY(!window.CurrentCase());  // nothing solved from the hidden inlet gap
+        Type(window, "process.load", "500");
+        Type(window, "blade.angle", "4");
+        QVERIFY(Settle(window));
+        QVERIFY2(window.Outcome().result, qPrintable(window.Outcome().reason));
+        QString error;
+        QVERIFY2(window.SaveCaseAs(Path("load.toml"), &error), qPrintable(error));
+        const cases::CaseFile back = cases::ReadCaseFile(Path("load.toml").toStdString());
+        try {
+            cases::CheckComplete(back);
+        } catch (const std::exception& e) {
+            QFAIL(e.what());
+        }
+        QVERIFY(back.base.blade.angle);
+        QVERIFY(std::abs(*back.base.blade.angle - 4 * M_PI / 180) < 1e-12);
+        QCOMPARE(back.base.process.load, 500.0);
     }
 
     // The half-space cover chosen in the window: the case solved is the
