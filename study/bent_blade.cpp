@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "study/beam.h"
@@ -119,7 +120,7 @@ void CheckSolved(const BentFigures& f) {
 
 BentFigures SolveBentOnGrid(const Case& c, BentScheme scheme, int n) {
     const BentProblem p = BentProblemOf(c);
-    const BentLaw law(c.liquid, c.process.speed);
+    BentLaw law(c.liquid, c.process.speed);
     BentState s = FollowBent(p, law);
     BentState t = Regrid(p, law, s, n, s.exit, PressureLength(p, s));
     if (!SolveBentSystem(p, law, scheme, t)) NotSolved("", "The bent blade's film could not be solved on this grid.");
@@ -151,13 +152,76 @@ Extrapolated Richardson(double coarse, double fine, double floor_rel, double saf
 
 double Relative(double e, double v) { return v != 0 ? std::abs(e / v) : 0.0; }
 
+// The rigid engine's film of the same holder: the plane gap at the holder
+// angle over the free length's run along the web, from the engagement (by
+// load: the exit gap that carries the load), with its figures' errors.
+struct RigidReference {
+    BentFigures value, error;
+};
+
+std::optional<RigidReference> RigidOf(const Case& c, const BentProblem& p) {
+    if (c.roll.cover_thickness > 0.0) return std::nullopt;
+    Case g = c;
+    g.blade.mounting = Mounting::Rigid;
+    g.blade.shape = GapShape::Plane;
+    g.blade.length = p.length;
+    g.blade.angle = c.blade.holder_angle;
+    if (c.process.mode == Mode::Gap) {
+        if (!(c.blade.engagement > 0.0)) return std::nullopt;
+        g.blade.exit_gap = c.blade.engagement;
+    }
+    Result r;
+    try {
+        r = Solve(g);
+    } catch (const StudyError&) {
+        return std::nullopt;  // no rigid film here: the bent film stands alone
+    }
+    RigidReference out;
+    BentFigures &v = out.value, &e = out.error;
+    v.flow_rate = r.flow_rate;
+    e.flow_rate = r.errors.flow_rate;
+    v.load = r.load;
+    e.load = r.errors.load;
+    v.moment = r.load * r.centre_of_pressure;
+    e.moment = std::abs(r.load) * r.errors.centre_of_pressure + std::abs(r.centre_of_pressure) * r.errors.load;
+    v.wetted_length = p.length;
+    v.exit_gap = v.min_gap = v.engagement = r.exit_gap;
+    e.exit_gap = e.min_gap = e.engagement = r.errors.exit_gap;
+    v.inlet_gap = r.inlet_gap;
+    e.inlet_gap = r.errors.exit_gap;
+    v.max_pressure = r.max_pressure;
+    e.max_pressure = r.errors.max_pressure;
+    v.min_pressure = r.min_pressure;
+    e.min_pressure = r.errors.min_pressure;
+    v.web_shear_force = r.web_shear_force;
+    e.web_shear_force = r.errors.web_shear_force;
+    v.blade_shear_force = r.blade_shear_force;
+    e.blade_shear_force = r.errors.blade_shear_force;
+    return out;
+}
+
+// The deflection's largest share of the film's narrowest gap.
+double DeflectionShare(const BentProblem& p, const BentState& s) {
+    double d = 0.0;
+    for (const auto& y : s.y) d = std::max(d, std::abs(y[0]));
+    return d / BentMinGap(p, s);
+}
+
+// Up to this share of the gap the bent film is taken as the rigid one's
+// correction: beyond it the two grids' errors no longer cancel well enough
+// to gain by it.
+constexpr double kCorrectedShare = 0.1;
+
 struct Grid {
     BentState state;
     BentFigures figures;
+    // The same grid's film under the rigid blade (where the correction holds).
+    std::optional<BentFigures> rigid;
+    double share = 0;  // DeflectionShare
 };
 
-Grid OnGrid(const BentProblem& p, const BentLaw& law, const BentState& s, int n, double cos_t) {
-    Grid g{Regrid(p, law, s, n, s.exit, PressureLength(p, s)), {}};
+Grid OnGrid(const BentProblem& p, BentLaw& law, const BentState& s, int n, double cos_t, bool correct) {
+    Grid g{Regrid(p, law, s, n, s.exit, PressureLength(p, s)), {}, std::nullopt};
     // On a finer grid the exit may change its kind (tip or split): the
     // follower's step puts it right before the state is polished.
     if (!SolveBentSystem(p, law, BentScheme::Simpson, g.state) &&
@@ -165,6 +229,17 @@ Grid OnGrid(const BentProblem& p, const BentLaw& law, const BentState& s, int n,
         NotSolved("", "The bent blade's film could not be solved on the grid of " + std::to_string(n) + " intervals.");
     g.figures = FiguresOf(p, law, BentScheme::Simpson, g.state, cos_t);
     CheckSolved(g.figures);
+    g.share = DeflectionShare(p, g.state);
+    if (correct && !g.state.split && g.share < kCorrectedShare) {
+        // The rigid blade's film on the same nodes: its discrete system is
+        // the bent one with no compliance (no deflection), from this state.
+        BentProblem r = p;
+        r.compliance = 0.0;
+        BentState t = g.state;
+        for (auto& y : t.y) y[0] = y[1] = 0.0;
+        if (SolveBentSystem(r, law, BentScheme::Simpson, t) && !t.split)
+            g.rigid = FiguresOf(r, law, BentScheme::Simpson, t, cos_t);
+    }
     return g;
 }
 
@@ -178,28 +253,53 @@ std::string Text(double v) {
 
 Result SolveBent(const Case& c) {
     const BentProblem p = BentProblemOf(c);
-    const BentLaw law(c.liquid, c.process.speed);
+    BentLaw law(c.liquid, c.process.speed);
     const Blade& b = c.blade;
     const double cos_t = std::cos(b.holder_angle);
     const BentState s = FollowBent(p, law);
+    // With a film under the rigid blade at the same holder, each figure is
+    // the rigid engine's plus the bending's share: the bent film's figure
+    // less the rigid blade's on the same grid, whose discretisation errors
+    // cancel but for the part the deflection makes (to rounding, in the
+    // rigid limit).
+    const std::optional<RigidReference> rigid =
+        DeflectionShare(p, s) < kCorrectedShare ? RigidOf(c, p) : std::nullopt;
     // Grids of n and 2n intervals, doubled until the flow rate's and the
     // load's estimates fall below 1.5e-7 of them (at most 1024 intervals).
     int n = 48;
-    Grid coarse = OnGrid(p, law, s, n, cos_t);
-    Grid fine = OnGrid(p, law, coarse.state, 2 * n, cos_t);
+    Grid coarse = OnGrid(p, law, s, n, cos_t, rigid.has_value());
+    Grid fine = OnGrid(p, law, coarse.state, 2 * n, cos_t, rigid.has_value());
+    auto corrected = [&] { return rigid && coarse.rigid && fine.rigid; };
+    // The figure m of one grid, less the rigid blade's where it corrects.
+    auto bending = [&](const Grid& g, double BentFigures::*m) {
+        return corrected() ? g.figures.*m - (*g.rigid).*m : g.figures.*m;
+    };
     const double floor_rel = 4.0 * law.Accuracy() + 1e-14;
+    // The corrected figure's error: the change of the bending's share from
+    // grid to grid, and the part of the grids' own error that the deflection
+    // leaves uncancelled (its share of the gap times the uncorrected change).
+    auto change = [&](double BentFigures::*m) {
+        const double plain = std::abs(fine.figures.*m - coarse.figures.*m);
+        if (!corrected()) return plain;
+        return std::abs(bending(fine, m) - bending(coarse, m)) + std::max(coarse.share, fine.share) * plain;
+    };
     auto converged = [&]() {
-        const BentFigures &a = coarse.figures, &f = fine.figures;
-        return Relative(f.flow_rate - a.flow_rate, f.flow_rate) < 1.5e-7 && Relative(f.load - a.load, f.load) < 1.5e-7;
+        const BentFigures& f = fine.figures;
+        return Relative(change(&BentFigures::flow_rate), f.flow_rate) < 1.5e-7 &&
+               Relative(change(&BentFigures::load), f.load) < 1.5e-7;
     };
     while (!converged() && n < 512) {
         n *= 2;
         coarse = std::move(fine);
-        fine = OnGrid(p, law, coarse.state, 2 * n, cos_t);
+        fine = OnGrid(p, law, coarse.state, 2 * n, cos_t, rigid.has_value());
     }
-    const BentFigures &a = coarse.figures, &f = fine.figures;
+    const BentFigures& f = fine.figures;
     const double safety = c.liquid.model == LiquidModel::PowerLaw && c.liquid.index != 1.0 ? 4.0 : 1.0;
-    auto ex = [&](double BentFigures::*m) { return Richardson(a.*m, f.*m, floor_rel, safety); };
+    auto ex = [&](double BentFigures::*m) {
+        if (!corrected()) return Richardson(coarse.figures.*m, f.*m, floor_rel, safety);
+        const double v = rigid->value.*m + Richardson(bending(coarse, m), bending(fine, m), 0.0, safety).value;
+        return Extrapolated{v, safety * change(m) + rigid->error.*m + floor_rel * std::abs(v) + 1e-300};
+    };
 
     Result r;
     r.inputs = c;

@@ -58,7 +58,19 @@ double BentMinGap(const BentProblem& p, const BentState& s) {
 // Newton at the parameters `p` from `s`, then the exit put right: a face that
 // lifts before the tip (the pressure would fall below ambient toward it)
 // splits the film upstream; a split that moves past the tip ends at the tip.
-bool FollowStep(const BentProblem& p, const BentLaw& law, int n, BentState& s) {
+// The table of the flow curve covers the wall stresses of the state, and a
+// margin for the next step's.
+void CoverStresses(const BentProblem& p, BentLaw& law, const BentState& s) {
+    double reach = 0.0;
+    for (std::size_t i = 0; i < s.y.size(); ++i) {
+        double tw, tb;
+        law.Stresses(s.q, s.Gap(p, i), tw, tb);
+        reach = std::max({reach, std::abs(tw), std::abs(tb)});
+    }
+    law.Cover(1.3 * reach);
+}
+
+bool FollowStep(const BentProblem& p, BentLaw& law, int n, BentState& s) {
     constexpr double kLoose = 1e-6;  // the final grids polish the state
     BentState t = s;
     if (!SolveBentSystem(p, law, BentScheme::Simpson, t, kLoose)) return false;
@@ -84,6 +96,7 @@ bool FollowStep(const BentProblem& p, const BentLaw& law, int n, BentState& s) {
                 BentState g = Regrid(p, law, t, n, t.exit, lam);
                 if (SolveBentSystem(p, law, BentScheme::Simpson, g, kLoose)) t = std::move(g);
             }
+            CoverStresses(p, law, t);
             s = std::move(t);
             return true;
         }
@@ -95,7 +108,7 @@ bool FollowStep(const BentProblem& p, const BentLaw& law, int n, BentState& s) {
 
 // Follows the blade from rigid (at a positive engagement) to the case's
 // stiffness, then to its engagement or its load.
-BentState FollowBent(const BentProblem& target, const BentLaw& law) {
+BentState FollowBent(const BentProblem& target, BentLaw& law) {
     const int n = kFollowIntervals;
     const double rise = target.length * target.slope;
     const double e_start = !target.by_load && target.engagement > 0.0 ? target.engagement : 0.02 * rise;
@@ -110,6 +123,9 @@ BentState FollowBent(const BentProblem& target, const BentLaw& law) {
     s.grid = GradedGrid(n, s.exit, s.scale);
     s.q = 0.75 * law.Speed() * e_start;
     s.y.assign(s.grid.size(), {});
+    // The stresses of the unbent blade's film: the drag's at its exit, twice
+    // over for the pressure's share, and the pond's across the inlet.
+    law.Cover(2.0 * law.StressScale(e_start) + std::abs(target.inlet_pressure) * (e_start + rise) / target.length);
     const double p0 = 6.0 * law.Viscosity(law.Speed() / e_start) * law.Speed() / (e_start * target.slope);
     for (std::size_t i = 0; i < s.grid.size(); ++i)
         s.y[i][4] = target.inlet_pressure * (1.0 - s.grid[i]) + p0 * s.grid[i] * (1.0 - s.grid[i]);

@@ -17,6 +17,12 @@ public:
     // The shear stresses on the web and on the blade.
     void Stresses(double q, double h, double& tau_web, double& tau_blade) const;
     double Speed() const { return u_; }
+    // Builds the flow curve's table out to the wall stress `stress` (a
+    // shear-thinning liquid; nothing otherwise): the laws read it and never
+    // change it, and integrate across the gap beyond it (slower).
+    void Cover(double stress) { law_.Cover(stress); }
+    // The stress scale of a gap h: the drag's shear rate times the viscosity there.
+    double StressScale(double h) const { return law_.StressScale(h); }
     // An apparent viscosity at the shear rate `rate`.
     double Viscosity(double rate) const { return rheology_.Viscosity(rate); }
     // The law's relative accuracy (its local solves).
