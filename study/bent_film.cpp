@@ -66,8 +66,17 @@ double PressureLength(const BentProblem& p, const BentState& s) {
         if (h < hmin) hmin = h, at = i;
     }
     std::size_t j = at;
-    while (j > 0 && s.Gap(p, j) < 3.0 * hmin) --j;
-    return std::max(s.exit - s.X(j), 1e-7 * s.exit);
+    const double edge = 3.0 * hmin;
+    while (j > 0 && s.Gap(p, j) < edge) --j;
+    // Where the gap crosses the edge, between the nodes (so that the length,
+    // and the grid graded by it, moves continuously with the film).
+    double x = s.X(j);
+    const double hj = s.Gap(p, j);
+    if (hj >= edge && j < at) {
+        const double hn = s.Gap(p, j + 1);
+        x += (s.X(j + 1) - x) * (hj - edge) / (hj - hn);
+    }
+    return std::max(s.exit - x, 1e-7 * s.exit);
 }
 
 namespace {

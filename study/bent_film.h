@@ -64,7 +64,8 @@ bool SolveBentSystem(const BentProblem& p, const BentLaw& law, BentScheme scheme
                      double tolerance = 1e-11);
 
 // The length over which the pressure rises near the exit: from the exit to
-// where the gap, upstream of its narrowest point, is three times that.
+// where the gap, upstream of its narrowest point, is three times that
+// (interpolated between the nodes: continuous in the state).
 double PressureLength(const BentProblem& p, const BentState& s);
 
 // G at the exit node, the split condition's residual.

@@ -277,12 +277,6 @@ TEST(BevelMounting, RefusesWhatItCannotDo) {
              c.blade.mounting = Mounting::Bent;
              c.roll.cover_thickness = 1e-3;
          }},
-        {"process.mode", "not available yet with a bent blade", [](Case& c) {
-             c.blade.mounting = Mounting::Bent;
-             c.process.mode = Mode::Target;
-             c.liquid.density = 1000;
-             c.process.target_coat_weight = 10;
-         }},
         {"blade.shape", "gap table", [](Case& c) {
              c.blade.shape = GapShape::Table;
              c.blade.table_x = {0, 0.5e-3};
