@@ -96,8 +96,7 @@ BentFigures FiguresOf(const BentProblem& p, const BentLaw& law, BentScheme schem
     for (std::size_t i = 0; i < last; ++i) {
         const double dx = s.X(i + 1) - s.X(i);
         if (scheme == BentScheme::Simpson) {
-            const double dm = 0.5 * (s.y[i][0] + s.y[i + 1][0]) + dx / 8.0 * (s.y[i][1] - s.y[i + 1][1]);
-            const double hm = s.engagement + (p.length - 0.5 * (s.X(i) + s.X(i + 1))) * p.slope + dm;
+            const double hm = s.MidGap(p, i, g[i], g[i + 1]);
             double twm, tbm;
             law.Stresses(s.q, hm, twm, tbm);
             f.web_shear_force += dx / 6.0 * (tw[i] + 4 * twm + tw[i + 1]);
