@@ -10,6 +10,7 @@
 #include "study/bent_follow.h"
 #include "study/case_checks.h"
 #include "study/elastic_blade.h"
+#include "study/soft_roll.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -431,6 +432,21 @@ Result SolveBent(const Case& c) {
         r.warnings.push_back("The load along the blade is " + std::to_string(static_cast<int>(100 * axial / buckling)) +
                              " % of its buckling load: the beam's bending under it is left out.");
     r.bending = std::move(bend);
+    if (p.cover > 0.0) {
+        // The Winkler cover under the film: delta = k p on the finer grid's stations.
+        CoverDeflection cover;
+        for (const auto& y : fine.state.y) {
+            cover.pressure.push_back(y[4]);
+            cover.deflection.push_back(p.cover * y[4]);
+            cover.max_deflection = std::max(cover.max_deflection, std::abs(p.cover * y[4]));
+        }
+        cover.x = f.x;
+        cover.max_strain = std::max(std::abs(r.max_pressure), std::abs(r.min_pressure)) / c.roll.cover_modulus;
+        cover.max_deflection = std::max(cover.max_deflection, p.cover * std::abs(r.max_pressure));
+        cover.error = p.cover * std::max(r.errors.max_pressure, r.errors.min_pressure);
+        if (cover.max_strain > kCoverStrainLimit) r.warnings.push_back(CoverStrainWarning(cover.max_strain));
+        r.cover = std::move(cover);
+    }
     return r;
 }
 

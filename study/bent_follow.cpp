@@ -46,6 +46,7 @@ BentProblem BentProblemOf(const Case& c) {
     p.load = c.process.load;
     p.engagement = b.engagement;
     p.by_load = c.process.mode == Mode::Load;
+    if (c.roll.cover_thickness > 0.0) p.cover = c.roll.cover_thickness / c.roll.cover_modulus;
     return p;
 }
 
@@ -114,6 +115,7 @@ BentState FollowBent(const BentProblem& target, BentLaw& law) {
     const double e_start = !target.by_load && target.engagement > 0.0 ? target.engagement : 0.02 * rise;
     BentProblem p = target;
     p.compliance = 0.0;
+    p.cover = 0.0;
     p.by_load = false;
     p.engagement = e_start;
     BentState s;
@@ -182,6 +184,39 @@ BentState FollowBent(const BentProblem& target, BentLaw& law) {
             }
         }
         p.compliance = target.compliance;
+    }
+    // A soft roll's cover: its compliance from 0 in the same way, first to
+    // where the pressure would open the gap by a third.
+    if (target.cover > 0.0) {
+        double pmax = std::abs(target.inlet_pressure);
+        for (const auto& y : s.y) pmax = std::max(pmax, std::abs(y[4]));
+        double next = std::min(target.cover, 0.3 * BentMinGap(p, s) / std::max(pmax, 1e-300));
+        double cur = 0.0, ratio = 10.0;
+        while (cur < target.cover) {
+            BentProblem q = p;
+            q.cover = next;
+            BentState t = s;
+            if (FollowStep(q, law, n, t)) {
+                s = std::move(t);
+                p = q;
+                cur = next;
+                ratio = std::min(ratio * ratio, 1e4);
+                next = std::min(target.cover, cur * ratio);
+            } else {
+                contact("roll.cover_modulus");
+                if (cur == 0.0) {
+                    next /= 10.0;
+                    if (next < 1e-12 * target.cover)
+                        NotSolved("roll.cover_modulus", "The bent blade's film could not be followed from a rigid roll.");
+                } else {
+                    ratio = std::sqrt(ratio);
+                    if (ratio < 1.0001)
+                        NotSolved("roll.cover_modulus", "The bent blade's balance could not be followed to this cover.");
+                    next = std::min(target.cover, cur * ratio);
+                }
+            }
+        }
+        p.cover = target.cover;
     }
     if (!target.by_load) {
         // The engagement, in steps that grow while they succeed.

@@ -113,8 +113,9 @@ void CheckMounting(const Case& c) {
         Refuse("roll.cover_thickness", "The cover thickness must be zero (a rigid roll) or greater.");
     if (SoftRoll(c)) Positive(c.roll.cover_modulus, "roll.cover_modulus", "The cover modulus must be greater than zero.");
     if (b.mounting == Mounting::Rigid) return;
-    if (b.mounting == Mounting::Bent && SoftRoll(c))
-        Refuse("roll.cover_thickness", "A bent blade over a soft roll is not available: give the roll no cover.");
+    if (b.mounting == Mounting::Bent && SoftRoll(c) && c.roll.compliance == Compliance::HalfSpace)
+        Refuse("roll.compliance", "A bent blade over a half-space cover is not available: the bent film takes a "
+                                  "Winkler cover (roll.compliance = \"winkler\"), or give the roll no cover.");
     if (b.mounting == Mounting::Bevel && b.shape == GapShape::Table)
         Refuse("blade.shape", "Bevel mounting needs a plane or exponential bevel face, not a gap table.");
     Positive(b.thickness, "blade.thickness", "The blade thickness must be greater than zero.");

@@ -229,7 +229,8 @@ TEST(BentBlade, RefusesWhatItCannotCarry) {
     EXPECT_EQ(kind_key(holder_in_web), std::pair(StudyError::Kind::InvalidInput, std::string("blade.engagement")));
     Case soft = Bent(Mode::Gap, 0.0);
     soft.roll.cover_thickness = 1e-3;
-    EXPECT_EQ(kind_key(soft), std::pair(StudyError::Kind::InvalidInput, std::string("roll.cover_thickness")));
+    soft.roll.compliance = Compliance::HalfSpace;
+    EXPECT_EQ(kind_key(soft), std::pair(StudyError::Kind::InvalidInput, std::string("roll.compliance")));
 }
 
 // Drawn across the stated envelope (fixed seed): each case solves, with every
