@@ -60,7 +60,10 @@ double BentMinGap(const BentProblem& p, const BentState& s) {
 // lifts before the tip (the pressure would fall below ambient toward it)
 // splits the film upstream; a split that moves past the tip ends at the tip.
 // The table of the flow curve covers the wall stresses of the state, and a
-// margin for the next step's.
+// margin for the next step's: the follower's steps and Newton's trials move
+// the stresses by factors (the table's pieces grow geometrically in the
+// stress, so a wide margin costs a few pieces).
+constexpr double kStressMargin = 4.0;
 void CoverStresses(const BentProblem& p, BentLaw& law, const BentState& s) {
     double reach = 0.0;
     for (std::size_t i = 0; i < s.y.size(); ++i) {
@@ -68,7 +71,7 @@ void CoverStresses(const BentProblem& p, BentLaw& law, const BentState& s) {
         law.Stresses(s.q, s.Gap(p, i), tw, tb);
         reach = std::max({reach, std::abs(tw), std::abs(tb)});
     }
-    law.Cover(1.3 * reach);
+    law.Cover(kStressMargin * reach);
 }
 
 bool FollowStep(const BentProblem& p, BentLaw& law, int n, BentState& s) {

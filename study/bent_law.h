@@ -1,8 +1,8 @@
 #pragma once
 // The local flow law as the bent blade's film needs it: the pressure
 // gradient G(Q, h) of any liquid with its derivatives in h and Q (closed
-// forms for a straight flow curve; the local solves otherwise, dG/dh by a
-// difference of two), and the wall stresses.
+// forms for a straight flow curve; the local solve otherwise, dG/dh from
+// its sensitivities), and the wall stresses.
 #include "study/local_flow.h"
 #include "study/rheology.h"
 
