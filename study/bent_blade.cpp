@@ -212,6 +212,9 @@ double DeflectionShare(const BentProblem& p, const BentState& s) {
 // to gain by it.
 constexpr double kCorrectedShare = 0.1;
 
+// The narrowest gap falling by this factor from grid to grid: no converging film.
+constexpr double kRefinedThinning = 0.9;
+
 struct Grid {
     BentState state;
     BentFigures figures;
@@ -289,6 +292,15 @@ Result SolveBent(const Case& c) {
                Relative(change(&BentFigures::load), f.load) < 1.5e-7;
     };
     while (!converged() && n < 512) {
+        // A film that keeps thinning as the grid is refined has no thin-film
+        // limit: the blade's edge presses into the web or the cover (over a
+        // soft roll, where the pressure falls to zero at the tip, the tip's
+        // gap then closes toward contact).
+        if (fine.figures.min_gap < kRefinedThinning * coarse.figures.min_gap)
+            NotSolved("", "The blade is pressed onto the web: its film thins toward contact as the grid is refined (" +
+                              MicrometreText(coarse.figures.min_gap) + " µm on " + std::to_string(n) +
+                              " intervals, " + MicrometreText(fine.figures.min_gap) + " µm on " +
+                              std::to_string(2 * n) + "), which this model does not carry.");
         n *= 2;
         coarse = std::move(fine);
         fine = OnGrid(p, law, coarse.state, 2 * n, cos_t, rigid.has_value());

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
+#include "study/bent_blade.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -146,6 +148,63 @@ TEST(BentOnSoftRoll, FirstOrderInTheCoverCompliance) {
     }
 }
 
+// Drawn across the bent envelope of tests/study/bent_test.cpp over covers
+// 1-10 mm thick, E* 1 MPa - 1 GPa (fixed seed): each case solves with its
+// estimates bounding the error against a grid of 1024 intervals and the
+// cover's give k p, or is refused for its reason (contact, a blade floating
+// off, a load at or below the pond's share).
+TEST(BentOnSoftRoll, DrawnCasesSolveOrSayWhy) {
+    std::mt19937_64 rng(2612);
+    auto uni = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    auto logu = [&](double a, double b) { return std::exp(uni(std::log(a), std::log(b))); };
+    int solved = 0;
+    const int count = 30;
+    for (int k = 0; k < count; ++k) {
+        Case c = Bent(k % 2 ? Mode::Load : Mode::Gap, 0.0, logu(1e6, 1e9));
+        c.roll.cover_thickness = uni(1e-3, 10e-3);
+        c.blade.thickness = uni(0.25e-3, 0.6e-3);
+        c.blade.free_length = uni(0.01, 0.04);
+        c.blade.holder_angle = uni(2, 8) * kDeg;
+        c.liquid.viscosity = logu(0.01, 1.0);
+        if (k % 3 == 2) c = Carreau(c);
+        c.process.speed = logu(1.0, 25.0);
+        c.process.inlet_pressure = k % 4 == 1 ? uni(0, 20e3) : 0.0;
+        if (k % 2) {
+            const double d = c.blade.modulus * std::pow(c.blade.thickness, 3) / (12 * (1 - 0.09));
+            c.process.load = logu(50, std::min(3000.0, 0.6 * d / std::pow(c.blade.free_length, 2)));
+        } else {
+            c.blade.engagement = uni(-0.6, 0.2) * c.blade.free_length * std::sin(c.blade.holder_angle);
+        }
+        SCOPED_TRACE("case " + std::to_string(k));
+        try {
+            const Result r = Solve(c);
+            ++solved;
+            ASSERT_TRUE(r.cover.has_value());
+            EXPECT_GT(r.errors.flow_rate, 0.0);
+            EXPECT_LT(r.errors.flow_rate / r.flow_rate, 1e-6);
+            const BentFigures ref = SolveBentOnGrid(c, BentScheme::Simpson, 1024);
+            EXPECT_LE(std::abs(r.flow_rate - ref.flow_rate), r.errors.flow_rate + 1e-10 * ref.flow_rate);
+            EXPECT_LE(std::abs(r.load - ref.load), r.errors.load + 1e-10 * ref.load);
+            EXPECT_LE(std::abs(r.bending->tip_deflection - ref.tip_deflection),
+                      r.bending->errors.tip_deflection + 1e-10 * std::abs(ref.tip_deflection));
+            // The finer grid's gap at the inlet carries the pond's give.
+            const double kc = c.roll.cover_thickness / c.roll.cover_modulus;
+            EXPECT_NEAR(r.cover->deflection.front(), kc * c.process.inlet_pressure, 1e-9 * kc * 2e4 + 1e-20);
+            if (c.process.mode == Mode::Load) {
+                EXPECT_NEAR(r.load, c.process.load, 1e-9 * c.process.load);
+            }
+        } catch (const StudyError& e) {
+            const std::string why = e.what();
+            const double share = 0.5 * c.process.inlet_pressure * c.blade.free_length * std::cos(c.blade.holder_angle);
+            const bool known = why.find("contact") != std::string::npos || why.find("floats off") != std::string::npos ||
+                               (c.process.mode == Mode::Load && c.process.load <= share &&
+                                why.find("pond pressure's share") != std::string::npos);
+            EXPECT_TRUE(known) << why << " t " << c.blade.thickness << " l " << c.blade.free_length << " th " << c.blade.holder_angle / kDeg << " mu " << c.liquid.viscosity << " U " << c.process.speed << " pin " << c.process.inlet_pressure << " F " << c.process.load << " e " << c.blade.engagement << " tc " << c.roll.cover_thickness << " E* " << c.roll.cover_modulus << " model " << (int)c.liquid.model;
+        }
+    }
+    EXPECT_GE(solved, count * 2 / 3);
+}
+
 TEST(BentOnSoftRoll, RefusesTheHalfSpaceAndWarnsOnStrain) {
     Case half = Bent(Mode::Gap, -0.5e-3, 1e7);
     half.roll.compliance = Compliance::HalfSpace;
@@ -157,14 +216,26 @@ TEST(BentOnSoftRoll, RefusesTheHalfSpaceAndWarnsOnStrain) {
         EXPECT_EQ(e.key(), "roll.compliance");
         EXPECT_NE(std::string(e.what()).find("Winkler"), std::string::npos) << e.what();
     }
-    // A cover soft enough to be squeezed by more than a tenth.
-    const Result r = Solve(Bent(Mode::Load, 600.0, 2e5));
+    // A thin cover soft enough to be squeezed by more than a tenth.
+    Case soft = Bent(Mode::Load, 600.0, 3e5);
+    soft.roll.cover_thickness = 0.1e-3;
+    const Result r = Solve(soft);
     ASSERT_TRUE(r.cover.has_value());
     EXPECT_GT(r.cover->max_strain, 0.1);
-    EXPECT_NEAR(r.cover->max_strain, r.max_pressure / 2e5, 1e-12 * r.cover->max_strain);
+    EXPECT_NEAR(r.cover->max_strain, r.max_pressure / 3e5, 1e-12 * r.cover->max_strain);
     bool warned = false;
     for (const auto& w : r.warnings) warned = warned || w.find("cover is squeezed") != std::string::npos;
     EXPECT_TRUE(warned);
+    // A thick cover that soft lets the blade's tip press into it: the film
+    // there thins as the grid is refined, refused as contact.
+    try {
+        Solve(Bent(Mode::Load, 600.0, 2e5));
+        ADD_FAILURE() << "a tip pressed into the cover solved";
+    } catch (const StudyError& e) {
+        EXPECT_EQ(e.kind(), StudyError::Kind::NotConverged);
+        EXPECT_NE(std::string(e.what()).find("thins toward contact as the grid is refined"), std::string::npos)
+            << e.what();
+    }
 }
 
 }  // namespace
