@@ -63,8 +63,9 @@ double BentMinGap(const BentProblem& p, const BentState& s) {
 // margin for the next step's: the follower's steps and Newton's trials move
 // the stresses by factors (the table's pieces grow geometrically in the
 // stress, so a wide margin costs a few pieces).
-constexpr double kStressMargin = 4.0;
+constexpr double kStressMargin = 16.0;
 void CoverStresses(const BentProblem& p, BentLaw& law, const BentState& s) {
+    if (!law.Tabulated()) return;
     double reach = 0.0;
     for (std::size_t i = 0; i < s.y.size(); ++i) {
         double tw, tb;

@@ -21,6 +21,8 @@ public:
     // shear-thinning liquid; nothing otherwise): the laws read it and never
     // change it, and integrate across the gap beyond it (slower).
     void Cover(double stress) { law_.Cover(stress); }
+    // Whether the law reads such a table (a shear-thinning Carreau-Yasuda liquid).
+    bool Tabulated() const { return law_.Table() != nullptr; }
     // The stress scale of a gap h: the drag's shear rate times the viscosity there.
     double StressScale(double h) const { return law_.StressScale(h); }
     // An apparent viscosity at the shear rate `rate`.
