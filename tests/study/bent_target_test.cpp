@@ -79,6 +79,12 @@ TEST(BentTarget, FindsTheSettingTheSweepBrackets) {
         {"load, carreau-yasuda", at(Carreau(Bent()), Mode::Load, 500.0), TargetUnknown::Load, 100.0, 100.0, 3000.0},
         {"speed at an engagement, newtonian", at(Bent(), Mode::Gap, -0.4e-3), TargetUnknown::Speed, 150.0, 1.0, 30.0},
         {"speed at a load, newtonian", at(Bent(), Mode::Load, 800.0), TargetUnknown::Speed, 150.0, 1.0, 30.0},
+        {"load over a Winkler cover, newtonian", [&] {
+             Case c = at(Bent(), Mode::Load, 500.0);
+             c.roll.cover_thickness = 2e-3;
+             c.roll.cover_modulus = 2e7;
+             return c;
+         }(), TargetUnknown::Load, 200.0, 100.0, 3000.0},
         {"speed at an engagement, carreau-yasuda", at(Carreau(Bent()), Mode::Gap, -0.4e-3), TargetUnknown::Speed, 150.0,
          1.0, 30.0},
     };
