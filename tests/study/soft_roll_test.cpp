@@ -199,10 +199,10 @@ TEST(SoftRoll, FixedDegreesConvergeAndTheEstimateHolds) {
         Case c = RollCase();
         c.roll.cover_modulus = modulus;
         const Result refined = Solve(c);
-        const double reference = SolveOnRoll(c, 256).flow_rate;
+        const double reference = CollocateOnRoll(c, 256).flow_rate;
         double previous = 0;
         for (int degree : {8, 16, 32}) {
-            const double e = std::abs(SolveOnRoll(c, degree).flow_rate - reference);
+            const double e = std::abs(CollocateOnRoll(c, degree).flow_rate - reference);
             if (previous > 1e-13 * reference) {
                 EXPECT_GT(previous / std::max(e, 1e-300), 30.0) << modulus << " " << degree;
             }
