@@ -168,8 +168,20 @@ bool Segment(const Film& f, const Map& mp, double va, double vb, double tol, boo
             ax += k.wk[i] * std::abs(rt[i].x);
             ap += k.wk[i] * std::abs(rt[i].p);
         }
-        // The panel's share of the tolerance, never below its rounding.
-        const double ex = std::abs(hw * (kx - gx)), ep = std::abs(hw * (kp - gp));
+        // The Kronrod rule's error from its distance to the Gauss rule,
+        // scaled as QUADPACK's qk15 does; the panel's share of the
+        // tolerance, never below its rounding.
+        double rx = 0, rp = 0;
+        for (int i = 0; i < kN; ++i) {
+            rx += k.wk[i] * std::abs(rt[i].x - 0.5 * kx);
+            rp += k.wk[i] * std::abs(rt[i].p - 0.5 * kp);
+        }
+        auto scaled = [&](double diff, double resasc) {
+            diff = std::abs(hw * diff);
+            resasc *= std::abs(hw);
+            return resasc > 0.0 ? resasc * std::min(1.0, std::pow(200.0 * diff / resasc, 1.5)) : diff;
+        };
+        const double ex = scaled(kx - gx, rx), ep = scaled(kp - gp, rp);
         const double share = std::max(std::abs(sp.b - sp.a) / total, 1.0 / 16.0);
         const double floor_x = 100.0 * kEps * std::abs(hw) * ax, floor_p = 100.0 * kEps * std::abs(hw) * ap;
         if ((ex > std::max(tol * f.len * share, floor_x) || ep > std::max(tol * f.p_scale * share, floor_p)) &&
@@ -252,26 +264,52 @@ struct Solution {
     double theta_error = 0;
 };
 
-// The root in the unknown: by the exit's x on the plateau, by the exit's
-// pressure or x (whichever fixes Q better) by the flow rate.
+// The residual in the unknown: by the exit's x on the plateau, by the
+// exit's pressure or x (whichever fixes Q better) by the flow rate.
+RootSample Residual(const Film& f, bool plateau, double t, double tol) {
+    const bool by_p = !plateau && std::abs(f.m) * f.len > f.c * f.p_scale;
+    Pass pass;
+    RootSample s;
+    if (!Integrate(f, plateau ? PlateauMap(f, t) : FlowMap(t), tol, false, {}, pass)) {
+        s.value = NAN;
+        return s;
+    }
+    s.value = by_p ? pass.p / f.p_scale : (pass.x - f.len) / f.len;
+    s.slope = by_p ? pass.dp / f.p_scale : pass.dx / f.len;
+    s.error = by_p ? pass.err_p / f.p_scale : pass.err_x / f.len;
+    return s;
+}
+
+// Newton's steps from `start` while they stay inside (lower, upper), until
+// a step falls below the unknown's rounding: false where they leave or stall.
+bool Newton(const Film& f, bool plateau, double start, double lower, double upper, double tol, double& t) {
+    t = start;
+    const double floor = plateau ? 1e-13 : 1e-15 * f.u * f.h_out;
+    for (int it = 0; it < 10; ++it) {
+        const RootSample s = Residual(f, plateau, t, tol);
+        const double step = -s.value / s.slope;
+        if (!std::isfinite(step)) return false;
+        const double next = t + step;
+        if (!(next > lower && next < upper)) return false;
+        const bool small = std::abs(step) <= 1e-14 * std::abs(t) + floor;
+        t = next;
+        if (small) return true;
+    }
+    return false;
+}
+
+// The root in the unknown: Newton from the start, and where its steps
+// leave the range or stall, the monotone root finder bracketing it.
 bool SolveUnknown(const Film& f, bool plateau, double start, double lower, double upper, double tol,
                   Solution& out) {
-    const bool by_p = !plateau && std::abs(f.m) * f.len > f.c * f.p_scale;
-    auto map_of = [&](double t) { return plateau ? PlateauMap(f, t) : FlowMap(t); };
-    auto fn = [&](double t, double) {
-        Pass pass;
-        RootSample s;
-        if (!Integrate(f, map_of(t), tol, false, {}, pass)) {
-            s.value = NAN;
-            return s;
-        }
-        s.value = by_p ? pass.p / f.p_scale : (pass.x - f.len) / f.len;
-        s.slope = by_p ? pass.dp / f.p_scale : pass.dx / f.len;
-        s.error = by_p ? pass.err_p / f.p_scale : pass.err_x / f.len;
-        return s;
-    };
+    start = std::clamp(start, lower, upper);
+    double t;
+    if (Newton(f, plateau, start, lower, upper, tol, t)) {
+        out.map = plateau ? PlateauMap(f, t) : FlowMap(t);
+        return true;
+    }
     RootSearch search;
-    search.start = std::clamp(start, lower, upper);
+    search.start = start;
     search.lower = lower;
     search.upper = upper;
     search.step = plateau ? 1.0 : 0.05 * std::max(std::abs(start), f.u * f.h_out);
@@ -279,9 +317,9 @@ bool SolveUnknown(const Film& f, bool plateau, double start, double lower, doubl
     search.abs_tol = plateau ? 1e-14 : 0.0;
     search.f_tol = 0.01 * tol;
     search.max_evaluations = 80;
-    const Root root = FindRoot(fn, search);
+    const Root root = FindRoot([&](double x, double) { return Residual(f, plateau, x, tol); }, search);
     if (root.status != RootStatus::Solved) return false;
-    out.map = map_of(root.t);
+    out.map = plateau ? PlateauMap(f, root.t) : FlowMap(root.t);
     out.theta_error = root.error;
     return true;
 }
@@ -304,6 +342,19 @@ bool SolveFilm(const Case& c, double h0, double tol, const Solution* near, Solut
     const double i2 = (1.0 / h1 - 1.0 / h0) / ((h0 - h1) / len);
     const double i3 = (1.0 / (h1 * h1) - 1.0 / (h0 * h0)) / (2.0 * (h0 - h1) / len);
     const double q0 = h0 == h1 ? 0.5 * u * h0 : (6.0 * mu * u * i2 + f.p_in) / (12.0 * mu * i3);
+    // Where the gap passes 2Q/U (G = 0, the pressure's extreme) and 3Q/U
+    // (the blade's stress changes sign); on the plateau Q = U r/2 + m r^3/(12 mu c).
+    auto marks = [&](const Map& mp) {
+        const double r = mp.r, cubic = f.m * r * r * r / (6.0 * mu * comp * u);
+        return std::vector<Mark>{{2.0 * mp.q / u, cubic}, {3.0 * mp.q / u, 0.5 * r + 1.5 * cubic}};
+    };
+    // From a solution nearby (the same film less finely, or at another exit
+    // gap): Newton's steps from its unknown, on its branch.
+    double t;
+    if (near && Newton(f, near->map.plateau, near->map.theta, -HUGE_VAL, HUGE_VAL, tol, t)) {
+        out.map = near->map.plateau ? PlateauMap(f, t) : FlowMap(t);
+        if (Integrate(f, out.map, tol, true, marks(out.map), out.pass)) return true;
+    }
     // The plateau: a root of P just beyond the inlet's gap, while Q2 > 0 on
     // the film; theta up to where r reaches the peak of g (a double root)
     // where the gap narrows, down to zero where it widens.
@@ -349,11 +400,7 @@ bool SolveFilm(const Case& c, double h0, double tol, const Solution* near, Solut
         if (!(start > lower && start < upper)) start = f.s < 0 ? lower + 0.01 * u * h0 : upper - 0.01 * u * h0;
         if (!SolveUnknown(f, false, start, lower, upper, tol, out)) return false;
     }
-    // Where G = 0 (the pressure's extreme) and where the blade's stress
-    // changes sign: h = 2Q/U and 3Q/U; on the plateau Q = U r/2 + m r^3/(12 mu c).
-    const double r = out.map.r, cubic = f.m * r * r * r / (6.0 * mu * comp * u);
-    const std::vector<Mark> marks{{2.0 * out.map.q / u, cubic}, {3.0 * out.map.q / u, 0.5 * r + 1.5 * cubic}};
-    if (!Integrate(f, out.map, tol, true, marks, out.pass)) return false;
+    if (!Integrate(f, out.map, tol, true, marks(out.map), out.pass)) return false;
     return true;
 }
 
@@ -435,20 +482,25 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
     if (loaded && !(c.blade.angle && *c.blade.angle > 0.0)) return std::nullopt;
     const double u = c.process.speed;
     double h0 = c.blade.exit_gap, h0_error = 0;
-    Solution coarse, fine;
+    Solution coarse, fine, last;
     if (loaded) {
         // The exit gap whose film carries the load: a root in ln H0.
-        Solution last;
         bool have = false, failed = false;
-        auto fn = [&](double t) {
+        // Each trial's integrals as fine as the finder asks, down to the fine solve's.
+        auto fn = [&](double t, double accuracy) {
             Solution s;
-            if (!SolveFilm(c, std::exp(t), kFine, have ? &last : nullptr, s) || !(s.pass.load > 0.0)) {
+            RootSample out;
+            const double tol = std::clamp(0.01 * accuracy, kFine, kCoarse);
+            if (!SolveFilm(c, std::exp(t), tol, have ? &last : nullptr, s) || !(s.pass.load > 0.0)) {
                 failed = true;
-                return static_cast<double>(NAN);
+                out.value = NAN;
+                return out;
             }
             last = std::move(s);
             have = true;
-            return std::log(last.pass.load / c.process.load);
+            out.value = std::log(last.pass.load / c.process.load);
+            out.error = 10.0 * tol;
+            return out;
         };
         RootSearch search;
         search.start = std::log(h0);
@@ -459,6 +511,8 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
         search.rel_tol = 1e-15;
         search.abs_tol = 1e-14;
         search.f_tol = 1e-14;
+        search.coarsest = 1e-6;
+        search.finest = 1e-10;
         const Root root = FindRoot(fn, search);
         if (!failed && root.status == RootStatus::NoRootBelow) {
             // Even a nanometre's exit gap carries less: the cover's give caps the load.
@@ -473,7 +527,9 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
         h0_error = h0 * root.error;
         if (std::isfinite(root.slope) && root.slope != 0.0) h0_error += h0 * std::abs(root.at_end.value / root.slope);
     }
-    if (!SolveFilm(c, h0, kCoarse, nullptr, coarse) || !SolveFilm(c, h0, kFine, &coarse, fine)) return std::nullopt;
+    // The fine solve, and the coarse one from it (Newton's steps on the coarser integrals).
+    if (!SolveFilm(c, h0, kFine, loaded ? &last : nullptr, fine) || !SolveFilm(c, h0, kCoarse, &fine, coarse))
+        return std::nullopt;
     const Gap gap(c.blade, h0, false);
     const double len = gap.Length(), comp = c.roll.cover_thickness / c.roll.cover_modulus;
     const double m = (h0 - gap.InletGap()) / len;
@@ -508,21 +564,22 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
     r.min_pressure_at = b.min_at;
     r.web_shear_force = b.web;
     r.blade_shear_force = b.blade;
-    // The exit gap's error reaches the flow rate at most in proportion (Q ~ U H for a plane gap).
-    const double q_from_h0 = 2.0 * std::abs(q) * h0_error / h0;
+    // In load mode the exit gap's error moves every figure: by at most three
+    // times its relative error (the plane slider's W ~ H0^-2, Q ~ H0).
+    const double shift = 3.0 * h0_error / h0, q_from_h0 = shift * std::abs(q);
     // Sums of parts of either sign round to a share of the parts' size.
     const double load_floor = 1e-12 * scale_p * len;
     const double shear_floor = 1e-12 * (std::abs(b.web) + std::abs(b.blade));
-    const double load_error = err(b.load, a.load) + load_floor;
-    const double moment_error = std::abs(b.moment - a.moment) + load_floor * len;
+    const double load_error = err(b.load, a.load) + load_floor + shift * std::abs(b.load);
+    const double moment_error = std::abs(b.moment - a.moment) + load_floor * len + shift * std::abs(b.moment);
     r.errors = {err(q, a.q) + q_from_h0,
                 (err(q, a.q) + q_from_h0) / u,
                 load_error,
                 (moment_error + std::abs(r.centre_of_pressure) * load_error) / std::abs(b.load) + 1e-13 * len,
-                err(b.max_p, a.max_p) + 1e-13 * scale_p,
-                err(b.min_p, a.min_p) + 1e-13 * scale_p,
-                err(b.web, a.web) + shear_floor,
-                err(b.blade, a.blade) + shear_floor};
+                err(b.max_p, a.max_p) + (1e-13 + shift) * scale_p,
+                err(b.min_p, a.min_p) + (1e-13 + shift) * scale_p,
+                err(b.web, a.web) + shear_floor + shift * std::abs(b.web),
+                err(b.blade, a.blade) + shear_floor + shift * std::abs(b.blade)};
     if (loaded) r.errors.exit_gap = h0_error + 1e-15 * h0;
     auto rel = [](double e, double v) { return v != 0.0 ? e / std::abs(v) : 0.0; };
     r.error_estimate = std::max({rel(r.errors.flow_rate, q), rel(r.errors.load, r.load),
