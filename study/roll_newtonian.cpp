@@ -237,13 +237,19 @@ bool Integrate(const Film& f, const Map& mp, double tol, bool full, const std::v
         const double v = mp.plateau ? std::log(std::abs(k.off)) : k.h;
         if ((v - va) * (vb - v) > 0.0) cuts.emplace_back(v, static_cast<int>(i));
     }
+    // On the plateau the integrands change only within some tens of units
+    // of v below the exit's v_out (further down e^v is below the rounding of
+    // h): panels that double in length away from it up to 64, so that no
+    // first panel is so long that its nodes miss the change.
+    if (mp.plateau)
+        for (double w = 1.0; w <= 64.0 && vb - w > va; w *= 2.0) cuts.emplace_back(vb - w, -1);
     std::sort(cuts.begin(), cuts.end());
     if (vb < va) std::reverse(cuts.begin(), cuts.end());
     out.marks.assign(marks.size(), {NAN, NAN, NAN});
     double from = va;
     for (const auto& [v, i] : cuts) {
         if (!Segment(f, mp, from, v, tol, full, out)) return false;
-        out.marks[i] = {out.x, out.p, marks[i].h};
+        if (i >= 0) out.marks[i] = {out.x, out.p, marks[i].h};
         from = v;
     }
     if (!Segment(f, mp, from, vb, tol, full, out)) return false;
@@ -483,9 +489,11 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
     const double u = c.process.speed;
     double h0 = c.blade.exit_gap, h0_error = 0;
     Solution coarse, fine, last;
+    bool reuse = false;  // load mode: the last trial is the fine solve at the solved exit gap
     if (loaded) {
         // The exit gap whose film carries the load: a root in ln H0.
         bool have = false, failed = false;
+        double last_tol = 0, last_t = NAN;
         // Each trial's integrals as fine as the finder asks, down to the fine solve's.
         auto fn = [&](double t, double accuracy) {
             Solution s;
@@ -497,11 +505,41 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
                 return out;
             }
             last = std::move(s);
+            last_tol = tol;
+            last_t = t;
             have = true;
             out.value = std::log(last.pass.load / c.process.load);
             out.error = 10.0 * tol;
             return out;
         };
+        // Secant steps first (ln W is nearly linear in ln H0, the rigid
+        // plane slider's slope -2 to start); where they stray or stall, the
+        // bracketed finder.
+        bool secant = false;
+        {
+            double t0 = std::log(h0);
+            RootSample f0 = fn(t0, 1e-6);
+            double slope = -2.0;
+            for (int it = 0; it < 10 && std::isfinite(f0.value); ++it) {
+                const double step = -f0.value / slope;
+                const double t1 = t0 + std::clamp(step, -2.0, 2.0);
+                if (!(t1 > std::log(1e-9) && t1 < std::log(1e-1))) break;
+                const RootSample f1 = fn(t1, std::max(1e-10, std::min(1e-6, 1e-3 * std::abs(step))));
+                if (!std::isfinite(f1.value)) break;
+                if (f1.value != f0.value) slope = (f1.value - f0.value) / (t1 - t0);
+                if (!(slope < 0.0)) break;
+                t0 = t1;
+                f0 = f1;
+                if (std::abs(f1.value) <= 1e-12 || (std::abs(step) <= 1e-13 && std::abs(f1.value) <= 1e-11)) {
+                    secant = true;
+                    h0 = std::exp(t0);
+                    reuse = last_tol == kFine && last_t == t0;
+                    h0_error = h0 * std::abs(f1.value / slope);
+                    break;
+                }
+            }
+            failed = false;
+        }
         RootSearch search;
         search.start = std::log(h0);
         search.step = 0.5;
@@ -513,8 +551,8 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
         search.f_tol = 1e-14;
         search.coarsest = 1e-6;
         search.finest = 1e-10;
-        const Root root = FindRoot(fn, search);
-        if (!failed && root.status == RootStatus::NoRootBelow) {
+        const Root root = secant ? Root{} : FindRoot(fn, search);
+        if (!secant && !failed && root.status == RootStatus::NoRootBelow) {
             // Even a nanometre's exit gap carries less: the cover's give caps the load.
             const long most = std::lround(c.process.load * std::exp(root.at_end.value));
             throw StudyError(StudyError::Kind::NotConverged, "process.load",
@@ -522,14 +560,17 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
                              "comes, the cover gives way and the film carries at most " +
                                  std::to_string(most) + " N/m.");
         }
-        if (failed || root.status != RootStatus::Solved) return std::nullopt;
-        h0 = std::exp(root.t);
-        h0_error = h0 * root.error;
-        if (std::isfinite(root.slope) && root.slope != 0.0) h0_error += h0 * std::abs(root.at_end.value / root.slope);
+        if (!secant) {
+            if (failed || root.status != RootStatus::Solved) return std::nullopt;
+            h0 = std::exp(root.t);
+            h0_error = h0 * root.error;
+            if (std::isfinite(root.slope) && root.slope != 0.0) h0_error += h0 * std::abs(root.at_end.value / root.slope);
+        }
     }
     // The fine solve, and the coarse one from it (Newton's steps on the coarser integrals).
-    if (!SolveFilm(c, h0, kFine, loaded ? &last : nullptr, fine) || !SolveFilm(c, h0, kCoarse, &fine, coarse))
-        return std::nullopt;
+    if (loaded && reuse) fine = std::move(last);
+    else if (!SolveFilm(c, h0, kFine, loaded ? &last : nullptr, fine)) return std::nullopt;
+    if (!SolveFilm(c, h0, kCoarse, &fine, coarse)) return std::nullopt;
     const Gap gap(c.blade, h0, false);
     const double len = gap.Length(), comp = c.roll.cover_thickness / c.roll.cover_modulus;
     const double m = (h0 - gap.InletGap()) / len;

@@ -1,13 +1,14 @@
 // The quadratures of a Newtonian film over a Winkler cover (study/roll_newtonian.h)
-// against the collocation (the second discretisation, CollocateOnRoll), over
-// cases drawn across the roll's ranges, and against a closed form of the
-// parallel gap.
+// against the collocation (the second discretisation, CollocateOnRoll) and,
+// where that refuses, the finite volumes, over cases drawn across the roll's
+// ranges, and against a closed form of the parallel gap.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 #include <string>
 
+#include "roll_finite_volumes.h"
 #include "study/roll_newtonian.h"
 #include "study/soft_roll.h"
 #include "study/study.h"
@@ -48,7 +49,7 @@ Drawn Draw(std::mt19937& rng, int k) {
 // most themselves; where they decline, SolveOnRoll's collocation answers.
 TEST(RollNewtonian, AgreesWithTheCollocationAcrossTheRanges) {
     std::mt19937 rng(2026);
-    int fast = 0, compared = 0, plateau_like = 0, refused = 0;
+    int fast = 0, compared = 0, plateau_like = 0, refused = 0, by_volumes = 0, unchecked = 0;
     for (int k = 0; k < 400; ++k) {
         const Drawn d = Draw(rng, k);
         const Case& c = d.c;
@@ -77,7 +78,34 @@ TEST(RollNewtonian, AgreesWithTheCollocationAcrossTheRanges) {
         try {
             ref = CollocateOnRoll(c);
         } catch (const StudyError& e) {
-            continue;  // the collocation refused (too soft for its grids); nothing to compare
+            // The collocation refused (a widening gap's suction taken for
+            // contact, a cover too soft for its grids): the finite volumes
+            // at the solved gaps check the flow rate and the load instead.
+            Case at = c;
+            at.process.mode = Mode::Gap;
+            at.blade.exit_gap = quick->inputs.blade.exit_gap;
+            if (c.process.mode == Mode::Load) at.blade.inlet_gap = at.blade.exit_gap + c.blade.length * std::tan(*c.blade.angle);
+            if (at.blade.exit_gap < 0.01 * at.blade.inlet_gap) {
+                // An exit gap a hundredth of the inlet's: the pressure falls to
+                // zero over less than a nanometre, which no uniform cells resolve.
+                ++unchecked;
+                continue;
+            }
+            const Discrete a = FiniteVolumes(at, 4000), b = FiniteVolumes(at, 8000);
+            double q = (4 * b.flow_rate - a.flow_rate) / 3, w = (4 * b.load - a.load) / 3;
+            if (!std::isfinite(q) || !std::isfinite(w)) {
+                // Newton of the finite volumes lost its way from the linear
+                // pressure: it starts from the quadratures' stations instead.
+                const auto* xs = &quick->cover->x;
+                const auto* ps = &quick->cover->pressure;
+                const Discrete a2 = FiniteVolumes(at, 4000, xs, ps), b2 = FiniteVolumes(at, 8000, xs, ps);
+                q = (4 * b2.flow_rate - a2.flow_rate) / 3;
+                w = (4 * b2.load - a2.load) / 3;
+            }
+            EXPECT_NEAR(quick->flow_rate / q - 1, 0, 1e-6) << d.what << ": " << e.what();
+            EXPECT_NEAR(quick->load, w, 1e-5 * (std::abs(w) + std::abs(quick->min_pressure) * c.blade.length)) << d.what;
+            ++by_volumes;
+            continue;
         }
         ++compared;
         const Result& r = *quick;
@@ -123,6 +151,8 @@ TEST(RollNewtonian, AgreesWithTheCollocationAcrossTheRanges) {
     EXPECT_GT(compared, 250);
     EXPECT_GT(plateau_like, 20);
     EXPECT_GT(refused, 3);
+    EXPECT_GT(by_volumes, 5);
+    EXPECT_LE(unchecked, 2);
 }
 
 // A parallel gap (H1 = H0 = H): h solves dh/dx = 6 mu c (U h - 2Q) / h^3
