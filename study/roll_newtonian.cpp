@@ -652,7 +652,7 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
     cover.max_strain = scale_p / c.roll.cover_modulus;
     cover.error = comp * r.errors.max_pressure;
     r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure, r.exit_gap > r.inlet_gap, false);
-    if (auto w = CoverStrainWarning(cover.max_strain)) r.warnings.push_back(*w);
+    if (cover.max_strain > kCoverStrainLimit) r.warnings.push_back(CoverStrainWarning(cover.max_strain));
     r.cover = std::move(cover);
     return r;
 }

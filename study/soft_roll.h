@@ -11,7 +11,6 @@
 // nothing), from a rigid roll's pressure and through a continuation in the
 // compliance where the plain Newton fails. The nodes are doubled until two
 // solutions agree; their difference is the error estimate.
-#include <optional>
 #include <string>
 
 #include "study/study_result.h"
@@ -31,10 +30,9 @@ Result SolveOnRoll(const Case& c);
 // refinement off; 0 refines.
 Result CollocateOnRoll(const Case& c, int degree = 0);
 
-// The warning of a cover squeezed beyond its linear range, if it is.
-std::optional<std::string> CoverStrainWarning(double max_strain);
-
 // A cover strain p / E* beyond which the linear cover is warned about.
 inline constexpr double kCoverStrainLimit = 0.1;
+// The warning for a cover squeezed beyond it (max_strain the largest |p| / E*).
+std::string CoverStrainWarning(double max_strain);
 
 }  // namespace velmora::study
