@@ -11,6 +11,7 @@
 
 #include "cases/result_table.h"
 #include "cases/study_output_file.h"
+#include "cases/sweep_text.h"
 #include "study/study.h"
 
 namespace velmora::cli {
@@ -29,10 +30,6 @@ private:
 
 using cases::OutputFile;
 class AppendFile;
-
-// The CSV columns of a sweep's rows: the varied keys, the other inputs by
-// case key, the results, "error".
-std::vector<std::string> SweepColumns(const study::SweepPlan& plan);
 
 // The file of --resume as the writer appends to it.
 struct ResumedFile {
@@ -64,15 +61,24 @@ public:
     bool write_failed() const;
     const std::string& first_error() const { return firstError_; }
 private:
-    void Write(const study::SweepItem& item);
+    // A case's texts, held while the cases before it are still to come;
+    // held texts keep their storage for the next one that waits (a pool of
+    // the map's nodes), so a case that waits allocates nothing.
+    struct Held {
+        bool solved = true;
+        std::string error, json, csv;
+    };
+    using Waiting = std::map<std::size_t, Held>;
+    void Hold(const study::SweepItem& item);
+    void Write(bool solved, const std::string& error, const std::string& json, const std::string& csv);
     void Skip();
-    study::Case base_;
-    std::vector<std::string> keys_, header_;
-    std::size_t next_, step_, cases_;
+    cases::SweepText text_;
+    std::size_t next_, step_;
     std::string jsonBlock_, csvBlock_;
     OutputFile *json_, *csv_;
     ResumedFile resumed_;
-    std::map<std::size_t, study::SweepItem> waiting_;
+    Waiting waiting_;
+    std::vector<Waiting::node_type> spare_;
     std::size_t failed_ = 0;
     std::string firstError_;
 };

@@ -1,30 +1,53 @@
 // Sweeps: the cases of a plan, run on worker threads, streamed to a sink.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "study/case_keys.h"
 #include "study/study.h"
 
 namespace velmora::study {
 
 namespace {
 
-SweepItem RunOne(const SweepPlan& plan, const std::vector<std::string>& keys, std::size_t index) {
-    SweepItem item;
-    item.index = index;
-    Case c = plan.base;
-    VariedValues(plan, index, item.varied);
-    for (std::size_t k = 0; k < item.varied.size(); ++k) SetQuantity(c, keys[k], item.varied[k]);
-    try {
-        item.result = Solve(c);
-    } catch (const std::exception& e) {
-        item.error = e.what();
+// What a worker thread reuses from case to case: its own copy of the base
+// case with the varied keys' places in it found once, and the items of a
+// chunk, whose vectors and strings keep their storage. A case then costs
+// the sweep no heap allocation of its own; only Solve allocates.
+struct Worker {
+    Worker(const SweepPlan& plan, const std::vector<std::string>& keys) : c(plan.base) {
+        slots.reserve(keys.size());
+        for (const std::string& key : keys) {
+            const CaseKey* k = FindCaseKey(key);
+            slots.push_back(k->slot(c));  // CheckPlan has found every key
+        }
     }
-    return item;
-}
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void Run(const SweepPlan& plan, std::size_t index, SweepItem& item) {
+        item.index = index;
+        VariedValues(plan, index, item.varied);
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (slots[k].plain) *slots[k].plain = item.varied[k];
+            else *slots[k].optional = item.varied[k];
+        }
+        item.error.clear();
+        try {
+            item.result = Solve(c);
+        } catch (const std::exception& e) {
+            item.result.reset();
+            item.error = e.what();
+        }
+    }
+
+    Case c;
+    std::vector<KeySlot> slots;
+};
 
 }  // namespace
 
@@ -51,14 +74,14 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
     // keeps the lock's cache line from passing between cores for every case.
     constexpr std::size_t kChunk = 4;
     auto work = [&] {
-        std::vector<SweepItem> done;
-        done.reserve(kChunk);
+        Worker worker(plan, keys);
+        std::array<SweepItem, kChunk> done;
         for (;;) {
             if (stop.load(std::memory_order_relaxed)) return;
             const std::size_t begin = next.fetch_add(kChunk);
             if (begin >= count) return;
             const std::size_t end = std::min(count, begin + kChunk);
-            done.clear();
+            std::size_t held = 0;
             for (std::size_t k = begin; k < end; ++k) {
                 if (stop.load(std::memory_order_relaxed)) return;
                 if (cancel && cancel()) {
@@ -67,10 +90,11 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
                 }
                 const std::size_t index = first + k * stride;
                 if (plan.skip && plan.skip(index)) continue;
-                done.push_back(RunOne(plan, keys, index));
+                SweepItem& item = done[held++];
+                worker.Run(plan, index, item);
                 if (prepare) {
                     try {
-                        prepare(done.back());
+                        prepare(item);
                     } catch (...) {
                         std::lock_guard<std::mutex> lock(sink_mutex);
                         if (!failure) failure = std::current_exception();
@@ -80,8 +104,9 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
                 }
             }
             std::lock_guard<std::mutex> lock(sink_mutex);
-            for (const SweepItem& item : done) {
+            for (std::size_t i = 0; i < held; ++i) {
                 if (stop) return;
+                const SweepItem& item = done[i];
                 try {
                     sink(item);
                 } catch (...) {

@@ -1,0 +1,255 @@
+// The sweep at scale, measured against the machine it runs on.
+//
+// 1. Heap allocations per case, single-threaded, counted by this program's
+//    own operator new: of Solve alone on the sweep's cases, of the sweep
+//    with a sink that only counts, and of the sweep streamed as velmora-cli
+//    streams it (each case's JSON line and CSV row written on its worker
+//    thread, appended to blocks under the sink's lock). The differences are
+//    the sweep's own and the formatting's.
+// 2. Parallel efficiency from 1 thread to k threads of the streamed sweep,
+//    and beside it, measured interleaved in the same run, the machine's
+//    ceilings: the same register arithmetic on every thread (one chain of
+//    multiply-adds; two chains of divisions, which keep a core's divider
+//    busy as the engine's quadrature does). The sweep's efficiency is
+//    printed as a share of the divisions ceiling.
+//
+// usage: velmora_sweep_bench [--threads 1,2,4,...] [--runs N] [--cases N]
+// Thread counts default to 2, 4, 8 and every core this process may run on
+// (its affinity: taskset -c 0-3 gives 4).
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cases/case_file.h"
+#include "cases/sweep_text.h"
+#include "study/study.h"
+
+// Every allocation of the program passes here; it is counted while
+// `counting` is set (single-threaded phases only: the timed runs leave it
+// off, so the count costs them one load of a line no one writes).
+namespace {
+std::atomic<bool> counting{false};
+std::atomic<unsigned long long> allocations{0};
+void* Allocate(std::size_t n) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* AllocateAligned(std::size_t n, std::align_val_t a) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    const std::size_t align = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AllocateAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace velmora::study {
+namespace {
+
+struct Options {
+    std::vector<unsigned> threads;
+    int runs = 15;
+    std::size_t cases = 10000;
+};
+
+unsigned UsableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// `cases` Newtonian cases of the default case: speeds by viscosities, 100 viscosities.
+SweepPlan NewtonianSweep(std::size_t cases, unsigned threads) {
+    SweepPlan s;
+    s.base = cases::DefaultCase().base;
+    const std::size_t speeds = std::max<std::size_t>(1, cases / 100);
+    s.axes = {LogAxis("process.speed", 0.01, 2.0, speeds), LogAxis("liquid.viscosity", 0.05, 50.0, 100)};
+    s.threads = threads;
+    return s;
+}
+
+// The sweep as velmora-cli streams it: each case's JSON line and CSV row
+// made on its worker thread, the texts appended to blocks under the sink's
+// lock and the blocks dropped (written, in the program) at 64 kB.
+struct Streamed {
+    explicit Streamed(const SweepPlan& plan) : text(plan) {}
+    cases::SweepText text;
+    std::string json, csv;
+    std::size_t bytes = 0;
+    void Run(const SweepPlan& plan) {
+        Sweep(
+            plan,
+            [&](const SweepItem& item) {
+                json += item.texts[0];
+                csv += item.texts[1];
+                if (json.size() >= (1u << 16) || csv.size() >= (1u << 16)) {
+                    bytes += json.size() + csv.size();
+                    json.clear();
+                    csv.clear();
+                }
+            },
+            {}, [&](SweepItem& item) { text.Prepare(item, true, true); });
+    }
+};
+
+double Seconds(const auto& run) {
+    const auto a = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// Allocations per case of `run` over `cases` cases, after a first run that
+// fills whatever it keeps for reuse.
+double AllocationsPerCase(std::size_t cases, const auto& run) {
+    run();
+    allocations = 0;
+    counting = true;
+    run();
+    counting = false;
+    return static_cast<double>(allocations.load()) / static_cast<double>(cases);
+}
+
+void PrintAllocations(std::size_t cases) {
+    const SweepPlan plan = NewtonianSweep(cases, 1);
+    const std::size_t n = SweepCaseCount(plan);
+    const std::vector<std::string> keys = VariedKeys(plan);
+    const double solve = AllocationsPerCase(n, [&] {
+        std::vector<double> v;
+        for (std::size_t i = 0; i < n; ++i) {
+            Case c = plan.base;
+            VariedValues(plan, i, v);
+            for (std::size_t k = 0; k < keys.size(); ++k) SetQuantity(c, keys[k], v[k]);
+            try {
+                Solve(c);
+            } catch (const std::exception&) {
+            }
+        }
+    });
+    const double sweep = AllocationsPerCase(n, [&] { Sweep(plan, [](const SweepItem&) {}); });
+    Streamed streamed(plan);
+    const double stream = AllocationsPerCase(n, [&] { streamed.Run(plan); });
+    std::printf("heap allocations per case, %zu Newtonian cases on 1 thread:\n"
+                "  Solve alone %.2f; the sweep %.2f (its own %.2f); streamed as JSON lines and CSV rows %.2f "
+                "(the formatting's %.2f)\n",
+                n, solve, sweep, sweep - solve, stream, stream - sweep);
+}
+
+// The same register arithmetic on every thread (see the top of the file).
+enum class Arithmetic { OneChain, Divisions };
+
+void ArithmeticOnly(unsigned threads, Arithmetic kind) {
+    std::vector<std::thread> pool;
+    for (unsigned k = 0; k < threads; ++k)
+        pool.emplace_back([kind] {
+            if (kind == Arithmetic::OneChain) {
+                volatile double sink;
+                double x = 1.0;
+                for (int i = 0; i < 20000000; ++i) {
+                    x = x * 1.0000001 + 1e-9;
+                    asm volatile("" : "+x"(x));
+                }
+                sink = x;
+                (void)sink;
+                return;
+            }
+            double s = 0.0, t = 0.0;
+            for (int i = 1; i < 5000000; ++i) {
+                double x = i;
+                asm volatile("" : "+x"(x));  // one scalar division each, not vectors
+                s += 1.0 / x;
+                t += 1.0 / (x + 0.5);
+            }
+            volatile double sink = s + t;
+            (void)sink;
+        });
+    for (std::thread& t : pool) t.join();
+}
+
+struct Scaling {
+    double one_thread = 0, k_threads = 0;  // seconds of the streamed sweep
+    double sweep = 0, one_chain = 0, divisions = 0;  // efficiencies from 1 to k threads, 0..1
+};
+
+// The shortest of `runs` timings of each, the 1-thread and k-thread runs of
+// the sweep and of both ceilings taken in turn: load from elsewhere only
+// adds time, and taking them in turn gives all the same quiet moments.
+Scaling ScalingTo(unsigned threads, const Options& o) {
+    double best[3][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
+    const SweepPlan one = NewtonianSweep(o.cases, 1), many = NewtonianSweep(o.cases, threads);
+    Streamed streamed(one);
+    for (int i = 0; i < o.runs; ++i)
+        for (int n = 0; n < 2; ++n) {
+            const unsigned t = n == 0 ? 1 : threads;
+            best[0][n] = std::min(best[0][n], Seconds([&] { streamed.Run(n == 0 ? one : many); }));
+            best[1][n] = std::min(best[1][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); }));
+            best[2][n] = std::min(best[2][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::Divisions); }));
+        }
+    return {best[0][0], best[0][1], best[0][0] / (threads * best[0][1]), best[1][0] / best[1][1],
+            best[2][0] / best[2][1]};
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--runs")) o.runs = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--cases")) o.cases = std::max(100ul, std::strtoul(argv[i + 1], nullptr, 10));
+        else if (!std::strcmp(argv[i], "--threads")) {
+            for (const char* p = argv[i + 1]; *p;) {
+                char* end;
+                const unsigned long k = std::strtoul(p, &end, 10);
+                if (end == p) break;
+                if (k > 0) o.threads.push_back(static_cast<unsigned>(k));
+                p = *end == ',' ? end + 1 : end;
+            }
+        }
+    }
+    if (o.threads.empty()) {
+        const unsigned cores = UsableCores();
+        for (unsigned k : {2u, 4u, 8u})
+            if (k < cores) o.threads.push_back(k);
+        o.threads.push_back(cores);
+    }
+    return o;
+}
+
+}  // namespace
+}  // namespace velmora::study
+
+int main(int argc, char** argv) {
+    using namespace velmora::study;
+    const Options o = Parse(argc, argv);
+    PrintAllocations(o.cases);
+    std::printf("\nparallel efficiency from 1 thread, %zu-case streamed sweep (shortest of %d runs, interleaved)\n"
+                "  threads   sweep   ceilings: one chain   divisions   sweep / divisions   sweep on 1, k threads\n",
+                o.cases, o.runs);
+    for (unsigned k : o.threads) {
+        const Scaling s = ScalingTo(k, o);
+        std::printf("  %4u   %6.0f %% %17.0f %% %10.0f %% %15.0f %%   %8.1f ms %8.1f ms\n", k, 100 * s.sweep,
+                    100 * s.one_chain, 100 * s.divisions, 100 * s.sweep / s.divisions, 1e3 * s.one_thread,
+                    1e3 * s.k_threads);
+    }
+    return 0;
+}
