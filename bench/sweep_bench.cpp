@@ -13,10 +13,20 @@
 //    busy as the engine's quadrature does). The sweep's efficiency is
 //    printed as a share of the divisions ceiling.
 //
-// usage: velmora_sweep_bench [--threads 1,2,4,...] [--runs N] [--cases N]
+//    Beside it, from the process's CPU time, the share of the 1-thread
+//    run's CPU time that k threads spend on the same cases (below 100 %:
+//    work the threads make for each other, such as waiting on a shared
+//    cache line or the allocator, rather than time the machine withholds);
+//    and the median over the runs of each run's own share of its divisions
+//    ceiling, measured right after it.
+//
+// usage: velmora_sweep_bench [--threads 1,2,4,...] [--runs N] [--cases N] [--only K]
 // Thread counts default to 2, 4, 8 and every core this process may run on
-// (its affinity: taskset -c 0-3 gives 4).
+// (its affinity: taskset -c 0-3 gives 4). --only K runs the streamed sweep
+// `runs` times on K threads and nothing else (for valgrind's instruction
+// counts).
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -73,6 +83,7 @@ struct Options {
     std::vector<unsigned> threads;
     int runs = 15;
     std::size_t cases = 10000;
+    unsigned only = 0;
 };
 
 unsigned UsableCores() {
@@ -119,6 +130,13 @@ double Seconds(const auto& run) {
     const auto a = std::chrono::steady_clock::now();
     run();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// The CPU time of every thread of the process so far.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // Allocations per case of `run` over `cases` cases, after a first run that
@@ -188,33 +206,83 @@ void ArithmeticOnly(unsigned threads, Arithmetic kind) {
     for (std::thread& t : pool) t.join();
 }
 
+// The sweep's k shards as k 1-thread sweeps side by side, on threads of
+// their own: the same cases and code with nothing shared between threads
+// but the machine (and the allocator).
+void ShardsApart(const SweepPlan& plan, unsigned threads) {
+    std::vector<std::thread> pool;
+    for (unsigned k = 0; k < threads; ++k)
+        pool.emplace_back([&plan, k, threads] {
+            SweepPlan shard = plan;
+            shard.threads = 1;
+            shard.shard_index = k;
+            shard.shard_count = threads;
+            std::size_t solved = 0;
+            Sweep(shard, [&](const SweepItem& item) { solved += item.result.has_value(); });
+            if (solved == 0) std::puts("no case solved");
+        });
+    for (std::thread& t : pool) t.join();
+}
+
 struct Scaling {
     double one_thread = 0, k_threads = 0;  // seconds of the streamed sweep
-    double sweep = 0, one_chain = 0, divisions = 0;  // efficiencies from 1 to k threads, 0..1
+    double sweep = 0, engine = 0;          // efficiencies from 1 to k threads, 0..1: streamed, results only
+    double apart = 0;                      // k shards side by side, each a 1-thread sweep sharing nothing
+    double one_chain = 0, divisions = 0;   // the ceilings' efficiencies
+    double cpu = 0;     // the streamed 1-thread run's CPU time over the k-thread run's, 0..1
+    double paired = 0;  // the median of each run's streamed sweep / divisions share
 };
 
 // The shortest of `runs` timings of each, the 1-thread and k-thread runs of
-// the sweep and of both ceilings taken in turn: load from elsewhere only
+// the sweeps and of both ceilings taken in turn: load from elsewhere only
 // adds time, and taking them in turn gives all the same quiet moments.
 Scaling ScalingTo(unsigned threads, const Options& o) {
-    double best[3][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
+    enum { kStreamed, kEngine, kApart, kOneChain, kDivisions, kKinds };
+    double best[kKinds][2], cpu[2] = {HUGE_VAL, HUGE_VAL};
+    for (auto& b : best) b[0] = b[1] = HUGE_VAL;
+    std::vector<double> shares;
     const SweepPlan one = NewtonianSweep(o.cases, 1), many = NewtonianSweep(o.cases, threads);
     Streamed streamed(one);
-    for (int i = 0; i < o.runs; ++i)
+    for (int i = 0; i < o.runs; ++i) {
+        double seconds[kKinds][2];
         for (int n = 0; n < 2; ++n) {
             const unsigned t = n == 0 ? 1 : threads;
-            best[0][n] = std::min(best[0][n], Seconds([&] { streamed.Run(n == 0 ? one : many); }));
-            best[1][n] = std::min(best[1][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); }));
-            best[2][n] = std::min(best[2][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::Divisions); }));
+            const SweepPlan& plan = n == 0 ? one : many;
+            const double c = CpuSeconds();
+            seconds[kStreamed][n] = Seconds([&] { streamed.Run(plan); });
+            cpu[n] = std::min(cpu[n], CpuSeconds() - c);
+            seconds[kDivisions][n] = Seconds([&] { ArithmeticOnly(t, Arithmetic::Divisions); });
+            seconds[kEngine][n] = Seconds([&] {
+                std::size_t solved = 0;
+                Sweep(plan, [&](const SweepItem& item) { solved += item.result.has_value(); });
+                if (solved == 0) std::puts("no case solved");
+            });
+            seconds[kOneChain][n] = Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); });
+            seconds[kApart][n] = Seconds([&] { ShardsApart(one, t); });
+            for (int m = 0; m < kKinds; ++m) best[m][n] = std::min(best[m][n], seconds[m][n]);
         }
-    return {best[0][0], best[0][1], best[0][0] / (threads * best[0][1]), best[1][0] / best[1][1],
-            best[2][0] / best[2][1]};
+        shares.push_back((seconds[kStreamed][0] / (threads * seconds[kStreamed][1])) /
+                         (seconds[kDivisions][0] / seconds[kDivisions][1]));
+    }
+    std::sort(shares.begin(), shares.end());
+    Scaling s;
+    s.one_thread = best[kStreamed][0];
+    s.k_threads = best[kStreamed][1];
+    s.sweep = best[kStreamed][0] / (threads * best[kStreamed][1]);
+    s.engine = best[kEngine][0] / (threads * best[kEngine][1]);
+    s.apart = best[kApart][0] / (threads * best[kApart][1]);
+    s.one_chain = best[kOneChain][0] / best[kOneChain][1];
+    s.divisions = best[kDivisions][0] / best[kDivisions][1];
+    s.cpu = cpu[0] / cpu[1];
+    s.paired = shares[shares.size() / 2];
+    return s;
 }
 
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--runs")) o.runs = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--only")) o.only = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
+        else if (!std::strcmp(argv[i], "--runs")) o.runs = std::max(1, std::atoi(argv[i + 1]));
         else if (!std::strcmp(argv[i], "--cases")) o.cases = std::max(100ul, std::strtoul(argv[i + 1], nullptr, 10));
         else if (!std::strcmp(argv[i], "--threads")) {
             for (const char* p = argv[i + 1]; *p;) {
@@ -241,15 +309,25 @@ Options Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace velmora::study;
     const Options o = Parse(argc, argv);
+    if (o.only) {
+        const SweepPlan plan = NewtonianSweep(o.cases, o.only);
+        Streamed streamed(plan);
+        for (int i = 0; i < o.runs; ++i) streamed.Run(plan);
+        std::printf("%d runs of %zu cases on %u threads, %zu bytes of text\n", o.runs, SweepCaseCount(plan), o.only,
+                    streamed.bytes);
+        return 0;
+    }
     PrintAllocations(o.cases);
-    std::printf("\nparallel efficiency from 1 thread, %zu-case streamed sweep (shortest of %d runs, interleaved)\n"
-                "  threads   sweep   ceilings: one chain   divisions   sweep / divisions   sweep on 1, k threads\n",
+    std::printf("\nparallel efficiency from 1 thread of a %zu-case Newtonian sweep (shortest of %d runs, interleaved)\n"
+                "  threads  streamed  results only  shards apart  ceilings: one chain  divisions"
+                "  streamed / divisions (median)  CPU time 1/k  streamed on 1, k threads\n",
                 o.cases, o.runs);
     for (unsigned k : o.threads) {
         const Scaling s = ScalingTo(k, o);
-        std::printf("  %4u   %6.0f %% %17.0f %% %10.0f %% %15.0f %%   %8.1f ms %8.1f ms\n", k, 100 * s.sweep,
-                    100 * s.one_chain, 100 * s.divisions, 100 * s.sweep / s.divisions, 1e3 * s.one_thread,
-                    1e3 * s.k_threads);
+        std::printf("  %4u  %7.0f %% %11.0f %% %11.0f %% %18.0f %% %8.0f %% %12.0f %% (%3.0f %%) %11.0f %% %10.1f ms %7.1f ms\n",
+                    k, 100 * s.sweep, 100 * s.engine, 100 * s.apart, 100 * s.one_chain, 100 * s.divisions, 100 * s.sweep / s.divisions,
+                    100 * s.paired, 100 * s.cpu, 1e3 * s.one_thread, 1e3 * s.k_threads);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -19,7 +19,9 @@ namespace velmora::cases {
 // case key, the results, "error".
 std::vector<std::string> SweepColumns(const study::SweepPlan& plan);
 
-class SweepText {
+// Read by every worker for every case, written by none: on cache lines of
+// its own, so that what its owner writes beside it does not take them away.
+class alignas(64) SweepText {
 public:
     explicit SweepText(const study::SweepPlan& plan);
     // item.texts[0] the JSON line (with its line feed) when `json`,

@@ -38,6 +38,7 @@ SweepWriter::SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputF
       resumed_(std::move(resumed)) {
     if (csv_) csv_->Write(CsvHeader(text_.columns()));
     if (resumed_.file && resumed_.csv && !resumed_.has_header) resumed_.file->Write(CsvHeader(text_.columns()));
+    NoteFailure();
     Skip();
 }
 
@@ -87,8 +88,9 @@ void SweepWriter::Hold(const study::SweepItem& item) {
     waiting_.insert(std::move(node));
 }
 
-bool SweepWriter::write_failed() const {
-    return (json_ && json_->failed()) || (csv_ && csv_->failed()) || (resumed_.file && resumed_.file->failed());
+void SweepWriter::NoteFailure() {
+    if ((json_ && json_->failed()) || (csv_ && csv_->failed()) || (resumed_.file && resumed_.file->failed()))
+        writeFailed_.value.store(true, std::memory_order_relaxed);
 }
 
 void SweepWriter::Flush() {
@@ -98,6 +100,7 @@ void SweepWriter::Flush() {
     if (csv_ && !csvBlock_.empty() && csv_->Write(csvBlock_)) csv_->Flush();
     jsonBlock_.clear();
     csvBlock_.clear();
+    NoteFailure();
 }
 
 void SweepWriter::Prepare(study::SweepItem& item) const {

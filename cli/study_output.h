@@ -2,6 +2,7 @@
 // Where velmora-cli study writes: JSON (one object, or JSON Lines for a
 // sweep), CSV rows and the progress bar. Sweep items arrive in any order and
 // are written in the order of their index.
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -58,7 +59,9 @@ public:
     // Writes the lines still held; call before OutputFile::Finish.
     void Flush();
     std::size_t failed() const { return failed_; }
-    bool write_failed() const;
+    // Read by every worker before each case (the sweep's cancel): a flag on
+    // a cache line of its own, set after each write, not the files' state.
+    bool write_failed() const { return writeFailed_.value.load(std::memory_order_relaxed); }
     const std::string& first_error() const { return firstError_; }
 private:
     // A case's texts, held while the cases before it are still to come;
@@ -72,6 +75,7 @@ private:
     void Hold(const study::SweepItem& item);
     void Write(bool solved, const std::string& error, const std::string& json, const std::string& csv);
     void Skip();
+    void NoteFailure();
     cases::SweepText text_;
     std::size_t next_, step_;
     std::string jsonBlock_, csvBlock_;
@@ -81,6 +85,9 @@ private:
     std::vector<Waiting::node_type> spare_;
     std::size_t failed_ = 0;
     std::string firstError_;
+    struct alignas(64) Flag {
+        std::atomic<bool> value{false};
+    } writeFailed_;
 };
 
 }  // namespace velmora::cli

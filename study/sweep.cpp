@@ -61,57 +61,71 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
     unsigned threads = plan.threads ? plan.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
 
-    // The claim counter, the stop flag (read before every case) and the
-    // sink's lock each on a cache line of its own (64 bytes on x86-64), so
-    // that a claim or a lock does not take the flag's line from every core.
-    alignas(64) std::atomic<std::size_t> next{0};
-    alignas(64) std::atomic<bool> stop{false};
-    alignas(64) std::mutex sink_mutex;
-    std::exception_ptr failure;
+    // What the workers write, each on cache lines of its own (64 bytes on
+    // x86-64): the claim counter, the stop flag (read before every case) and
+    // the sink's lock with what it guards, so that a claim or a lock does not
+    // take from every core a line that it reads for every case.
+    struct alignas(64) Claims {
+        std::atomic<std::size_t> next{0};
+    } claims;
+    struct alignas(64) Stop {
+        std::atomic<bool> now{false};
+    } stop;
+    struct alignas(64) SinkLock {
+        std::mutex mutex;
+        std::exception_ptr failure;
+    } sink_lock;
     if (cancel && cancel()) return;
     // Workers claim a few cases at a time, solve them, and hand the chunk's
     // results to the sink under one lock: one lock a chunk, not a case,
     // keeps the lock's cache line from passing between cores for every case.
+    // Each worker reads, for every case, only its own copies of the plan and
+    // of the callbacks, never a line that another thread writes.
     constexpr std::size_t kChunk = 4;
-    auto work = [&] {
-        Worker worker(plan, keys);
+    auto work = [&plan, &keys, &claims, &stop, &sink_lock, &sink, &cancel, &prepare, first, stride, count] {
+        const SweepPlan own = plan;
+        const std::function<bool()> cancelled = cancel;
+        const std::function<void(SweepItem&)> prepared = prepare;
+        Worker worker(own, keys);
         std::array<SweepItem, kChunk> done;
+        const auto fail = [&] {
+            std::lock_guard<std::mutex> lock(sink_lock.mutex);
+            if (!sink_lock.failure) sink_lock.failure = std::current_exception();
+            stop.now = true;
+        };
         for (;;) {
-            if (stop.load(std::memory_order_relaxed)) return;
-            const std::size_t begin = next.fetch_add(kChunk);
+            if (stop.now.load(std::memory_order_relaxed)) return;
+            const std::size_t begin = claims.next.fetch_add(kChunk);
             if (begin >= count) return;
             const std::size_t end = std::min(count, begin + kChunk);
             std::size_t held = 0;
             for (std::size_t k = begin; k < end; ++k) {
-                if (stop.load(std::memory_order_relaxed)) return;
-                if (cancel && cancel()) {
-                    stop = true;
+                if (stop.now.load(std::memory_order_relaxed)) return;
+                if (cancelled && cancelled()) {
+                    stop.now = true;
                     return;
                 }
                 const std::size_t index = first + k * stride;
-                if (plan.skip && plan.skip(index)) continue;
+                if (own.skip && own.skip(index)) continue;
                 SweepItem& item = done[held++];
-                worker.Run(plan, index, item);
-                if (prepare) {
+                worker.Run(own, index, item);
+                if (prepared) {
                     try {
-                        prepare(item);
+                        prepared(item);
                     } catch (...) {
-                        std::lock_guard<std::mutex> lock(sink_mutex);
-                        if (!failure) failure = std::current_exception();
-                        stop = true;
+                        fail();
                         return;
                     }
                 }
             }
-            std::lock_guard<std::mutex> lock(sink_mutex);
+            std::lock_guard<std::mutex> lock(sink_lock.mutex);
             for (std::size_t i = 0; i < held; ++i) {
-                if (stop) return;
-                const SweepItem& item = done[i];
+                if (stop.now) return;
                 try {
-                    sink(item);
+                    sink(done[i]);
                 } catch (...) {
-                    failure = std::current_exception();
-                    stop = true;
+                    if (!sink_lock.failure) sink_lock.failure = std::current_exception();
+                    stop.now = true;
                 }
             }
         }
@@ -124,7 +138,7 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
         for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
         for (std::thread& t : pool) t.join();
     }
-    if (failure) std::rethrow_exception(failure);
+    if (sink_lock.failure) std::rethrow_exception(sink_lock.failure);
 }
 
 }  // namespace velmora::study
