@@ -20,11 +20,12 @@
 //    and the median over the runs of each run's own share of its divisions
 //    ceiling, measured right after it.
 //
-// usage: velmora_sweep_bench [--threads 1,2,4,...] [--runs N] [--cases N] [--only K]
+// usage: velmora_sweep_bench [--threads 1,2,4,...] [--runs N] [--cases N] [--only K] [--ceilings]
 // Thread counts default to 2, 4, 8 and every core this process may run on
 // (its affinity: taskset -c 0-3 gives 4). --only K runs the streamed sweep
 // `runs` times on K threads and nothing else (for valgrind's instruction
-// counts).
+// counts); --ceilings measures only the two ceilings, one line a thread
+// count (bench/study_scale_bench.py runs it between its runs of velmora-cli).
 #include <sched.h>
 #include <time.h>
 
@@ -84,6 +85,7 @@ struct Options {
     int runs = 15;
     std::size_t cases = 10000;
     unsigned only = 0;
+    bool ceilings = false;
 };
 
 unsigned UsableCores() {
@@ -224,6 +226,25 @@ void ShardsApart(const SweepPlan& plan, unsigned threads) {
     for (std::thread& t : pool) t.join();
 }
 
+// The machine's CPU time so far, from Linux's /proc/stat: the time spent
+// running (user, nice, system, irq, softirq) and the time the host took from
+// this virtual machine while it wanted to run (steal). Zeros elsewhere.
+struct CpuTimes {
+    double running = 0.0, stolen = 0.0;
+};
+
+CpuTimes ReadCpuTimes() {
+    CpuTimes t;
+    if (std::FILE* f = std::fopen("/proc/stat", "r")) {
+        double user, nice, system, idle, iowait, irq, softirq, steal;
+        if (std::fscanf(f, "cpu %lf %lf %lf %lf %lf %lf %lf %lf", &user, &nice, &system, &idle, &iowait, &irq,
+                        &softirq, &steal) == 8)
+            t = {user + nice + system + irq + softirq, steal};
+        std::fclose(f);
+    }
+    return t;
+}
+
 struct Scaling {
     double one_thread = 0, k_threads = 0;  // seconds of the streamed sweep
     double sweep = 0, engine = 0;          // efficiencies from 1 to k threads, 0..1: streamed, results only
@@ -231,6 +252,7 @@ struct Scaling {
     double one_chain = 0, divisions = 0;   // the ceilings' efficiencies
     double cpu = 0;     // the streamed 1-thread run's CPU time over the k-thread run's, 0..1
     double paired = 0;  // the median of each run's streamed sweep / divisions share
+    double stolen = 0;  // the share of the machine's CPU time the host took during the k-thread runs
 };
 
 // The shortest of `runs` timings of each, the 1-thread and k-thread runs of
@@ -241,6 +263,7 @@ Scaling ScalingTo(unsigned threads, const Options& o) {
     double best[kKinds][2], cpu[2] = {HUGE_VAL, HUGE_VAL};
     for (auto& b : best) b[0] = b[1] = HUGE_VAL;
     std::vector<double> shares;
+    double running = 0, stolen = 0;
     const SweepPlan one = NewtonianSweep(o.cases, 1), many = NewtonianSweep(o.cases, threads);
     Streamed streamed(one);
     for (int i = 0; i < o.runs; ++i) {
@@ -249,6 +272,7 @@ Scaling ScalingTo(unsigned threads, const Options& o) {
             const unsigned t = n == 0 ? 1 : threads;
             const SweepPlan& plan = n == 0 ? one : many;
             const double c = CpuSeconds();
+            const CpuTimes before = ReadCpuTimes();
             seconds[kStreamed][n] = Seconds([&] { streamed.Run(plan); });
             cpu[n] = std::min(cpu[n], CpuSeconds() - c);
             seconds[kDivisions][n] = Seconds([&] { ArithmeticOnly(t, Arithmetic::Divisions); });
@@ -259,6 +283,11 @@ Scaling ScalingTo(unsigned threads, const Options& o) {
             });
             seconds[kOneChain][n] = Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); });
             seconds[kApart][n] = Seconds([&] { ShardsApart(one, t); });
+            const CpuTimes after = ReadCpuTimes();
+            if (n == 1) {
+                running += after.running - before.running;
+                stolen += after.stolen - before.stolen;
+            }
             for (int m = 0; m < kKinds; ++m) best[m][n] = std::min(best[m][n], seconds[m][n]);
         }
         shares.push_back((seconds[kStreamed][0] / (threads * seconds[kStreamed][1])) /
@@ -275,17 +304,25 @@ Scaling ScalingTo(unsigned threads, const Options& o) {
     s.divisions = best[kDivisions][0] / best[kDivisions][1];
     s.cpu = cpu[0] / cpu[1];
     s.paired = shares[shares.size() / 2];
+    s.stolen = running + stolen > 0 ? stolen / (running + stolen) : 0;
     return s;
 }
 
 Options Parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--only")) o.only = static_cast<unsigned>(std::max(1, std::atoi(argv[i + 1])));
-        else if (!std::strcmp(argv[i], "--runs")) o.runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--cases")) o.cases = std::max(100ul, std::strtoul(argv[i + 1], nullptr, 10));
-        else if (!std::strcmp(argv[i], "--threads")) {
-            for (const char* p = argv[i + 1]; *p;) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--ceilings") {
+            o.ceilings = true;
+            continue;
+        }
+        if (i + 1 == argc) break;
+        const char* value = argv[++i];
+        if (option == "--only") o.only = static_cast<unsigned>(std::max(1, std::atoi(value)));
+        else if (option == "--runs") o.runs = std::max(1, std::atoi(value));
+        else if (option == "--cases") o.cases = std::max(100ul, std::strtoul(value, nullptr, 10));
+        else if (option == "--threads") {
+            for (const char* p = value; *p;) {
                 char* end;
                 const unsigned long k = std::strtoul(p, &end, 10);
                 if (end == p) break;
@@ -317,16 +354,32 @@ int main(int argc, char** argv) {
                     streamed.bytes);
         return 0;
     }
+    if (o.ceilings) {
+        // The machine's ceilings alone, one line a thread count: for a
+        // program that measures its own sweep between calls of this one.
+        for (unsigned k : o.threads) {
+            double best[2][2] = {{HUGE_VAL, HUGE_VAL}, {HUGE_VAL, HUGE_VAL}};
+            for (int i = 0; i < o.runs; ++i)
+                for (int n = 0; n < 2; ++n) {
+                    const unsigned t = n == 0 ? 1 : k;
+                    best[0][n] = std::min(best[0][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); }));
+                    best[1][n] = std::min(best[1][n], Seconds([&] { ArithmeticOnly(t, Arithmetic::Divisions); }));
+                }
+            std::printf("ceilings %u threads: one chain %.0f %%, divisions %.0f %%\n", k, 100 * best[0][0] / best[0][1],
+                        100 * best[1][0] / best[1][1]);
+        }
+        return 0;
+    }
     PrintAllocations(o.cases);
     std::printf("\nparallel efficiency from 1 thread of a %zu-case Newtonian sweep (shortest of %d runs, interleaved)\n"
                 "  threads  streamed  results only  shards apart  ceilings: one chain  divisions"
-                "  streamed / divisions (median)  CPU time 1/k  streamed on 1, k threads\n",
+                "  streamed / divisions (median)  CPU time 1/k  host's share  streamed on 1, k threads\n",
                 o.cases, o.runs);
     for (unsigned k : o.threads) {
         const Scaling s = ScalingTo(k, o);
-        std::printf("  %4u  %7.0f %% %11.0f %% %11.0f %% %18.0f %% %8.0f %% %12.0f %% (%3.0f %%) %11.0f %% %10.1f ms %7.1f ms\n",
+        std::printf("  %4u  %7.0f %% %11.0f %% %11.0f %% %18.0f %% %8.0f %% %12.0f %% (%3.0f %%) %11.0f %% %11.0f %% %10.1f ms %7.1f ms\n",
                     k, 100 * s.sweep, 100 * s.engine, 100 * s.apart, 100 * s.one_chain, 100 * s.divisions, 100 * s.sweep / s.divisions,
-                    100 * s.paired, 100 * s.cpu, 1e3 * s.one_thread, 1e3 * s.k_threads);
+                    100 * s.paired, 100 * s.cpu, 100 * s.stolen, 1e3 * s.one_thread, 1e3 * s.k_threads);
         std::fflush(stdout);
     }
     return 0;
