@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -82,8 +83,14 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
     // Each worker reads, for every case, only its own copies of the plan and
     // of the callbacks, never a line that another thread writes.
     constexpr std::size_t kChunk = 4;
-    auto work = [&plan, &keys, &claims, &stop, &sink_lock, &sink, &cancel, &prepare, first, stride, count] {
-        const SweepPlan own = plan;
+    // (A plan with long lists of values is shared instead: read by all, written by none.)
+    std::size_t listed = 0;
+    for (const SweepAxis& a : plan.axes) listed += a.values.size();
+    const bool copied = listed <= (std::size_t{1} << 14);
+    auto work = [&plan, &keys, &claims, &stop, &sink_lock, &sink, &cancel, &prepare, first, stride, count, copied] {
+        std::optional<SweepPlan> copy;
+        if (copied) copy.emplace(plan);
+        const SweepPlan& own = copy ? *copy : plan;
         const std::function<bool()> cancelled = cancel;
         const std::function<void(SweepItem&)> prepared = prepare;
         Worker worker(own, keys);
