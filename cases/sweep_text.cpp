@@ -194,18 +194,16 @@ void QuoteCell(std::string& out, std::size_t from) {
     out[--to] = '"';
 }
 
-// The fields as cells of a CSV row under `columns`: with `pick`, only the
-// input of that key; otherwise every field but the inputs of `skip` (the
-// varied keys, whose cells lead the row). Each field's flattened name
+// The fields as cells of a CSV row under `columns`: every field but the
+// inputs of `skip` (the varied keys, whose cells lead the row). Each field's flattened name
 // ("blade.length", "bending.errors.min_gap") must be the column due;
 // ok turns false where it is not (the row is then written the long way).
 class CsvOut {
 public:
-    CsvOut(std::string& out, const std::vector<std::string>& columns, std::size_t& column, std::string_view pick,
-           const std::vector<std::string>* skip)
-        : out_(out), columns_(columns), column_(column), pick_(pick), skip_(skip) {}
+    CsvOut(std::string& out, const std::vector<std::string>& columns, std::size_t& column,
+           const std::vector<std::string>& skip)
+        : out_(out), columns_(columns), column_(column), skip_(skip) {}
     bool ok = true;
-    bool picked = false;
     void Open(std::string_view name) { path_[depth_++] = name; }
     void Close() { --depth_; }
     void Number(std::string_view name, double v) {
@@ -251,14 +249,8 @@ private:
     // Starts the field's cell; false when it is not written here.
     bool Cell(std::string_view name) {
         if (!ok) return false;
-        if (!pick_.empty()) {
-            if (!Inputs() || !Is(pick_, name)) return false;
-            picked = true;
-            if (column_ > 0) out_ += ',';
-            return true;
-        }
         if (Inputs()) {
-            for (const std::string& key : *skip_)
+            for (const std::string& key : skip_)
                 if (Is(key, name)) return false;
         }
         if (column_ >= columns_.size() || !Is(columns_[column_], name)) {
@@ -271,8 +263,7 @@ private:
     std::string& out_;
     const std::vector<std::string>& columns_;
     std::size_t& column_;
-    std::string_view pick_;
-    const std::vector<std::string>* skip_;
+    const std::vector<std::string>& skip_;
     std::string_view path_[8];
     int depth_ = 0;
 };
@@ -289,7 +280,9 @@ std::vector<std::string> SweepColumns(const study::SweepPlan& plan) {
 
 SweepText::SweepText(const study::SweepPlan& plan)
     : base_(plan.base), keys_(study::VariedKeys(plan)), columns_(SweepColumns(plan)),
-      cases_(study::SweepCaseCount(plan)) {}
+      cases_(study::SweepCaseCount(plan)) {
+    for (const std::string& key : keys_) keyRows_.push_back(study::FindCaseKey(key));
+}
 
 bool SweepText::JsonLine(const study::SweepItem& item, std::string& out) const {
     out.clear();
@@ -308,16 +301,20 @@ bool SweepText::CsvRow(const study::SweepItem& item, std::string& out) const {
     std::size_t column = 0;
     // The varied keys' cells first (empty for a key the case does not
     // write), then the rest in the order of the JSON.
-    for (const std::string& key : keys_) {
-        if (column >= columns_.size() || columns_[column] != key) return false;
-        CsvOut cell(out, columns_, column, key, nullptr);
-        cell.Open("inputs");
-        VisitCase(item.result->inputs, cell);
-        if (!cell.ok) return false;
-        if (!cell.picked && column > 0) out += ',';
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        const study::CaseKey* row = keyRows_[k];
+        if (row == nullptr || !study::IsNumeric(*row) || column >= columns_.size() || columns_[column] != keys_[k])
+            return false;
+        if (column > 0) out += ',';
+        if (WritesKey(*row, item.result->inputs)) {
+            char buffer[32];
+            const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, NumberOf(*row, item.result->inputs));
+            if (ec == std::errc()) out.append(buffer, static_cast<std::size_t>(end - buffer));
+            else out += "nan";
+        }
         ++column;
     }
-    CsvOut rest(out, columns_, column, {}, &keys_);
+    CsvOut rest(out, columns_, column, keys_);
     VisitResult(*item.result, rest);
     // The last column is "error", empty for a solved case.
     if (!rest.ok || column + 1 != columns_.size()) return false;

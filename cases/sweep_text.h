@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "study/case_keys.h"
 #include "study/study.h"
 
 namespace velmora::cases {
@@ -37,6 +38,7 @@ private:
     bool CsvRow(const study::SweepItem& item, std::string& out) const;
     study::Case base_;
     std::vector<std::string> keys_, columns_;
+    std::vector<const study::CaseKey*> keyRows_;  // of keys_
     std::size_t cases_;
 };
 
