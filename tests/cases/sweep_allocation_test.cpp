@@ -1,42 +1,18 @@
-// Heap allocations on a sweep's hot path, counted by this program's own
-// operator new (a program of its own: it replaces the allocator of every
-// test in it). A sweep allocates nothing per case beyond what Solve itself
-// allocates, on one thread or several; a solved case's JSON line and CSV row
-// allocate nothing once the item's strings have grown to a line's length.
+// Heap allocations on a sweep's hot path, counted (support/allocation_count.h).
+// A sweep allocates nothing per case beyond what Solve itself allocates, on
+// one thread or several; a solved case's JSON line and CSV row allocate
+// nothing once the item's strings have grown to a line's length.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "allocation_count.h"
 #include "cases/case_file.h"
 #include "cases/sweep_text.h"
 #include "study/study.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-void* Allocate(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 namespace velmora::cases {
 namespace {
 
-long long Allocations(const auto& run) {
-    const long long before = allocations.load();
-    run();
-    return allocations.load() - before;
-}
+using test::AllocationsOf;
 
 // Newtonian cases of every gap shape but a table (whose points each result
 // copies), and a power-law liquid, whose film builds a flow-curve table.
@@ -67,7 +43,7 @@ long long SolveAllocations(const study::SweepPlan& plan) {
     const std::vector<std::string> keys = study::VariedKeys(plan);
     std::vector<double> v;
     study::Case c = plan.base;
-    return Allocations([&] {
+    return AllocationsOf([&] {
         for (std::size_t i = 0; i < study::SweepCaseCount(plan); ++i) {
             study::VariedValues(plan, i, v);
             for (std::size_t k = 0; k < keys.size(); ++k) study::SetQuantity(c, keys[k], v[k]);
@@ -89,7 +65,7 @@ TEST(SweepAllocations, NoneOfTheSweepsOwnPerCase) {
             study::SweepPlan plan = p.plan;
             plan.threads = threads;
             std::size_t solved = 0;
-            const long long sweep = Allocations([&] {
+            const long long sweep = AllocationsOf([&] {
                 study::Sweep(plan, [&](const study::SweepItem& item) { solved += item.result.has_value(); });
             });
             EXPECT_EQ(solved, static_cast<std::size_t>(cases));
@@ -116,7 +92,7 @@ TEST(SweepAllocations, NoneToWriteASolvedCasesTexts) {
             }
         };
         write();  // the strings grow to the longest line
-        EXPECT_EQ(Allocations(write), 0) << solved.size() << " cases";
+        EXPECT_EQ(AllocationsOf(write), 0) << solved.size() << " cases";
         EXPECT_FALSE(item.texts[0].empty());
         EXPECT_FALSE(item.texts[1].empty());
     }

@@ -1,37 +1,19 @@
 // velmora-cli's sweep writer, which puts the cases of a sweep in index order
-// under the sink's lock, counted by this program's own operator new: once
-// its blocks and its pool of waiting places have grown, a case that arrives
+// under the sink's lock, its allocations counted (support/allocation_count.h):
+// once its blocks and its pool of waiting places have grown, a case that arrives
 // before earlier ones, and a case that arrives in turn, allocate nothing
 // (but where a line is longer than any its place held before).
 // The file it writes holds the lines in index order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <sstream>
 
+#include "allocation_count.h"
 #include "cases/case_file.h"
 #include "cli/study_output.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-void* Allocate(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace velmora::cli {
 namespace {
@@ -56,11 +38,9 @@ TEST(SweepWriterAllocations, NoneForACaseThatWaitsOrComesInTurn) {
                 for (std::size_t i = std::min(to, b + 16); i-- > b;) writer.Add(items[i]);
         };
         give(0, 160);  // more than a block of the file: the blocks and the pool grow
-        const long long before = allocations.load();
-        give(160, items.size());
         // A held place's strings grow where a line is longer than any it held
         // before: a few times in all, not once a case.
-        EXPECT_LE(allocations.load() - before, 8) << items.size() - 160 << " cases";
+        EXPECT_LE(test::AllocationsOf([&] { give(160, items.size()); }), 8) << items.size() - 160 << " cases";
         writer.Flush();
         json.Finish();
     }
