@@ -154,9 +154,8 @@ Solved BalanceLoad(const Case& c, double load, double start, bool reference, Roo
     return last;
 }
 
-Solved SolveLoad(const Case& c, double load, double start, bool reference) {
+Solved SolveLoad(const Case& c, double load, double start, bool reference, SharedTable& table) {
     RootStatus status;
-    SharedTable table;
     Solved last = BalanceLoad(c, load, start, reference, status, table);
     const std::string wanted = "No exit gap carries a blade load of " + Number(load) + " N/m";
     if (status == RootStatus::NoRootAbove)
@@ -181,12 +180,11 @@ double CoatWeight(const Solved& s) {
     return 1000.0 * *s.used.liquid.density * s.film.flow_rate.value / s.used.process.speed;
 }
 
-Solved SolveTarget(const Case& c, bool reference) {
+Solved SolveTarget(const Case& c, bool reference, SharedTable& table) {
     const double wanted = WetThicknessWanted(c);
     const double tol = OuterTolerance(c, reference);
     const std::string target = "a wet coat weight of " + Number(c.process.target_coat_weight) + " g/m²";
     Solved last{};
-    SharedTable table;
     if (c.process.target_unknown == TargetUnknown::Load) {
         // The exit gap that gives the wanted film (Hp rises with H0), then
         // the load that holds it.
@@ -396,28 +394,29 @@ Result MakeResult(const Solved& s) {
 
 namespace {
 
-Result SolveCase(const Case& c, const SolveSettings& settings) {
+// `table`: the flow curve table that the case's films share, left for the
+// shear range to read (null for the reference path and the mounted blades).
+Result SolveCase(const Case& c, const SolveSettings& settings, SharedTable& table) {
     CheckCase(c);
     if (IsMounted(c)) return SolveMounted(c);  // elastic blade, soft roll
     const bool ref = settings.reference;
     switch (c.process.mode) {
-    case Mode::Gap: {
-        SharedTable table;
+    case Mode::Gap:
         return MakeResult(SolveGap(c, c.blade.exit_gap, false, ref, table));
-    }
     case Mode::Load:
-        return MakeResult(SolveLoad(c, c.process.load, c.blade.exit_gap, ref));
+        return MakeResult(SolveLoad(c, c.process.load, c.blade.exit_gap, ref, table));
     case Mode::Target:
         break;
     }
-    return MakeResult(SolveTarget(c, ref));
+    return MakeResult(SolveTarget(c, ref, table));
 }
 
 }  // namespace
 
 Result Solve(const Case& c, const SolveSettings& settings) {
-    Result r = SolveCase(c, settings);
-    const ShearRange shear = ComputeShearRange(r);
+    SharedTable table;
+    Result r = SolveCase(c, settings, table);
+    const ShearRange shear = ComputeShearRange(r, table);
     r.min_shear_rate = shear.min_rate, r.max_shear_rate = shear.max_rate;
     r.min_viscosity = shear.min_viscosity, r.max_viscosity = shear.max_viscosity;
     r.errors.min_shear_rate = shear.errors.min_rate, r.errors.max_shear_rate = shear.errors.max_rate;
