@@ -20,7 +20,7 @@ constexpr double kEps = 2.220446049250313e-16;
 // much smoother one.
 template <std::size_t N, class F>
 std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, const F& f,
-                                              double rel_tol, bool smooth,
+                                              const std::array<double, N>& rel_tol, bool smooth,
                                               const std::array<double, N>& floors = {},
                                               double magnitude_tol = 2e-14) {
     std::vector<QuadratureResult<N>> pieces;
@@ -73,7 +73,9 @@ template <std::size_t N, class F>
 QuadratureResult<N> OverPieces(const std::vector<double>& br, const F& f, double rel_tol,
                                bool smooth = false, const std::array<double, N>& floors = {},
                                double magnitude_tol = 2e-14) {
-    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth, floors, magnitude_tol);
+    std::array<double, N> tols;
+    tols.fill(rel_tol);
+    const auto pieces = PieceByPiece<N>(br, f, tols, smooth, floors, magnitude_tol);
     return Sum(pieces, pieces.size());
 }
 
@@ -273,14 +275,24 @@ FilmSolution Film::Solve() {
         out[7] = st.dtau_web_dq;
         out[8] = -st.tau_blade;
         out[9] = -dtau_blade;
+        // G's change as a load mode moves the exit gap, at fixed Q.
+        const double dgradient_dh0 = st.dgradient_dh * gap_.ExitGapSlope(x);
+        out[10] = dgradient_dh0;
+        out[11] = arm * dgradient_dh0;
     };
     // Where G cancels along the blade (nearly parallel gaps) the integrals
     // can go no lower than the local solves' noise: floors of that size,
     // added to the estimates below.
     const double noise = noise_;
     const double shear_noise = noise * gap_.MinGap();
-    const std::array<double, 10> floors{noise, 0, noise * len, 0, noise * len * len, 0, shear_noise, 0, shear_noise, 0};
-    const auto pieces = PieceByPiece<10>(br, f, rel_tol(), smooth(), floors, MagnitudeTolerance());
+    const std::array<double, 12> floors{noise, 0, noise * len, 0, noise * len * len, 0, shear_noise, 0, shear_noise, 0,
+                                        0, 0};
+    // The load's slope in H0 serves only the load mode's Newton steps: to
+    // a thousandth, so that it never refines the figures' pieces.
+    std::array<double, 12> tols;
+    tols.fill(rel_tol());
+    tols[10] = tols[11] = 1e-3;
+    const auto pieces = PieceByPiece<12>(br, f, tols, smooth(), floors, MagnitudeTolerance());
     const auto r = Sum(pieces, pieces.size());
     if (!r.converged) NotConverged("The integrals along the blade did not converge.");
     // The last Newton step on Q, applied to every figure to first order. Its
@@ -317,6 +329,9 @@ FilmSolution Film::Solve() {
         s.centre_of_pressure = {cop, std::abs(cop) * (moment.error / std::abs(moment.value) +
                                                       s.load.error / std::abs(s.load.value))};
     }
+    // dW/dH0 = integral of (L - x) dG/dH0, with dG/dH0 = G_h h_H0 + G_Q dQ/dH0
+    // and dQ/dH0 = -(integral of G_h h_H0) / (integral of G_Q) from p(L) = 0.
+    s.load_slope = r.value[11] - r.value[3] * r.value[10] / slope;
     s.web_shear_force = figure(6, 0.0);
     s.blade_shear_force = figure(8, 0.0);
     s.blade_force = {p_in_ * gap_.InletGap() - s.web_shear_force.value, s.web_shear_force.error};

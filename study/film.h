@@ -2,6 +2,7 @@
 // The film under the blade for one gap, liquid, speed and inlet pressure:
 // the flow rate that makes p(L) = 0 with p(0) = p_in, and the figures that
 // follow from the pressure gradient G(x) (lubrication approximation).
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,6 +25,9 @@ struct FilmSolution {
     // its inclined face plus the shear, = p_in H1 - web shear (the liquid's
     // momentum balance between inlet and exit).
     Estimate blade_force;
+    // dW/dH0 as a load mode moves the exit gap (the tilt held), to about a
+    // thousandth: the slope for its Newton steps, not a figure.
+    double load_slope = NAN;
     // The load is zero within its error: no centre of pressure to speak of.
     bool pressure_vanishes = false;
     double max_pressure_at = 0, min_pressure_at = 0;

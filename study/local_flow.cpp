@@ -236,6 +236,7 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
         out.tau_web = -mu * u_ / h - 0.5 * out.gradient * h;
         out.tau_blade = out.tau_web + out.gradient * h;
         out.dtau_web_dq = 6.0 * mu / (h * h);
+        out.dgradient_dh = 6.0 * mu * u_ / (h * h * h) - 3.0 * out.gradient / h;
         return out;
     }
     const double scale_u = std::fmax(u_, std::abs(q) / h);
@@ -264,14 +265,16 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
     out.tau_web = t0;
     out.tau_blade = t0 + d;
     out.dtau_web_dq = m.d1 / (h * h * det0);
+    // At fixed q the residuals (h m0 + U, -h^2 m1 - q) move with h by
+    // (m0, -2 h m1) = (-U/h, 2 q/h), which the Jacobian turns into the
+    // state's change.
+    const double dt0_dh = (u_ * m.d2 - 2.0 * q * m.d1 / h) / (h * h * det0);
+    const double dd_dh = (2.0 * q * m.d0 / h - u_ * m.d1) / (h * h * det0);
+    out.dgradient_dh = dd_dh / h - d / (h * h);
     if (warm) {
         // The scaled state s = (t0, d) / stress as a function of r and ln h:
-        // ds/dr = ds/dq U h / stress; at fixed r, q = r U h moves with h, and
-        // at fixed q the residuals (h m0 + U, -h^2 m1 - q) move by (m0, -2 h m1)
-        // = (-U/h, 2 q/h), which the Jacobian turns into the state's change.
+        // ds/dr = ds/dq U h / stress; at fixed r, q = r U h moves with h.
         const double dt0_dq = out.dtau_web_dq, dd_dq = out.dgradient_dq * h;
-        const double dt0_dh = (u_ * m.d2 - 2.0 * q * m.d1 / h) / (h * h * det0);
-        const double dd_dh = (2.0 * q * m.d0 / h - u_ * m.d1) / (h * h * det0);
         const double s_t0 = t0 / stress, s_d = d / stress;
         Warm w{true, r, log_h, s_t0, s_d,
                dt0_dq * u_ * h / stress, dd_dq * u_ * h / stress,

@@ -16,6 +16,7 @@ struct LocalFlow {
     double tau_web = 0;       // shear stress tau_xy at y = 0, Pa
     double tau_blade = 0;     // at y = h
     double dtau_web_dq = 0;   // d(tau_web)/dq at fixed h
+    double dgradient_dh = 0;  // dG/dh at fixed q
 };
 
 class LocalFlowLaw {

@@ -142,7 +142,10 @@ Solved BalanceLoad(const Case& c, double load, double start, bool reference, Roo
         last = SolveGap(lc, floor + std::exp(t), true, reference, table);
         const Estimate& w = last.film.load;
         if (!(w.value > 0.0)) return RootSample{-50.0, NAN, 0.0};
-        return RootSample{std::log(w.value / load), NAN, w.error / w.value};
+        // d ln W / dt = (dW/dH0) (H0 - floor) / W, from the same film.
+        const double slope = last.film.load_slope * std::exp(t) / w.value;
+        return RootSample{std::log(w.value / load), std::isfinite(slope) && slope < 0.0 ? slope : NAN,
+                          w.error / w.value};
     };
     const Root r = FindRoot([&](double t, double) { return g(t); },
                             OpeningSearch(start, floor, Rise(lc.blade), -1, OuterTolerance(c, reference)));
