@@ -25,9 +25,13 @@ struct FilmSolution {
     // its inclined face plus the shear, = p_in H1 - web shear (the liquid's
     // momentum balance between inlet and exit).
     Estimate blade_force;
-    // dW/dH0 as a load mode moves the exit gap (the tilt held), to about a
-    // thousandth: the slope for its Newton steps, not a figure.
-    double load_slope = NAN;
+    // Each figure's slope in H0 as a load mode moves the exit gap (the tilt
+    // held), to about a thousandth: the load's for the load balance's Newton
+    // steps, every one's to carry a solved exit gap's error. Not figures.
+    struct ExitGapSlopes {
+        double flow_rate = NAN, load = NAN, centre_of_pressure = NAN, max_pressure = NAN, min_pressure = NAN;
+        double web_shear_force = NAN, blade_shear_force = NAN, blade_force = NAN;
+    } exit_gap_slope;
     // The load is zero within its error: no centre of pressure to speak of.
     bool pressure_vanishes = false;
     double max_pressure_at = 0, min_pressure_at = 0;
@@ -83,6 +87,9 @@ private:
     bool reference_ = false;
     double noise_ = 0;  // GradientNoise(), once per film
     LocalFlowLaw::Warm warm_;  // this film's warm start of the local solves
+    // The points between the quadrature's intervals at the last flow rate
+    // tried: the next one's integrals start out split there.
+    std::vector<double> partition_;
 };
 
 }  // namespace velmora::study

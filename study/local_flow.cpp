@@ -237,6 +237,7 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
         out.tau_blade = out.tau_web + out.gradient * h;
         out.dtau_web_dq = 6.0 * mu / (h * h);
         out.dgradient_dh = 6.0 * mu * u_ / (h * h * h) - 3.0 * out.gradient / h;
+        out.dtau_web_dh = mu * u_ / (h * h) - 0.5 * (out.dgradient_dh * h + out.gradient);
         return out;
     }
     const double scale_u = std::fmax(u_, std::abs(q) / h);
@@ -271,6 +272,7 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
     const double dt0_dh = (u_ * m.d2 - 2.0 * q * m.d1 / h) / (h * h * det0);
     const double dd_dh = (2.0 * q * m.d0 / h - u_ * m.d1) / (h * h * det0);
     out.dgradient_dh = dd_dh / h - d / (h * h);
+    out.dtau_web_dh = dt0_dh;
     if (warm) {
         // The scaled state s = (t0, d) / stress as a function of r and ln h:
         // ds/dr = ds/dq U h / stress; at fixed r, q = r U h moves with h.

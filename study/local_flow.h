@@ -17,6 +17,7 @@ struct LocalFlow {
     double tau_blade = 0;     // at y = h
     double dtau_web_dq = 0;   // d(tau_web)/dq at fixed h
     double dgradient_dh = 0;  // dG/dh at fixed q
+    double dtau_web_dh = 0;   // d(tau_web)/dh at fixed q
 };
 
 class LocalFlowLaw {

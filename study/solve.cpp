@@ -143,7 +143,7 @@ Solved BalanceLoad(const Case& c, double load, double start, bool reference, Roo
         const Estimate& w = last.film.load;
         if (!(w.value > 0.0)) return RootSample{-50.0, NAN, 0.0};
         // d ln W / dt = (dW/dH0) (H0 - floor) / W, from the same film.
-        const double slope = last.film.load_slope * std::exp(t) / w.value;
+        const double slope = last.film.exit_gap_slope.load * std::exp(t) / w.value;
         return RootSample{std::log(w.value / load), std::isfinite(slope) && slope < 0.0 ? slope : NAN,
                           w.error / w.value};
     };
@@ -352,14 +352,21 @@ Result MakeResult(const Solved& s) {
     // where a pond or a thinning liquid steepens them), taken as four, added
     // to each figure's own.
     const double moved = 4.0 * (s.exit_gap_error / s.exit_gap + s.speed_error / u);
+    // Where the exit gap was solved, its share is also the figure's own
+    // slope in H0 from the film (twice, for the curvature and the slope's
+    // own accuracy): a figure that nearly cancels can be far steeper.
+    const FilmSolution::ExitGapSlopes& slopes = f.exit_gap_slope;
     const bool newtonian = l.model == LiquidModel::Newtonian;
     // Where a faster film was solved, the speed's share is also each
     // figure's measured slope times the speed's error (twice, for the
     // curvature over the step), with both films' own errors through the step.
     const double du = s.faster ? s.faster->used.process.speed - u : 0.0;
-    auto total = [&](Estimate FilmSolution::*figure) {
+    auto total = [&](Estimate FilmSolution::*figure, double FilmSolution::ExitGapSlopes::*slope) {
         const Estimate& e = f.*figure;
         double shift = moved * std::abs(e.value);
+        if (s.exit_gap_error > 0.0 && std::isfinite(slopes.*slope))
+            shift = std::max(shift, 2.0 * std::abs(slopes.*slope) * s.exit_gap_error +
+                                        4.0 * s.speed_error / u * std::abs(e.value));
         if (s.faster) {
             const Estimate& far = s.faster->film.*figure;
             const double slope = (std::abs(far.value - e.value) + far.error + e.error) / du;
@@ -367,19 +374,20 @@ Result MakeResult(const Solved& s) {
         }
         return Floored(e, newtonian) + shift;
     };
-    const double q_error = total(&FilmSolution::flow_rate);
+    const double q_error = total(&FilmSolution::flow_rate, &FilmSolution::ExitGapSlopes::flow_rate);
+    const double load_error = total(&FilmSolution::load, &FilmSolution::ExitGapSlopes::load);
     // In target mode the wet thickness is Q/U with both solved: the speed's
     // error moves it too.
     const double hp_error = q_error / u + r.wet_thickness * s.speed_error / u;
     r.errors = {q_error,
                 hp_error,
-                s.load_error > 0.0 ? std::fmax(s.load_error, total(&FilmSolution::load)) : total(&FilmSolution::load),
-                total(&FilmSolution::centre_of_pressure),
-                total(&FilmSolution::max_pressure),
-                total(&FilmSolution::min_pressure),
-                total(&FilmSolution::web_shear_force),
-                total(&FilmSolution::blade_shear_force)};
-    r.errors.blade_force = total(&FilmSolution::blade_force);
+                s.load_error > 0.0 ? std::fmax(s.load_error, load_error) : load_error,
+                total(&FilmSolution::centre_of_pressure, &FilmSolution::ExitGapSlopes::centre_of_pressure),
+                total(&FilmSolution::max_pressure, &FilmSolution::ExitGapSlopes::max_pressure),
+                total(&FilmSolution::min_pressure, &FilmSolution::ExitGapSlopes::min_pressure),
+                total(&FilmSolution::web_shear_force, &FilmSolution::ExitGapSlopes::web_shear_force),
+                total(&FilmSolution::blade_shear_force, &FilmSolution::ExitGapSlopes::blade_shear_force)};
+    r.errors.blade_force = total(&FilmSolution::blade_force, &FilmSolution::ExitGapSlopes::blade_force);
     r.errors.exit_gap = s.exit_gap_error;
     r.errors.speed = s.speed_error;
     const std::pair<double, double> relative[] = {
