@@ -320,11 +320,12 @@ FilmSolution Film::Solve() {
     const double shear_noise = noise * gap_.MinGap();
     constexpr std::size_t kFigures = 10, kAll = 15;
     std::array<double, kAll> floors{noise, 0, noise * len, 0, noise * len * len, 0, shear_noise, 0, shear_noise, 0};
-    // The slopes in H0 (from kFigures on) are needed to a thousandth: they
-    // never refine the figures' pieces.
+    // The slopes in H0 (from kFigures on) need no more than the figures'
+    // pieces give them: they never refine a piece (an unbounded floor),
+    // even where they cancel to nearly zero.
+    std::fill(floors.begin() + kFigures, floors.end(), HUGE_VAL);
     std::array<double, kAll> tols;
-    tols.fill(1e-3);
-    std::fill(tols.begin(), tols.begin() + kFigures, rel_tol());
+    tols.fill(rel_tol());
     const auto pieces = PieceByPiece<kAll>(br, f, tols, smooth(), floors, MagnitudeTolerance(), &partition_);
     const auto r = Sum(pieces, pieces.size());
     if (!r.converged) NotConverged("The integrals along the blade did not converge.");
