@@ -268,8 +268,11 @@ std::vector<std::pair<double, double>> Film::Backflow() const {
 
 FilmSolution Film::Solve() {
     FilmSolution s;
-    const bool newtonian = rheology_.Model() == LiquidModel::Newtonian;
-    const Estimate first = newtonian ? NewtonianFlowRate(rheology_.Mu()) : Estimate{LooseFlowRate(), 0.0};
+    // A flow curve that is a straight line (a power law of index 1, a
+    // Carreau-Yasuda liquid without thinning) has the Newtonian flow rate.
+    const double plain = rheology_.PlainViscosity();
+    const bool newtonian = plain > 0.0;
+    const Estimate first = newtonian ? NewtonianFlowRate(plain) : Estimate{LooseFlowRate(), 0.0};
     q_ = first.value;
     double q_error = first.error;
 
