@@ -225,20 +225,37 @@ double Film::LooseFlowRate() {
     // apparent viscosity at the exit.
     const double q0 = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap())).value;
     const double drag = 0.5 * u_ * gap_.MaxGap();
+    // Whether the flow rate's stresses may lie beyond the flow curve table:
+    // at the first one, after one whose did, and after a large step.
+    bool beyond = true;
+    double last_q = NAN;
     auto pressure = [&](double q, double accuracy) {
-        q_ = q;
+        const bool scan = law_.Table() && (beyond || !(std::abs(q - last_q) <= 0.01 * std::abs(last_q)));
+        q_ = last_q = q;
         double reach = 0.0;  // the largest wall stress met
+        auto meet = [&](const LocalFlow& s) {
+            reach = std::fmax(reach, std::fmax(std::abs(s.tau_web), std::abs(s.tau_blade)));
+        };
+        if (scan) {
+            // A few stations first, and the table covered to their stresses,
+            // so that the integral's nodes do not each integrate across the gap.
+            for (int i = 0; i <= kScanStations; ++i)
+                meet(law_.Invert(q_, gap_(gap_.Length() * i / kScanStations), &warm_));
+            law_.Cover(1.3 * reach);
+        }
+        const double covered = law_.Table() ? law_.Table()->Reach() : 0.0;
         auto f = [&](double x, double* out) {
             const LocalFlow s = law_.Invert(q_, gap_(x), &warm_);
             out[0] = s.gradient;
             out[1] = s.dgradient_dq;
-            reach = std::fmax(reach, std::fmax(std::abs(s.tau_web), std::abs(s.tau_blade)));
+            meet(s);
         };
         const double noise = noise_;
         const auto pieces = PieceByPiece<2>(Breaks(0.0, gap_.Length()), f, {accuracy, accuracy}, smooth(),
                                             {noise, 0.0}, MagnitudeTolerance(), &partition_);
         const auto r = Sum(pieces, pieces.size());
         law_.Cover(1.3 * reach);  // the next flow rate's stresses lie close
+        beyond = reach > covered;
         return RootSample{p_in_ + r.value[0], r.value[1], r.error[0] + noise};
     };
     RootSearch search;

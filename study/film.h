@@ -64,6 +64,7 @@ private:
     // The flow rate to a relative kLooseStep, non-Newtonian liquids.
     double LooseFlowRate();
     static constexpr double kLooseStep = 1e-6;
+    static constexpr int kScanStations = 8;
     bool smooth() const;
     std::vector<std::pair<double, double>> Backflow() const;
     // The gap at which the stress vanishes on `wall` for the current flow rate.
