@@ -310,7 +310,7 @@ FilmSolution Film::Solve() {
     });
 
     auto f = [&](double x, double* out) {
-        const LocalFlow st = law_.Invert(q_, gap_(x), &warm_);
+        const LocalFlow st = law_.Invert(q_, gap_(x), &warm_, slopes_);
         const double arm = len - x, moment = 0.5 * (len - x) * (len + x);
         const double dtau_blade = st.dtau_web_dq + gap_(x) * st.dgradient_dq;
         out[0] = st.gradient;
@@ -323,6 +323,7 @@ FilmSolution Film::Solve() {
         out[7] = st.dtau_web_dq;
         out[8] = -st.tau_blade;
         out[9] = -dtau_blade;
+        if (!slopes_) return;
         // G's and the wall stresses' change as a load mode moves the exit
         // gap, at fixed Q.
         const double h0 = gap_.ExitGapSlope(x);
@@ -346,7 +347,26 @@ FilmSolution Film::Solve() {
     std::fill(floors.begin() + kFigures, floors.end(), HUGE_VAL);
     std::array<double, kAll> tols;
     tols.fill(rel_tol());
-    const auto pieces = PieceByPiece<kAll>(br, f, tols, smooth(), floors, MagnitudeTolerance(), &partition_);
+    // Without the slopes, the first kFigures components alone (zeros after).
+    // The intervals of the last flow rate tried (none for a Newtonian one).
+    std::vector<double>* partition = newtonian ? nullptr : &partition_;
+    std::vector<QuadratureResult<kAll>> pieces;
+    if (slopes_) {
+        pieces = PieceByPiece<kAll>(br, f, tols, smooth(), floors, MagnitudeTolerance(), partition);
+    } else {
+        std::array<double, kFigures> t, fl;
+        std::copy(tols.begin(), tols.begin() + kFigures, t.begin());
+        std::copy(floors.begin(), floors.begin() + kFigures, fl.begin());
+        for (const auto& p : PieceByPiece<kFigures>(br, f, t, smooth(), fl, MagnitudeTolerance(), partition)) {
+            QuadratureResult<kAll> w;
+            std::copy(p.value.begin(), p.value.end(), w.value.begin());
+            std::copy(p.error.begin(), p.error.end(), w.error.begin());
+            std::copy(p.magnitude.begin(), p.magnitude.end(), w.magnitude.begin());
+            w.intervals = p.intervals;
+            w.converged = p.converged;
+            pieces.push_back(w);
+        }
+    }
     const auto r = Sum(pieces, pieces.size());
     if (!r.converged) NotConverged("The integrals along the blade did not converge.");
     // The last Newton step on Q, applied to every figure to first order. Its
@@ -388,7 +408,7 @@ FilmSolution Film::Solve() {
     s.blade_force = {p_in_ * gap_.InletGap() - s.web_shear_force.value, s.web_shear_force.error};
     // The slopes in H0: each integral's h-part plus its Q-part times
     // dQ/dH0 = -(integral of G_h h_H0) / (integral of G_Q), from p(L) = 0.
-    auto& d = s.exit_gap_slope;
+    FilmSolution::ExitGapSlopes d;
     d.flow_rate = -r.value[10] / slope;
     auto along = [&](std::size_t h_part, std::size_t q_part) { return r.value[h_part] + r.value[q_part] * d.flow_rate; };
     d.load = along(11, 3);
@@ -421,6 +441,7 @@ FilmSolution Film::Solve() {
     s.min_pressure = lo->p;
     s.min_pressure_at = lo->x;
     d.min_pressure = lo->slope;
+    if (slopes_) s.exit_gap_slope = d;
     s.backflow = Backflow();
     return s;
 }

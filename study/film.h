@@ -49,6 +49,9 @@ public:
     // Tighter tolerances on every integral and solve: the reference path
     // that the error estimates are checked against.
     void UseReferenceTolerances() { reference_ = true; }
+    // Also each figure's slope in the exit gap (FilmSolution::exit_gap_slope),
+    // for a gap that a load mode moves; NaN without.
+    void FindExitGapSlopes() { slopes_ = true; }
     // Finds Q so that p(L) = 0, then every figure. Throws StudyError.
     FilmSolution Solve();
     // With a known flow rate (profiles of a solved case).
@@ -86,6 +89,7 @@ private:
     double u_, p_in_;
     double q_ = 0;
     bool reference_ = false;
+    bool slopes_ = false;
     double noise_ = 0;  // GradientNoise(), once per film
     LocalFlowLaw::Warm warm_;  // this film's warm start of the local solves
     // The points between the quadrature's intervals at the last flow rate

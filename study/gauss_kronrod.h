@@ -132,7 +132,14 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
         }
         return w;
     };
-    {
+    if (!start || start->empty() || max_intervals <= 1) {
+        Piece first = make(a, b);
+        tv = first.value;
+        te = first.error;
+        tm = first.magnitude;
+        first.priority = 0.0;
+        pieces.push(first);
+    } else {
         std::vector<Piece> initial;
         double lo = a;
         if (start && max_intervals > 1)

@@ -227,7 +227,7 @@ LocalFlowLaw::Moments LocalFlowLaw::AcrossTheGap(double t0, double d) const {
     return {a[0] / d, a[1] / (d * d), (g1 - g0) / d, a[2] / (d * d), a[3] / (d * d * d)};
 }
 
-LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
+LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm, bool height_slopes) const {
     LocalFlow out;
     if (plain_mu_ > 0.0) {
         const double mu = plain_mu_;
@@ -236,8 +236,11 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
         out.tau_web = -mu * u_ / h - 0.5 * out.gradient * h;
         out.tau_blade = out.tau_web + out.gradient * h;
         out.dtau_web_dq = 6.0 * mu / (h * h);
-        out.dgradient_dh = 6.0 * mu * u_ / (h * h * h) - 3.0 * out.gradient / h;
-        out.dtau_web_dh = mu * u_ / (h * h) - 0.5 * (out.dgradient_dh * h + out.gradient);
+        if (height_slopes) {
+            // 6 mu U / h^3 - 3 G / h and mu U / h^2 - (G_h h + G) / 2, by the slopes in q.
+            out.dgradient_dh = -0.5 * u_ * out.dgradient_dq - 3.0 * out.gradient / h;
+            out.dtau_web_dh = (1.0 / 6.0) * u_ * out.dtau_web_dq - 0.5 * (out.dgradient_dh * h + out.gradient);
+        }
         return out;
     }
     const double scale_u = std::fmax(u_, std::abs(q) / h);
@@ -271,8 +274,10 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
     // state's change.
     const double dt0_dh = (u_ * m.d2 - 2.0 * q * m.d1 / h) / (h * h * det0);
     const double dd_dh = (2.0 * q * m.d0 / h - u_ * m.d1) / (h * h * det0);
-    out.dgradient_dh = dd_dh / h - d / (h * h);
-    out.dtau_web_dh = dt0_dh;
+    if (height_slopes) {
+        out.dgradient_dh = dd_dh / h - d / (h * h);
+        out.dtau_web_dh = dt0_dh;
+    }
     if (warm) {
         // The scaled state s = (t0, d) / stress as a function of r and ln h:
         // ds/dr = ds/dq U h / stress; at fixed r, q = r U h moves with h.

@@ -16,6 +16,7 @@ struct LocalFlow {
     double tau_web = 0;       // shear stress tau_xy at y = 0, Pa
     double tau_blade = 0;     // at y = h
     double dtau_web_dq = 0;   // d(tau_web)/dq at fixed h
+    // Set only when Invert is asked for them (0 otherwise):
     double dgradient_dh = 0;  // dG/dh at fixed q
     double dtau_web_dh = 0;   // d(tau_web)/dh at fixed q
 };
@@ -44,7 +45,8 @@ public:
         double r = 0, log_h = 0, t0 = 0, d = 0;
         double dt0_dr = 0, dd_dr = 0, dt0_dlogh = 0, dd_dlogh = 0;
     };
-    LocalFlow Invert(double q, double h, Warm* warm = nullptr) const;
+    // `height_slopes`: also the state's slopes in h at fixed q.
+    LocalFlow Invert(double q, double h, Warm* warm = nullptr, bool height_slopes = false) const;
     // Builds the flow curve table (when there is one) out to `stress`: the
     // local solves read it and never change it, and integrate across the gap
     // where a stress lies beyond it (accurate, but slower). A film covers the

@@ -90,6 +90,7 @@ Solved SolveGap(const Case& c, double exit_gap, bool loaded, bool reference, Sha
     Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure, !reference, table);
     table = film.Law().Table();
     if (reference) film.UseReferenceTolerances();
+    if (loaded) film.FindExitGapSlopes();
     s.film = film.Solve();
     s.exit_gap = gap.ExitGap();
     s.inlet_gap = gap.InletGap();

@@ -41,6 +41,7 @@ Blade Tilted(GapShape shape) {
 
 FilmSolution SolvedAt(const Blade& b, double h0, const Liquid& l, double pond) {
     Film film(Gap(b, h0, true), l, 0.3, pond);
+    film.FindExitGapSlopes();
     return film.Solve();
 }
 
