@@ -8,6 +8,7 @@
 
 #include "study/case_checks.h"
 #include "study/roll_film.h"
+#include "study/roll_newtonian.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -81,6 +82,15 @@ std::string Percent(double v) {
     return buf;
 }
 
+}  // namespace
+
+std::string CoverStrainWarning(double max_strain) {
+    return "The roll's cover is squeezed by " + Percent(max_strain) +
+           " % of its thickness: beyond about 10 % a linear cover no longer holds.";
+}
+
+namespace {
+
 // Where the blade's shear stress changes sign between nodes: bisection on
 // the interpolated state.
 double StressCrossing(const RollFilm& film, const RollState& s, double a, double b) {
@@ -102,16 +112,26 @@ Case At(const Case& c, const RollState& s) {
     return out;
 }
 
+// The gap, and a Winkler cover that the pond's pressure alone presses onto
+// the blade at the inlet (contact).
+void CheckRoll(const Case& c) {
+    const Gap shape(c.blade, c.blade.exit_gap, false);
+    CheckGap(shape);
+    if (c.roll.compliance == Compliance::Winkler &&
+        !(shape(0.0) + c.roll.cover_thickness / c.roll.cover_modulus * c.process.inlet_pressure > 0.0))
+        Contact();
+}
+
 }  // namespace
 
-Result SolveOnRoll(const Case& c, int degree) {
-    {
-        const Gap shape(c.blade, c.blade.exit_gap, false);
-        CheckGap(shape);
-        if (c.roll.compliance == Compliance::Winkler &&
-            !(shape(0.0) + c.roll.cover_thickness / c.roll.cover_modulus * c.process.inlet_pressure > 0.0))
-            Contact();
-    }
+Result SolveOnRoll(const Case& c) {
+    CheckRoll(c);
+    if (auto fast = SolveNewtonianOnWinkler(c)) return *std::move(fast);
+    return CollocateOnRoll(c);
+}
+
+Result CollocateOnRoll(const Case& c, int degree) {
+    CheckRoll(c);
     int n = degree > 0 ? std::max(4, degree + degree % 2) : kFirstDegree;
     // The first grid from the rigid roll; each finer one from the last.
     auto film = std::make_unique<RollFilm>(c, n);
@@ -259,9 +279,7 @@ Result SolveOnRoll(const Case& c, int degree) {
     cover.error = give * r.errors.max_pressure;
     r.gap_slope = slope;
     r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure, r.exit_gap > r.inlet_gap, false);
-    if (cover.max_strain > kCoverStrainLimit)
-        r.warnings.push_back("The roll's cover is squeezed by " + Percent(cover.max_strain) +
-                             " % of its thickness: beyond about 10 % a linear cover no longer holds.");
+    if (cover.max_strain > kCoverStrainLimit) r.warnings.push_back(CoverStrainWarning(cover.max_strain));
     if (c.roll.compliance == Compliance::HalfSpace) {
         if (c.roll.cover_thickness < len)
             r.warnings.push_back("The roll's cover is thinner than the blade is long: a half-space cover "
