@@ -18,13 +18,30 @@ constexpr double kEps = 2.220446049250313e-16;
 // each piece is mapped by x = a + (b - a)(3t^2 - 2t^3), whose flat ends turn
 // a power-type singularity at a break (a wall stress changing sign) into a
 // much smoother one.
+// The t in [0, 1] of x = a + w (3t^2 - 2t^3), which rises with t.
+double Unmapped(double x, double a, double w) {
+    const double y = std::clamp((x - a) / w, 0.0, 1.0);
+    double lo = 0.0, hi = 1.0;
+    for (int i = 0; i < 60 && hi - lo > 1e-15; ++i) {
+        const double t = 0.5 * (lo + hi);
+        (t * t * (3.0 - 2.0 * t) < y ? lo : hi) = t;
+    }
+    return 0.5 * (lo + hi);
+}
+
+// `partition`, when given, holds the points (x) between the quadrature's
+// intervals of a like integrand met before (the same film at another flow
+// rate): each piece starts out split there, and the points it ends with
+// replace them.
 template <std::size_t N, class F>
 std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, const F& f,
-                                              double rel_tol, bool smooth,
+                                              const std::array<double, N>& rel_tol, bool smooth,
                                               const std::array<double, N>& floors = {},
-                                              double magnitude_tol = 2e-14) {
+                                              double magnitude_tol = 2e-14,
+                                              std::vector<double>* partition = nullptr) {
     std::vector<QuadratureResult<N>> pieces;
     const double whole = br.back() - br.front();
+    std::vector<double> start, ends, next;
     for (std::size_t k = 0; k + 1 < br.size(); ++k) {
         const double a = br[k], w = br[k + 1] - br[k];
         if (!(w > 0.0)) {
@@ -38,19 +55,29 @@ std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, con
         // Each piece gets its share of the absolute floors.
         std::array<double, N> share;
         for (std::size_t i = 0; i < N; ++i) share[i] = floors[i] * (w / whole);
+        // The earlier points well inside this piece, in its own variable.
+        start.clear();
+        if (partition && !sliver)
+            for (double x : *partition)
+                if (x > a + 1e-6 * w && x < br[k + 1] - 1e-6 * w) start.push_back(smooth ? Unmapped(x, a, w) : x);
+        std::vector<double>* out = partition ? &ends : nullptr;
         if (!smooth) {
-            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, magnitude_tol, max_intervals, share));
-            pieces.back().converged = pieces.back().converged || sliver;
-            continue;
+            pieces.push_back(IntegrateAdaptive<N>(f, a, br[k + 1], rel_tol, magnitude_tol, max_intervals, share,
+                                                  &start, out));
+        } else {
+            auto mapped = [&](double t, double* v) {
+                const double jac = 6.0 * t * (1.0 - t) * w;
+                f(a + w * t * t * (3.0 - 2.0 * t), v);
+                for (std::size_t i = 0; i < N; ++i) v[i] *= jac;
+            };
+            pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol, magnitude_tol, max_intervals, share,
+                                                  &start, out));
         }
-        auto mapped = [&](double t, double* out) {
-            const double jac = 6.0 * t * (1.0 - t) * w;
-            f(a + w * t * t * (3.0 - 2.0 * t), out);
-            for (std::size_t i = 0; i < N; ++i) out[i] *= jac;
-        };
-        pieces.push_back(IntegrateAdaptive<N>(mapped, 0.0, 1.0, rel_tol, magnitude_tol, max_intervals, share));
         pieces.back().converged = pieces.back().converged || sliver;
+        if (partition)
+            for (double t : ends) next.push_back(smooth ? a + w * t * t * (3.0 - 2.0 * t) : t);
     }
+    if (partition) *partition = std::move(next);
     return pieces;
 }
 
@@ -73,7 +100,9 @@ template <std::size_t N, class F>
 QuadratureResult<N> OverPieces(const std::vector<double>& br, const F& f, double rel_tol,
                                bool smooth = false, const std::array<double, N>& floors = {},
                                double magnitude_tol = 2e-14) {
-    const auto pieces = PieceByPiece<N>(br, f, rel_tol, smooth, floors, magnitude_tol);
+    std::array<double, N> tols;
+    tols.fill(rel_tol);
+    const auto pieces = PieceByPiece<N>(br, f, tols, smooth, floors, magnitude_tol);
     return Sum(pieces, pieces.size());
 }
 
@@ -196,19 +225,37 @@ double Film::LooseFlowRate() {
     // apparent viscosity at the exit.
     const double q0 = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap())).value;
     const double drag = 0.5 * u_ * gap_.MaxGap();
+    // Whether the flow rate's stresses may lie beyond the flow curve table:
+    // at the first one, after one whose did, and after a large step.
+    bool beyond = true;
+    double last_q = NAN;
     auto pressure = [&](double q, double accuracy) {
-        q_ = q;
+        const bool scan = law_.Table() && (beyond || !(std::abs(q - last_q) <= 0.01 * std::abs(last_q)));
+        q_ = last_q = q;
         double reach = 0.0;  // the largest wall stress met
+        auto meet = [&](const LocalFlow& s) {
+            reach = std::fmax(reach, std::fmax(std::abs(s.tau_web), std::abs(s.tau_blade)));
+        };
+        if (scan) {
+            // A few stations first, and the table covered to their stresses,
+            // so that the integral's nodes do not each integrate across the gap.
+            for (int i = 0; i <= kScanStations; ++i)
+                meet(law_.Invert(q_, gap_(gap_.Length() * i / kScanStations), &warm_));
+            law_.Cover(1.3 * reach);
+        }
+        const double covered = law_.Table() ? law_.Table()->Reach() : 0.0;
         auto f = [&](double x, double* out) {
             const LocalFlow s = law_.Invert(q_, gap_(x), &warm_);
             out[0] = s.gradient;
             out[1] = s.dgradient_dq;
-            reach = std::fmax(reach, std::fmax(std::abs(s.tau_web), std::abs(s.tau_blade)));
+            meet(s);
         };
         const double noise = noise_;
-        const auto r = OverPieces<2>(Breaks(0.0, gap_.Length()), f, accuracy, smooth(), {noise, 0.0},
-                                     MagnitudeTolerance());
+        const auto pieces = PieceByPiece<2>(Breaks(0.0, gap_.Length()), f, {accuracy, accuracy}, smooth(),
+                                            {noise, 0.0}, MagnitudeTolerance(), &partition_);
+        const auto r = Sum(pieces, pieces.size());
         law_.Cover(1.3 * reach);  // the next flow rate's stresses lie close
+        beyond = reach > covered;
         return RootSample{p_in_ + r.value[0], r.value[1], r.error[0] + noise};
     };
     RootSearch search;
@@ -217,7 +264,7 @@ double Film::LooseFlowRate() {
     search.direction = -1;
     search.rel_tol = reference_ ? 1e-10 : kLooseStep;
     search.abs_tol = 1e-12 * drag;
-    search.coarsest = 1e-4;
+    search.coarsest = 1e-3;
     search.finest = rel_tol();
     const Root root = FindRoot(pressure, search);
     if (root.status != RootStatus::Solved) NotConverged("The flow rate could not be found for this case.");
@@ -238,8 +285,11 @@ std::vector<std::pair<double, double>> Film::Backflow() const {
 
 FilmSolution Film::Solve() {
     FilmSolution s;
-    const bool newtonian = rheology_.Model() == LiquidModel::Newtonian;
-    const Estimate first = newtonian ? NewtonianFlowRate(rheology_.Mu()) : Estimate{LooseFlowRate(), 0.0};
+    // A flow curve that is a straight line (a power law of index 1, a
+    // Carreau-Yasuda liquid without thinning) has the Newtonian flow rate.
+    const double plain = rheology_.PlainViscosity();
+    const bool newtonian = plain > 0.0;
+    const Estimate first = newtonian ? NewtonianFlowRate(plain) : Estimate{LooseFlowRate(), 0.0};
     q_ = first.value;
     double q_error = first.error;
 
@@ -260,7 +310,7 @@ FilmSolution Film::Solve() {
     });
 
     auto f = [&](double x, double* out) {
-        const LocalFlow st = law_.Invert(q_, gap_(x), &warm_);
+        const LocalFlow st = law_.Invert(q_, gap_(x), &warm_, slopes_);
         const double arm = len - x, moment = 0.5 * (len - x) * (len + x);
         const double dtau_blade = st.dtau_web_dq + gap_(x) * st.dgradient_dq;
         out[0] = st.gradient;
@@ -273,14 +323,50 @@ FilmSolution Film::Solve() {
         out[7] = st.dtau_web_dq;
         out[8] = -st.tau_blade;
         out[9] = -dtau_blade;
+        if (!slopes_) return;
+        // G's and the wall stresses' change as a load mode moves the exit
+        // gap, at fixed Q.
+        const double h0 = gap_.ExitGapSlope(x);
+        const double dgradient_dh0 = st.dgradient_dh * h0;
+        out[10] = dgradient_dh0;
+        out[11] = arm * dgradient_dh0;
+        out[12] = moment * dgradient_dh0;
+        out[13] = st.dtau_web_dh * h0;
+        out[14] = -(st.dtau_web_dh + gap_(x) * st.dgradient_dh + st.gradient) * h0;
     };
     // Where G cancels along the blade (nearly parallel gaps) the integrals
     // can go no lower than the local solves' noise: floors of that size,
     // added to the estimates below.
     const double noise = noise_;
     const double shear_noise = noise * gap_.MinGap();
-    const std::array<double, 10> floors{noise, 0, noise * len, 0, noise * len * len, 0, shear_noise, 0, shear_noise, 0};
-    const auto pieces = PieceByPiece<10>(br, f, rel_tol(), smooth(), floors, MagnitudeTolerance());
+    constexpr std::size_t kFigures = 10, kAll = 15;
+    std::array<double, kAll> floors{noise, 0, noise * len, 0, noise * len * len, 0, shear_noise, 0, shear_noise, 0};
+    // The slopes in H0 (from kFigures on) need no more than the figures'
+    // pieces give them: they never refine a piece (an unbounded floor),
+    // even where they cancel to nearly zero.
+    std::fill(floors.begin() + kFigures, floors.end(), HUGE_VAL);
+    std::array<double, kAll> tols;
+    tols.fill(rel_tol());
+    // Without the slopes, the first kFigures components alone (zeros after).
+    // The intervals of the last flow rate tried (none for a Newtonian one).
+    std::vector<double>* partition = newtonian ? nullptr : &partition_;
+    std::vector<QuadratureResult<kAll>> pieces;
+    if (slopes_) {
+        pieces = PieceByPiece<kAll>(br, f, tols, smooth(), floors, MagnitudeTolerance(), partition);
+    } else {
+        std::array<double, kFigures> t, fl;
+        std::copy(tols.begin(), tols.begin() + kFigures, t.begin());
+        std::copy(floors.begin(), floors.begin() + kFigures, fl.begin());
+        for (const auto& p : PieceByPiece<kFigures>(br, f, t, smooth(), fl, MagnitudeTolerance(), partition)) {
+            QuadratureResult<kAll> w;
+            std::copy(p.value.begin(), p.value.end(), w.value.begin());
+            std::copy(p.error.begin(), p.error.end(), w.error.begin());
+            std::copy(p.magnitude.begin(), p.magnitude.end(), w.magnitude.begin());
+            w.intervals = p.intervals;
+            w.converged = p.converged;
+            pieces.push_back(w);
+        }
+    }
     const auto r = Sum(pieces, pieces.size());
     if (!r.converged) NotConverged("The integrals along the blade did not converge.");
     // The last Newton step on Q, applied to every figure to first order. Its
@@ -320,21 +406,42 @@ FilmSolution Film::Solve() {
     s.web_shear_force = figure(6, 0.0);
     s.blade_shear_force = figure(8, 0.0);
     s.blade_force = {p_in_ * gap_.InletGap() - s.web_shear_force.value, s.web_shear_force.error};
+    // The slopes in H0: each integral's h-part plus its Q-part times
+    // dQ/dH0 = -(integral of G_h h_H0) / (integral of G_Q), from p(L) = 0.
+    FilmSolution::ExitGapSlopes d;
+    d.flow_rate = -r.value[10] / slope;
+    auto along = [&](std::size_t h_part, std::size_t q_part) { return r.value[h_part] + r.value[q_part] * d.flow_rate; };
+    d.load = along(11, 3);
+    d.web_shear_force = along(13, 7);
+    d.blade_shear_force = along(14, 9);
+    d.blade_force = p_in_ * gap_.ExitGapSlope(0.0) - d.web_shear_force;
+    d.centre_of_pressure = s.pressure_vanishes ? 0.0
+                                               : (along(12, 5) - s.centre_of_pressure.value * d.load) / s.load.value;
 
-    std::vector<std::pair<double, Estimate>> candidates{{0.0, {p_in_, 0.0}}, {len, {0.0, 0.0}}};
+    struct Candidate {
+        double x;
+        Estimate p;
+        double slope;  // in H0
+    };
+    std::vector<Candidate> candidates{{0.0, {p_in_, 0.0}, 0.0}, {len, {0.0, 0.0}, 0.0}};
     for (double x : stationary) {
         const std::size_t k = static_cast<std::size_t>(std::find(br.begin(), br.end(), x) - br.begin());
         const auto part = Sum(pieces, k);
-        candidates.push_back({x, {p_in_ + part.value[0] + step * part.value[1],
-                                  part.error[0] + floors[0] + std::abs(part.value[1]) * q_error}});
+        candidates.push_back({x,
+                              {p_in_ + part.value[0] + step * part.value[1],
+                               part.error[0] + floors[0] + std::abs(part.value[1]) * q_error},
+                              part.value[10] + part.value[1] * d.flow_rate});
     }
-    auto less = [](const auto& x, const auto& y) { return x.second.value < y.second.value; };
+    auto less = [](const Candidate& x, const Candidate& y) { return x.p.value < y.p.value; };
     const auto hi = std::max_element(candidates.begin(), candidates.end(), less);
     const auto lo = std::min_element(candidates.begin(), candidates.end(), less);
-    s.max_pressure = hi->second;
-    s.max_pressure_at = hi->first;
-    s.min_pressure = lo->second;
-    s.min_pressure_at = lo->first;
+    s.max_pressure = hi->p;
+    s.max_pressure_at = hi->x;
+    d.max_pressure = hi->slope;
+    s.min_pressure = lo->p;
+    s.min_pressure_at = lo->x;
+    d.min_pressure = lo->slope;
+    if (slopes_) s.exit_gap_slope = d;
     s.backflow = Backflow();
     return s;
 }

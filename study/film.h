@@ -2,6 +2,7 @@
 // The film under the blade for one gap, liquid, speed and inlet pressure:
 // the flow rate that makes p(L) = 0 with p(0) = p_in, and the figures that
 // follow from the pressure gradient G(x) (lubrication approximation).
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -24,6 +25,13 @@ struct FilmSolution {
     // its inclined face plus the shear, = p_in H1 - web shear (the liquid's
     // momentum balance between inlet and exit).
     Estimate blade_force;
+    // Each figure's slope in H0 as a load mode moves the exit gap (the tilt
+    // held), to about a thousandth: the load's for the load balance's Newton
+    // steps, every one's to carry a solved exit gap's error. Not figures.
+    struct ExitGapSlopes {
+        double flow_rate = NAN, load = NAN, centre_of_pressure = NAN, max_pressure = NAN, min_pressure = NAN;
+        double web_shear_force = NAN, blade_shear_force = NAN, blade_force = NAN;
+    } exit_gap_slope;
     // The load is zero within its error: no centre of pressure to speak of.
     bool pressure_vanishes = false;
     double max_pressure_at = 0, min_pressure_at = 0;
@@ -41,6 +49,9 @@ public:
     // Tighter tolerances on every integral and solve: the reference path
     // that the error estimates are checked against.
     void UseReferenceTolerances() { reference_ = true; }
+    // Also each figure's slope in the exit gap (FilmSolution::exit_gap_slope),
+    // for a gap that a load mode moves; NaN without.
+    void FindExitGapSlopes() { slopes_ = true; }
     // Finds Q so that p(L) = 0, then every figure. Throws StudyError.
     FilmSolution Solve();
     // With a known flow rate (profiles of a solved case).
@@ -56,6 +67,7 @@ private:
     // The flow rate to a relative kLooseStep, non-Newtonian liquids.
     double LooseFlowRate();
     static constexpr double kLooseStep = 1e-6;
+    static constexpr int kScanStations = 8;
     bool smooth() const;
     std::vector<std::pair<double, double>> Backflow() const;
     // The gap at which the stress vanishes on `wall` for the current flow rate.
@@ -77,8 +89,12 @@ private:
     double u_, p_in_;
     double q_ = 0;
     bool reference_ = false;
+    bool slopes_ = false;
     double noise_ = 0;  // GradientNoise(), once per film
     LocalFlowLaw::Warm warm_;  // this film's warm start of the local solves
+    // The points between the quadrature's intervals at the last flow rate
+    // tried: the next one's integrals start out split there.
+    std::vector<double> partition_;
 };
 
 }  // namespace velmora::study

@@ -49,6 +49,13 @@ double Gap::Slope(double x) const {
     return table_.Derivative(x);
 }
 
+double Gap::ExitGapSlope(double x) const {
+    if (shape_ != GapShape::Exponential) return 1.0;
+    // h = H0 (H1/H0)^(1 - s) with H1 - H0 fixed.
+    const double s = x / length_;
+    return (*this)(x) * (s / exit_ + (1.0 - s) / inlet_);
+}
+
 double Gap::MaxAbsSlope() const {
     if (shape_ == GapShape::Plane) return std::abs(exit_ - inlet_) / length_;
     if (shape_ == GapShape::Exponential)

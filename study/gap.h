@@ -23,6 +23,9 @@ public:
     double MinGap() const { return min_; }
     double MaxGap() const { return max_; }
     double MaxAbsSlope() const;
+    // dh/dH0 at x when the exit gap moves with the blade's tilt held (the
+    // inlet gap moving by as much, a table shifted whole): a load mode's.
+    double ExitGapSlope(double x) const;
     // Points between which h is smooth and monotone: 0, the table's knots, L.
     const std::vector<double>& Breaks() const { return breaks_; }
     // The intervals of x where h(x) > level, in increasing x.

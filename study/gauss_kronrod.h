@@ -86,12 +86,17 @@ void GaussKronrodRule(const F& f, double a, double b, std::array<double, N>& val
 // below max(rel_tol * |value|, magnitude_tol * magnitude, abs_floor): the
 // second bound serves components whose positive and negative parts cancel,
 // the third those whose integrand is known only to an absolute noise.
+// `start`, when given, holds sorted points inside (a, b) at which the
+// intervals start out split (those of a like integrand met before);
+// `ends`, when given, receives the points between the final intervals.
 template <std::size_t N, class F>
 QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
                                       const std::array<double, N>& rel_tols,
                                       double magnitude_tol = 2e-14,
                                       std::size_t max_intervals = 4000,
-                                      const std::array<double, N>& abs_floors = {}) {
+                                      const std::array<double, N>& abs_floors = {},
+                                      const std::vector<double>* start = nullptr,
+                                      std::vector<double>* ends = nullptr) {
     struct Piece {
         double a, b;
         std::array<double, N> value, error, magnitude;
@@ -117,12 +122,46 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
         }
         return ok;
     };
-    Piece first = make(a, b);
-    std::array<double, N> tv = first.value, te = first.error, tm = first.magnitude;
+    std::array<double, N> tv{}, te{}, tm{};
+    auto prio = [&](const Piece& q) {
+        double w = 0.0;
+        for (std::size_t i = 0; i < N; ++i) {
+            const double bound =
+                std::fmax(std::fmax(rel_tols[i] * std::abs(tv[i]), magnitude_tol * tm[i]), abs_floors[i]);
+            if (bound > 0.0) w = std::fmax(w, q.error[i] / bound);
+        }
+        return w;
+    };
+    if (!start || start->empty() || max_intervals <= 1) {
+        Piece first = make(a, b);
+        tv = first.value;
+        te = first.error;
+        tm = first.magnitude;
+        first.priority = 0.0;
+        pieces.push(first);
+    } else {
+        std::vector<Piece> initial;
+        double lo = a;
+        if (start && max_intervals > 1)
+            for (double x : *start)
+                if (x > lo && x < b && initial.size() + 2 < max_intervals) {
+                    initial.push_back(make(lo, x));
+                    lo = x;
+                }
+        initial.push_back(make(lo, b));
+        for (const Piece& p : initial)
+            for (std::size_t i = 0; i < N; ++i) {
+                tv[i] += p.value[i];
+                te[i] += p.error[i];
+                tm[i] += p.magnitude[i];
+            }
+        for (Piece& p : initial) {
+            p.priority = prio(p);
+            pieces.push(p);
+        }
+    }
     double worst;
-    first.priority = 0.0;
-    pieces.push(first);
-    std::size_t count = 1;
+    std::size_t count = pieces.size();
     while (!within(tv, te, tm, worst)) {
         if (count >= max_intervals) {
             r.converged = false;
@@ -143,15 +182,6 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
             te[i] += l.error[i] + h.error[i] - p.error[i];
             tm[i] += l.magnitude[i] + h.magnitude[i] - p.magnitude[i];
         }
-        auto prio = [&](const Piece& q) {
-            double w = 0.0;
-            for (std::size_t i = 0; i < N; ++i) {
-                const double bound = std::fmax(
-                    std::fmax(rel_tols[i] * std::abs(tv[i]), magnitude_tol * tm[i]), abs_floors[i]);
-                if (bound > 0.0) w = std::fmax(w, q.error[i] / bound);
-            }
-            return w;
-        };
         l.priority = prio(l);
         h.priority = prio(h);
         pieces.push(l);
@@ -176,6 +206,10 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
             r.magnitude[i] += p.magnitude[i];
         }
     r.intervals = all.size();
+    if (ends) {
+        ends->clear();
+        for (std::size_t k = 1; k < all.size(); ++k) ends->push_back(all[k].a);
+    }
     return r;
 }
 
@@ -184,10 +218,12 @@ template <std::size_t N, class F>
 QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b, double rel_tol,
                                       double magnitude_tol = 2e-14,
                                       std::size_t max_intervals = 4000,
-                                      const std::array<double, N>& abs_floors = {}) {
+                                      const std::array<double, N>& abs_floors = {},
+                                      const std::vector<double>* start = nullptr,
+                                      std::vector<double>* ends = nullptr) {
     std::array<double, N> tols;
     tols.fill(rel_tol);
-    return IntegrateAdaptive<N>(f, a, b, tols, magnitude_tol, max_intervals, abs_floors);
+    return IntegrateAdaptive<N>(f, a, b, tols, magnitude_tol, max_intervals, abs_floors, start, ends);
 }
 
 }  // namespace velmora::study

@@ -82,6 +82,28 @@ LocalFlowLaw::Moments LocalFlowLaw::FromWallIntegrals(double t0, double d, doubl
     return m;
 }
 
+void LocalFlowLaw::PowerMoments(double p, double e, int count, double* out) {
+    // The integrals over s in [0, 1] of s^k (1 + e s)^p, k < count: the sums
+    // over j of C(p, j) e^j / (j + k + 1). Past j = p the terms fall by at
+    // least |e| each; at |e| < 1/4 some 30 reach rounding.
+    static const auto inverse = [] {
+        std::array<double, 96> v{};
+        for (std::size_t n = 1; n < v.size(); ++n) v[n] = 1.0 / static_cast<double>(n);
+        return v;
+    }();
+    for (int k = 0; k < count; ++k) out[k] = inverse[k + 1];
+    double c = 1.0;
+    for (int j = 0; j < 90; ++j) {
+        c *= (p - j) * inverse[j + 1] * e;
+        double last = 0.0;
+        for (int k = 0; k < count; ++k) {
+            last = c * inverse[j + k + 2];
+            out[k] += last;
+        }
+        if (j + 1 > p && std::abs(last) <= 1e-17 * std::abs(out[count - 1])) break;
+    }
+}
+
 LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
     if (plain_mu_ > 0.0) {
         const double mu = plain_mu_;
@@ -103,7 +125,20 @@ LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
         }
         return FromWallIntegrals(t0, d, f0, fh, f1, f2);
     }
-    if (rh_.Model() == LiquidModel::PowerLaw || std::abs(d) < 0.25 * std::abs(t0)) {
+    if (rh_.Model() == LiquidModel::PowerLaw) {
+        // No stress reversal in the gap: f(t0 + d s) = f0 (1 + e s)^m with
+        // e = d/t0, |e| < 1/4, and f' = (m f0/t0) (1 + e s)^(m-1); the
+        // moments are binomial series in e (PowerMoments).
+        if (t0 == 0.0) return {0, 0, 0, 0, 0};  // and d = 0: no flow
+        const double m = rh_.M(), e = d / t0;
+        const double f0 = (t0 < 0 ? -1.0 : 1.0) * std::pow(std::abs(t0) / rh_.K(), m);
+        const double g0 = m * f0 / t0;
+        double a[2], b[3];
+        PowerMoments(m, e, 2, a);
+        PowerMoments(m - 1.0, e, 3, b);
+        return {f0 * a[0], f0 * a[1], g0 * b[0], g0 * b[1], g0 * b[2]};
+    }
+    if (std::abs(d) < 0.25 * std::abs(t0)) {
         // No stress reversal in the gap and a smooth integrand: Gauss-Legendre.
         const Legendre& g = Nodes();
         Moments m{0, 0, 0, 0, 0};
@@ -192,7 +227,7 @@ LocalFlowLaw::Moments LocalFlowLaw::AcrossTheGap(double t0, double d) const {
     return {a[0] / d, a[1] / (d * d), (g1 - g0) / d, a[2] / (d * d), a[3] / (d * d * d)};
 }
 
-LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
+LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm, bool height_slopes) const {
     LocalFlow out;
     if (plain_mu_ > 0.0) {
         const double mu = plain_mu_;
@@ -201,15 +236,23 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
         out.tau_web = -mu * u_ / h - 0.5 * out.gradient * h;
         out.tau_blade = out.tau_web + out.gradient * h;
         out.dtau_web_dq = 6.0 * mu / (h * h);
+        if (height_slopes) {
+            // 6 mu U / h^3 - 3 G / h and mu U / h^2 - (G_h h + G) / 2, by the slopes in q.
+            out.dgradient_dh = -0.5 * u_ * out.dgradient_dq - 3.0 * out.gradient / h;
+            out.dtau_web_dh = (1.0 / 6.0) * u_ * out.dtau_web_dq - 0.5 * (out.dgradient_dh * h + out.gradient);
+        }
         return out;
     }
     const double scale_u = std::fmax(u_, std::abs(q) / h);
-    const double stress = StressScale(h);
+    double stress_slope = 0.0;
+    const double stress = StressScale(h, warm ? &stress_slope : nullptr);
     double t0, d;
     const double r = q / (u_ * h);
+    const double log_h = std::log(h);
     if (warm && warm->set && std::abs(r - warm->r) < 0.2 * std::abs(warm->r)) {
-        t0 = warm->t0 * stress;
-        d = warm->d * stress;
+        const double dr = r - warm->r, dl = log_h - warm->log_h;
+        t0 = (warm->t0 + warm->dt0_dr * dr + warm->dt0_dlogh * dl) * stress;
+        d = (warm->d + warm->dd_dr * dr + warm->dd_dlogh * dl) * stress;
     } else {
         // The Newtonian state of the apparent viscosity at the mean shear rate.
         const double mu = rh_.Viscosity(scale_u / h);
@@ -220,13 +263,35 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm) const {
     Moments m;
     if (!NewtonState(q, h, t0, d, m) && !BracketedState(q, h, t0, d, m))
         Fail("The local flow law could not be solved.");
-    if (warm) *warm = {true, r, t0 / stress, d / stress};
     const double det0 = m.d0 * m.d2 - m.d1 * m.d1;
     out.gradient = d / h;
     out.dgradient_dq = -m.d0 / (h * h * h * det0);
     out.tau_web = t0;
     out.tau_blade = t0 + d;
     out.dtau_web_dq = m.d1 / (h * h * det0);
+    // At fixed q the residuals (h m0 + U, -h^2 m1 - q) move with h by
+    // (m0, -2 h m1) = (-U/h, 2 q/h), which the Jacobian turns into the
+    // state's change.
+    const double dt0_dh = (u_ * m.d2 - 2.0 * q * m.d1 / h) / (h * h * det0);
+    const double dd_dh = (2.0 * q * m.d0 / h - u_ * m.d1) / (h * h * det0);
+    if (height_slopes) {
+        out.dgradient_dh = dd_dh / h - d / (h * h);
+        out.dtau_web_dh = dt0_dh;
+    }
+    if (warm) {
+        // The scaled state s = (t0, d) / stress as a function of r and ln h:
+        // ds/dr = ds/dq U h / stress; at fixed r, q = r U h moves with h.
+        const double dt0_dq = out.dtau_web_dq, dd_dq = out.dgradient_dq * h;
+        const double s_t0 = t0 / stress, s_d = d / stress;
+        Warm w{true, r, log_h, s_t0, s_d,
+               dt0_dq * u_ * h / stress, dd_dq * u_ * h / stress,
+               (dt0_dq * q + dt0_dh * h) / stress - s_t0 * stress_slope,
+               (dd_dq * q + dd_dh * h) / stress - s_d * stress_slope};
+        const bool finite = std::isfinite(w.dt0_dr) && std::isfinite(w.dd_dr) && std::isfinite(w.dt0_dlogh) &&
+                            std::isfinite(w.dd_dlogh);
+        if (!finite) w.dt0_dr = w.dd_dr = w.dt0_dlogh = w.dd_dlogh = 0.0;
+        *warm = w;
+    }
     return out;
 }
 
@@ -241,6 +306,7 @@ bool LocalFlowLaw::NewtonState(double q, double h, double& t0, double& d, Moment
     };
     double e1, e2;
     double norm = residual(t0, d, m, e1, e2);
+    double last_rel = 0.0;  // the last full step's size, relative to the state
     for (int it = 0; it < 60; ++it) {
         const double j11 = h * m.d0, j12 = h * m.d1, j21 = -h * h * m.d1, j22 = -h * h * m.d2;
         const double det = j11 * j22 - j12 * j21;
@@ -248,7 +314,12 @@ bool LocalFlowLaw::NewtonState(double q, double h, double& t0, double& d, Moment
         const double dt = (-e1 * j22 + e2 * j12) / det;
         const double dd = (-e2 * j11 + e1 * j21) / det;
         const double size = std::abs(t0) + std::abs(d);
-        if (std::abs(dt) + std::abs(dd) <= 1e-12 * size || norm < 1e-28) {
+        const double rel = (std::abs(dt) + std::abs(dd)) / size;
+        // Converging quadratically, the step after this one is about
+        // rel^2 / last_rel^2 times this one: at rounding, this step is the last.
+        const bool quadratic = last_rel > 0.0 && rel < 0.1 * last_rel && rel * rel * rel <= 1e-15 * last_rel * last_rel;
+        last_rel = rel;
+        if (rel <= 1e-12 || quadratic || norm < 1e-28) {
             // Close enough for Newton to converge quadratically: one last full
             // step. The moments' derivatives at the previous state serve the
             // sensitivities (needed only loosely).
@@ -270,6 +341,7 @@ bool LocalFlowLaw::NewtonState(double q, double h, double& t0, double& d, Moment
                 e2 = a2;
                 norm = nt;
                 moved = true;
+                if (lam < 1.0) last_rel = 0.0;  // a damped step tells nothing of the rate
             }
         }
         if (!moved) return norm < 1e-24;
@@ -327,9 +399,21 @@ bool LocalFlowLaw::BracketedState(double q, double h, double& t0, double& d, Mom
     return std::isfinite(t0) && std::isfinite(d);
 }
 
-double LocalFlowLaw::StressScale(double h) const {
+double LocalFlowLaw::StressScale(double h, double* log_slope) const {
     const double rate = u_ / h;
-    return rate * rh_.Viscosity(rate);
+    const double scale = rate * rh_.Viscosity(rate);
+    if (log_slope) {
+        // d ln(scale)/d ln h = -(the flow curve's log-log slope at the rate).
+        double n = 1.0;
+        if (rh_.Model() == LiquidModel::PowerLaw) n = 1.0 / rh_.M();
+        if (rh_.Model() == LiquidModel::CarreauYasuda) {
+            double tau, slope;
+            rh_.Stress(rate, tau, slope);
+            n = rate * slope / tau;
+        }
+        *log_slope = std::isfinite(n) ? -n : 0.0;
+    }
+    return scale;
 }
 
 double LocalFlowLaw::ReversalFlowRate(double h, Wall wall) const {

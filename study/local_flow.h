@@ -16,6 +16,9 @@ struct LocalFlow {
     double tau_web = 0;       // shear stress tau_xy at y = 0, Pa
     double tau_blade = 0;     // at y = h
     double dtau_web_dq = 0;   // d(tau_web)/dq at fixed h
+    // Set only when Invert is asked for them (0 otherwise):
+    double dgradient_dh = 0;  // dG/dh at fixed q
+    double dtau_web_dh = 0;   // d(tau_web)/dh at fixed q
 };
 
 class LocalFlowLaw {
@@ -33,20 +36,25 @@ public:
     // The pressure gradient that carries q through a gap h. Throws StudyError
     // (NotConverged) when the local solve fails.
     // `warm`, when given, is the caller's warm start: the last state solved
-    // with it (scaled by its gap's stress scale) starts the next solve, as
-    // the nodes of a quadrature lie close together. One per thread.
+    // with it (scaled by its gap's stress scale, a function of r = q/(U h)
+    // alone for a power law), carried to the new r and h by its slopes in
+    // r and ln h, starts the next solve, as the nodes of a quadrature lie
+    // close together. One per thread.
     struct Warm {
         bool set = false;
-        double r = 0, t0 = 0, d = 0;
+        double r = 0, log_h = 0, t0 = 0, d = 0;
+        double dt0_dr = 0, dd_dr = 0, dt0_dlogh = 0, dd_dlogh = 0;
     };
-    LocalFlow Invert(double q, double h, Warm* warm = nullptr) const;
+    // `height_slopes`: also the state's slopes in h at fixed q.
+    LocalFlow Invert(double q, double h, Warm* warm = nullptr, bool height_slopes = false) const;
     // Builds the flow curve table (when there is one) out to `stress`: the
     // local solves read it and never change it, and integrate across the gap
     // where a stress lies beyond it (accurate, but slower). A film covers the
     // stresses it expects up front and those it meets as it goes.
     void Cover(double stress);
-    // The stress scale of a gap h: the drag's shear rate times the viscosity there.
-    double StressScale(double h) const;
+    // The stress scale of a gap h: the drag's shear rate times the viscosity
+    // there; with `log_slope`, also its slope d ln(scale) / d ln h.
+    double StressScale(double h, double* log_slope = nullptr) const;
     // The flow rate that the gradient G carries through a gap h.
     double FlowRate(double gradient, double h) const;
     // The flow rate through a gap h at which the shear stress vanishes on the
@@ -65,6 +73,10 @@ private:
         double d0, d1, d2;  // of f', s f', s^2 f'
     };
     Moments Integrals(double tau_web, double delta) const;
+    // The integrals over s in [0, 1] of s^k (1 + e s)^p for k = 0 .. count-1
+    // (count <= 3), |e| < 1/4: the power law's moments without a stress
+    // reversal in the gap.
+    static void PowerMoments(double p, double e, int count, double* out);
     Moments AcrossTheGap(double tau_web, double delta) const;
     // The moments from the shear rate at both walls (f0, fh) and the
     // differences of the flow curve's integrals between them

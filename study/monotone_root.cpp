@@ -229,6 +229,7 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
     RootSample fc = fb, fprev = fa;
     double width_ref = std::abs(b - a);
     int since_halving = 0, last_side = 0;
+    double last_move = HUGE_VAL;
     while (true) {
         const double width = std::abs(b - a);
         if (width <= tol(c)) {
@@ -260,6 +261,11 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
             out.slope = HasSlope(fn) ? fn.slope : (vb - va) / (b - a);
             return solved_at(cand, fn, std::fmax(tol(cand), 0.0));
         }
+        // A Newton step less than half the one before converges as well as
+        // a bracket that halves (from one side the bracket's far end stays).
+        const double moved = std::abs(cand - c);
+        const bool shrinking = fast && HasSlope(fc) && moved <= 0.5 * last_move;
+        last_move = moved;
         const int side = sn == s_a ? 1 : 2;
         if (side == 1) {
             a = cand;
@@ -272,7 +278,7 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
         }
         last_side = side;
         ++since_halving;
-        if (std::abs(b - a) <= 0.5 * width_ref) {
+        if (std::abs(b - a) <= 0.5 * width_ref || shrinking) {
             width_ref = std::abs(b - a);
             since_halving = 0;
         }

@@ -14,15 +14,17 @@ namespace {
 // The largest |du/dy| of the cross-section at x for the flow rate q.
 class SectionRate {
 public:
-    explicit SectionRate(const Result& r)
+    SectionRate(const Result& r, std::shared_ptr<FlowCurveTable> table)
         : r_(r),
           gap_(r.inputs.blade, r.exit_gap, r.inputs.process.mode != Mode::Gap),
-          film_(gap_, r.inputs.liquid, r.inputs.process.speed, r.inputs.process.inlet_pressure),
+          film_(gap_, r.inputs.liquid, r.inputs.process.speed, r.inputs.process.inlet_pressure, true,
+                std::move(table)),
           rheology_(r.inputs.liquid) {}
 
     double Length() const { return gap_.Length(); }
-    double operator()(double x, double q) const {
-        const LocalFlow state = film_.Law().Invert(q, Height(x));
+    // Not const: the local solves start from the last state (warm_).
+    double operator()(double x, double q) {
+        const LocalFlow state = film_.Law().Invert(q, Height(x), &warm_);
         const double tau = std::max(std::abs(state.tau_web), std::abs(state.tau_blade));
         double rate = 0, slope = 0;
         rheology_.Rate(tau, rate, slope);
@@ -48,6 +50,7 @@ private:
     Gap gap_;
     Film film_;
     Rheology rheology_;
+    LocalFlowLaw::Warm warm_;
 };
 
 struct Extreme {
@@ -87,8 +90,8 @@ Extreme Find(const F& f, const std::vector<double>& xs, const std::vector<double
 
 }  // namespace
 
-ShearRange ComputeShearRange(const Result& r) {
-    const SectionRate rate(r);
+ShearRange ComputeShearRange(const Result& r, std::shared_ptr<FlowCurveTable> table) {
+    SectionRate rate(r, std::move(table));
     const double q = r.flow_rate, length = rate.Length();
     const auto at = [&](double x) { return rate(x, q); };
     constexpr int kStations = 25;

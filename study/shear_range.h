@@ -7,6 +7,8 @@
 // value (where the liquid is sheared least and most), with the apparent
 // viscosity eta = tau / rate at those two rates (the flow curve is
 // monotone, so the viscosity over the range lies between them).
+#include <memory>
+
 #include "study/study_result.h"
 
 namespace velmora::study {
@@ -24,6 +26,9 @@ struct ShearRange {
 // roll) are set, with their error estimates in r.errors. The extremes are
 // found on 25 stations, each refined by a golden-section search between
 // its neighbours. Throws StudyError (NotConverged) when a local solve fails.
-ShearRange ComputeShearRange(const Result& r);
+// `table`: the flow curve table of the liquid that the solve's films built
+// (they met the same stresses), or null for one of its own.
+class FlowCurveTable;
+ShearRange ComputeShearRange(const Result& r, std::shared_ptr<FlowCurveTable> table = nullptr);
 
 }  // namespace velmora::study

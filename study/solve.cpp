@@ -90,6 +90,7 @@ Solved SolveGap(const Case& c, double exit_gap, bool loaded, bool reference, Sha
     Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure, !reference, table);
     table = film.Law().Table();
     if (reference) film.UseReferenceTolerances();
+    if (loaded) film.FindExitGapSlopes();
     s.film = film.Solve();
     s.exit_gap = gap.ExitGap();
     s.inlet_gap = gap.InletGap();
@@ -142,7 +143,10 @@ Solved BalanceLoad(const Case& c, double load, double start, bool reference, Roo
         last = SolveGap(lc, floor + std::exp(t), true, reference, table);
         const Estimate& w = last.film.load;
         if (!(w.value > 0.0)) return RootSample{-50.0, NAN, 0.0};
-        return RootSample{std::log(w.value / load), NAN, w.error / w.value};
+        // d ln W / dt = (dW/dH0) (H0 - floor) / W, from the same film.
+        const double slope = last.film.exit_gap_slope.load * std::exp(t) / w.value;
+        return RootSample{std::log(w.value / load), std::isfinite(slope) && slope < 0.0 ? slope : NAN,
+                          w.error / w.value};
     };
     const Root r = FindRoot([&](double t, double) { return g(t); },
                             OpeningSearch(start, floor, Rise(lc.blade), -1, OuterTolerance(c, reference)));
@@ -154,9 +158,8 @@ Solved BalanceLoad(const Case& c, double load, double start, bool reference, Roo
     return last;
 }
 
-Solved SolveLoad(const Case& c, double load, double start, bool reference) {
+Solved SolveLoad(const Case& c, double load, double start, bool reference, SharedTable& table) {
     RootStatus status;
-    SharedTable table;
     Solved last = BalanceLoad(c, load, start, reference, status, table);
     const std::string wanted = "No exit gap carries a blade load of " + Number(load) + " N/m";
     if (status == RootStatus::NoRootAbove)
@@ -181,12 +184,11 @@ double CoatWeight(const Solved& s) {
     return 1000.0 * *s.used.liquid.density * s.film.flow_rate.value / s.used.process.speed;
 }
 
-Solved SolveTarget(const Case& c, bool reference) {
+Solved SolveTarget(const Case& c, bool reference, SharedTable& table) {
     const double wanted = WetThicknessWanted(c);
     const double tol = OuterTolerance(c, reference);
     const std::string target = "a wet coat weight of " + Number(c.process.target_coat_weight) + " g/m²";
     Solved last{};
-    SharedTable table;
     if (c.process.target_unknown == TargetUnknown::Load) {
         // The exit gap that gives the wanted film (Hp rises with H0), then
         // the load that holds it.
@@ -351,14 +353,21 @@ Result MakeResult(const Solved& s) {
     // where a pond or a thinning liquid steepens them), taken as four, added
     // to each figure's own.
     const double moved = 4.0 * (s.exit_gap_error / s.exit_gap + s.speed_error / u);
+    // Where the exit gap was solved, its share is also the figure's own
+    // slope in H0 from the film (twice, for the curvature and the slope's
+    // own accuracy): a figure that nearly cancels can be far steeper.
+    const FilmSolution::ExitGapSlopes& slopes = f.exit_gap_slope;
     const bool newtonian = l.model == LiquidModel::Newtonian;
     // Where a faster film was solved, the speed's share is also each
     // figure's measured slope times the speed's error (twice, for the
     // curvature over the step), with both films' own errors through the step.
     const double du = s.faster ? s.faster->used.process.speed - u : 0.0;
-    auto total = [&](Estimate FilmSolution::*figure) {
+    auto total = [&](Estimate FilmSolution::*figure, double FilmSolution::ExitGapSlopes::*slope) {
         const Estimate& e = f.*figure;
         double shift = moved * std::abs(e.value);
+        if (s.exit_gap_error > 0.0 && std::isfinite(slopes.*slope))
+            shift = std::max(shift, 2.0 * std::abs(slopes.*slope) * s.exit_gap_error +
+                                        4.0 * s.speed_error / u * std::abs(e.value));
         if (s.faster) {
             const Estimate& far = s.faster->film.*figure;
             const double slope = (std::abs(far.value - e.value) + far.error + e.error) / du;
@@ -366,19 +375,20 @@ Result MakeResult(const Solved& s) {
         }
         return Floored(e, newtonian) + shift;
     };
-    const double q_error = total(&FilmSolution::flow_rate);
+    const double q_error = total(&FilmSolution::flow_rate, &FilmSolution::ExitGapSlopes::flow_rate);
+    const double load_error = total(&FilmSolution::load, &FilmSolution::ExitGapSlopes::load);
     // In target mode the wet thickness is Q/U with both solved: the speed's
     // error moves it too.
     const double hp_error = q_error / u + r.wet_thickness * s.speed_error / u;
     r.errors = {q_error,
                 hp_error,
-                s.load_error > 0.0 ? std::fmax(s.load_error, total(&FilmSolution::load)) : total(&FilmSolution::load),
-                total(&FilmSolution::centre_of_pressure),
-                total(&FilmSolution::max_pressure),
-                total(&FilmSolution::min_pressure),
-                total(&FilmSolution::web_shear_force),
-                total(&FilmSolution::blade_shear_force)};
-    r.errors.blade_force = total(&FilmSolution::blade_force);
+                s.load_error > 0.0 ? std::fmax(s.load_error, load_error) : load_error,
+                total(&FilmSolution::centre_of_pressure, &FilmSolution::ExitGapSlopes::centre_of_pressure),
+                total(&FilmSolution::max_pressure, &FilmSolution::ExitGapSlopes::max_pressure),
+                total(&FilmSolution::min_pressure, &FilmSolution::ExitGapSlopes::min_pressure),
+                total(&FilmSolution::web_shear_force, &FilmSolution::ExitGapSlopes::web_shear_force),
+                total(&FilmSolution::blade_shear_force, &FilmSolution::ExitGapSlopes::blade_shear_force)};
+    r.errors.blade_force = total(&FilmSolution::blade_force, &FilmSolution::ExitGapSlopes::blade_force);
     r.errors.exit_gap = s.exit_gap_error;
     r.errors.speed = s.speed_error;
     const std::pair<double, double> relative[] = {
@@ -396,28 +406,29 @@ Result MakeResult(const Solved& s) {
 
 namespace {
 
-Result SolveCase(const Case& c, const SolveSettings& settings) {
+// `table`: the flow curve table that the case's films share, left for the
+// shear range to read (null for the reference path and the mounted blades).
+Result SolveCase(const Case& c, const SolveSettings& settings, SharedTable& table) {
     CheckCase(c);
     if (IsMounted(c)) return SolveMounted(c);  // elastic blade, soft roll
     const bool ref = settings.reference;
     switch (c.process.mode) {
-    case Mode::Gap: {
-        SharedTable table;
+    case Mode::Gap:
         return MakeResult(SolveGap(c, c.blade.exit_gap, false, ref, table));
-    }
     case Mode::Load:
-        return MakeResult(SolveLoad(c, c.process.load, c.blade.exit_gap, ref));
+        return MakeResult(SolveLoad(c, c.process.load, c.blade.exit_gap, ref, table));
     case Mode::Target:
         break;
     }
-    return MakeResult(SolveTarget(c, ref));
+    return MakeResult(SolveTarget(c, ref, table));
 }
 
 }  // namespace
 
 Result Solve(const Case& c, const SolveSettings& settings) {
-    Result r = SolveCase(c, settings);
-    const ShearRange shear = ComputeShearRange(r);
+    SharedTable table;
+    Result r = SolveCase(c, settings, table);
+    const ShearRange shear = ComputeShearRange(r, table);
     r.min_shear_rate = shear.min_rate, r.max_shear_rate = shear.max_rate;
     r.min_viscosity = shear.min_viscosity, r.max_viscosity = shear.max_viscosity;
     r.errors.min_shear_rate = shear.errors.min_rate, r.errors.max_shear_rate = shear.errors.max_rate;

@@ -142,6 +142,31 @@ TEST(LocalFlowLaw, InvertAndFlowRateAreInverses) {
     }
 }
 
+TEST(LocalFlowLaw, PowerLawWithoutAStressReversalMeetsItsWalls) {
+    // Near pure drag the stress keeps its sign across the gap (|G h| well
+    // below |tau_web|), where the moments come from series in G h / tau_web:
+    // the state found must give u(h) = 0 and the flow rate q when the
+    // velocity is integrated across the gap by quadrature of the flow curve.
+    const double u = 0.9, h = 3e-4;
+    for (double n : {0.2, 0.5, 0.8, 1.5, 2.0}) {
+        const Rheology rh(PowerLaw(2.5, n));
+        const LocalFlowLaw law(rh, u);
+        for (double r : {0.495, 0.499, 0.4999, 0.5001, 0.501, 0.505}) {
+            const double q = r * u * h;
+            const LocalFlow s = law.Invert(q, h);
+            ASSERT_LT(std::abs(s.gradient * h), 0.25 * std::abs(s.tau_web)) << n << " " << r;
+            double wall_speed, flow;
+            law.Velocity(s, h, 1.0, wall_speed, flow);
+            EXPECT_NEAR(wall_speed / u, 0.0, 1e-11) << n << " " << r;
+            EXPECT_NEAR(Relative(flow, q), 0.0, 1e-11) << n << " " << r;
+            // The slope in q against a difference of two solves.
+            const double dq = 1e-6 * q;
+            const double slope = (law.Invert(q + dq, h).gradient - law.Invert(q - dq, h).gradient) / (2 * dq);
+            EXPECT_NEAR(Relative(s.dgradient_dq, slope), 0.0, 1e-6) << n << " " << r;
+        }
+    }
+}
+
 TEST(CarreauYasuda, ShearRateInvertsTheFlowCurve) {
     for (const Liquid& l : {Carreau(0.01, 0.5, 2.0), Carreau(10.0, 0.2, 2.0), Carreau(1.0, 1.8, 0.5)}) {
         const Rheology rh(l);
