@@ -6,6 +6,7 @@
 
 #include "study/gauss_kronrod.h"
 #include "study/monotone_root.h"
+#include "study/newtonian_film.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -101,7 +102,9 @@ Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pres
            std::shared_ptr<FlowCurveTable> table)
     : gap_(gap), rheology_(liquid), law_(rheology_, speed, tabulated, std::move(table)), u_(speed),
       p_in_(inlet_pressure) {
-    noise_ = GradientNoise();
+    // A Newtonian film's ordinary path needs no noise floor (NewtonianFilm);
+    // its reference path takes it in Solve().
+    if (rheology_.Model() != LiquidModel::Newtonian) noise_ = GradientNoise();
     // The stresses a film meets: the drag's at the narrowest gap, twice over
     // for the pressure's share, and the pond's across the widest; the solve
     // covers any beyond as it meets them.
@@ -239,6 +242,8 @@ std::vector<std::pair<double, double>> Film::Backflow() const {
 FilmSolution Film::Solve() {
     FilmSolution s;
     const bool newtonian = rheology_.Model() == LiquidModel::Newtonian;
+    if (newtonian && !reference_) return NewtonianFilm(gap_, rheology_.Mu(), u_, p_in_);
+    if (newtonian) noise_ = GradientNoise();
     const Estimate first = newtonian ? NewtonianFlowRate(rheology_.Mu()) : Estimate{LooseFlowRate(), 0.0};
     q_ = first.value;
     double q_error = first.error;

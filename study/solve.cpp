@@ -10,6 +10,7 @@
 #include "study/monotone_root.h"
 #include "study/mounted_target.h"
 #include "study/mounting.h"
+#include "study/newtonian_film.h"
 #include "study/shear_range.h"
 #include "study/study.h"
 
@@ -87,10 +88,14 @@ Solved SolveGap(const Case& c, double exit_gap, bool loaded, bool reference, Sha
     s.used = c;
     const Gap gap(c.blade, exit_gap, loaded);
     CheckGap(gap);
-    Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure, !reference, table);
-    table = film.Law().Table();
-    if (reference) film.UseReferenceTolerances();
-    s.film = film.Solve();
+    if (c.liquid.model == LiquidModel::Newtonian && !reference) {
+        s.film = NewtonianFilm(gap, c.liquid.viscosity, c.process.speed, c.process.inlet_pressure);
+    } else {
+        Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure, !reference, table);
+        table = film.Law().Table();
+        if (reference) film.UseReferenceTolerances();
+        s.film = film.Solve();
+    }
     s.exit_gap = gap.ExitGap();
     s.inlet_gap = gap.InletGap();
     s.slope = gap.MaxAbsSlope();
