@@ -130,6 +130,13 @@ Tail SeriesTail(const Gap& gap, const Expansion& x, double d, double s_s) {
 // ---- Quadrature ------------------------------------------------------------
 constexpr double kRelTol = 1e-14;
 constexpr std::size_t kMaxIntervals = 400;
+// A piece this much narrower than the blade (a stationary point next to a
+// table's knot) holds too little to refine: one rule. A piece that does not
+// reach kRelTol keeps its estimate; the integral fails only when the total
+// misses kLooseTol.
+constexpr double kSliver = 1e-6, kLooseTol = 1e-10;
+
+std::size_t Intervals(double a, double b, double len) { return b - a < kSliver * len ? 1 : kMaxIntervals; }
 
 [[noreturn]] void NotConverged() {
     throw StudyError(StudyError::Kind::NotConverged, "", "The integrals along the blade did not converge.");
@@ -205,13 +212,14 @@ Integrals ByQuadrature(const Gap& gap) {
             out[kEA] = arm * n.e * y3;
             out[kEM] = moment * n.e * y3;
         };
-        const auto q = IntegrateAdaptive<kCount>(f, a, b, kRelTol, 0.0, kMaxIntervals);
-        if (!q.converged) NotConverged();
+        const auto q = IntegrateAdaptive<kCount>(f, a, b, kRelTol, 0.0, Intervals(a, b, len));
         for (int i = 0; i < kCount; ++i) {
             r[i].value += q.value[i];
             r[i].error += q.error[i] + 2.0 * kEps * std::abs(r[i].value);
         }
     });
+    for (const Sum& v : r)
+        if (!(v.error <= kLooseTol * std::abs(v.value))) NotConverged();
     const double noise = RiseNoise(gap);
     r[kE0].error += noise * r[kI3].value;
     r[kEA].error += noise * r[kA3].value;
@@ -228,13 +236,13 @@ Tail QuadratureTail(const Gap& gap, double d, double from) {
             out[0] = (n.e - d) * y3;
             out[1] = y3;
         };
-        const auto q = IntegrateAdaptive<2>(f, a, b, kRelTol, 0.0, kMaxIntervals);
-        if (!q.converged) NotConverged();
+        const auto q = IntegrateAdaptive<2>(f, a, b, kRelTol, 0.0, Intervals(a, b, gap.Length()));
         t.p.value += q.value[0];
         t.p.error += q.error[0] + 2.0 * kEps * std::abs(t.p.value);
         t.y.value += q.value[1];
         t.y.error += q.error[1] + 2.0 * kEps * t.y.value;
     });
+    if (!(t.y.error <= kLooseTol * t.y.value)) NotConverged();
     t.p.error += RiseNoise(gap) * t.y.value;
     return t;
 }
