@@ -120,6 +120,13 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
     Piece first = make(a, b);
     std::array<double, N> tv = first.value, te = first.error, tm = first.magnitude;
     double worst;
+    if (within(tv, te, tm, worst)) {  // one rule is enough: no queue to build
+        r.value = tv;
+        r.error = te;
+        r.magnitude = tm;
+        r.intervals = 1;
+        return r;
+    }
     first.priority = 0.0;
     pieces.push(first);
     std::size_t count = 1;

@@ -25,6 +25,10 @@ public:
             return (2 * t3 - 3 * t2 + 1) * (y0 - level) + (t3 - 2 * t2 + t) * m0 + (-2 * t3 + 3 * t2) * (y1 - level) +
                    (t3 - t2) * m1;
         }
+        double Slope(double x) const {
+            const double t = (x - x0) / d, t2 = t * t;
+            return ((6 * t2 - 6 * t) * (y0 - y1) + (3 * t2 - 4 * t + 1) * m0 + (3 * t2 - 2 * t) * m1) / d;
+        }
     };
     Piece At(std::size_t k) const {
         const double d = x_[k + 1] - x_[k];

@@ -181,14 +181,14 @@ void OverPieces(const Gap& gap, double from, const F& visit) {
             visit(
                 [=](double x) {
                     const double e = piece.Above(x, end);
-                    return Node{x, gap.Length() - x, h0 + e, e, 1.0};
+                    return Node{x, len - x, h0 + e, e, 1.0};
                 },
                 a, b);
         } else {
             visit(
                 [&](double x) {
                     const double e = gap.Rise(x);
-                    return Node{x, gap.Length() - x, h0 + e, e, 1.0};
+                    return Node{x, len - x, h0 + e, e, 1.0};
                 },
                 a, b);
         }
@@ -197,22 +197,35 @@ void OverPieces(const Gap& gap, double from, const F& visit) {
 
 Integrals ByQuadrature(const Gap& gap) {
     const double len = gap.Length();
+    auto integrands = [&](const Node& n, double* out) {
+        const double y = 1.0 / n.h, y2 = y * y, y3 = y2 * y * n.jac;
+        const double arm = n.arm, moment = 0.5 * arm * (len + n.x);
+        out[kI1] = y * n.jac;
+        out[kI2] = y2 * n.jac;
+        out[kI3] = y3;
+        out[kA3] = arm * y3;
+        out[kM3] = moment * y3;
+        out[kE0] = n.e * y3;
+        out[kEA] = arm * n.e * y3;
+        out[kEM] = moment * n.e * y3;
+    };
+    // Each piece may miss by its share of the whole (by the midpoint rule,
+    // roughly) as well as by kRelTol of itself: a piece that holds little
+    // of an integral needs little of its accuracy.
+    std::array<double, kCount> rough{};
+    double span = 0.0;
+    OverPieces(gap, 0.0, [&](const auto& node, double a, double b) {
+        std::array<double, kCount> mid;
+        integrands(node(0.5 * (a + b)), mid.data());
+        for (int i = 0; i < kCount; ++i) rough[i] += std::abs(mid[i]) * (b - a);
+        span += b - a;
+    });
     Integrals r;
     OverPieces(gap, 0.0, [&](const auto& node, double a, double b) {
-        auto f = [&](double t, double* out) {
-            const Node n = node(t);
-            const double y = 1.0 / n.h, y2 = y * y, y3 = y2 * y * n.jac;
-            const double arm = n.arm, moment = 0.5 * arm * (len + n.x);
-            out[kI1] = y * n.jac;
-            out[kI2] = y2 * n.jac;
-            out[kI3] = y3;
-            out[kA3] = arm * y3;
-            out[kM3] = moment * y3;
-            out[kE0] = n.e * y3;
-            out[kEA] = arm * n.e * y3;
-            out[kEM] = moment * n.e * y3;
-        };
-        const auto q = IntegrateAdaptive<kCount>(f, a, b, kRelTol, 0.0, Intervals(a, b, len));
+        auto f = [&](double t, double* out) { integrands(node(t), out); };
+        std::array<double, kCount> floors;
+        for (int i = 0; i < kCount; ++i) floors[i] = kRelTol * rough[i] * ((b - a) / span);
+        const auto q = IntegrateAdaptive<kCount>(f, a, b, kRelTol, 0.0, Intervals(a, b, len), floors);
         for (int i = 0; i < kCount; ++i) {
             r[i].value += q.value[i];
             r[i].error += q.error[i] + 2.0 * kEps * std::abs(r[i].value);
@@ -260,9 +273,30 @@ std::vector<Stationary> StationaryPoints(const Gap& gap, double d) {
     const double len = gap.Length(), h0 = gap.ExitGap(), rise = gap.InletGap() - h0;
     std::vector<Stationary> out;
     if (gap.Shape() == GapShape::Table) {
-        for (const auto& [a, b] : gap.Above(h0 + d))
-            for (const double x : {a, b})
-                if (x > 0.0 && x < len) out.push_back({x, (len - x) / len});
+        // Each cubic is monotone between its knots: e - D changes sign in it
+        // when it does between the knots' rises, found there by Newton's
+        // steps on e itself inside the shrinking bracket.
+        const std::vector<double>& br = gap.Breaks();
+        const double end = gap.TableEnd();
+        for (std::size_t k = 0; k + 1 < br.size(); ++k) {
+            const MonotoneCubic::Piece piece = gap.TablePiece(k);
+            const double fa = (piece.y0 - end) - d, fb = (piece.y1 - end) - d;
+            if (k > 0 && fa == 0.0) out.push_back({br[k], (len - br[k]) / len});
+            if (!((fa < 0.0 && fb > 0.0) || (fa > 0.0 && fb < 0.0))) continue;
+            double a = br[k], b = br[k + 1], x = a + (b - a) * (fa / (fa - fb));
+            for (int i = 0; i < 100; ++i) {
+                const double g = piece.Above(x, end) - d;
+                if (g == 0.0) break;
+                if ((g < 0.0) == (fa < 0.0)) a = x;
+                else b = x;
+                double next = x - g / piece.Slope(x);
+                if (!(next > a && next < b)) next = 0.5 * (a + b);
+                const bool done = !(next > a && next < b) || std::abs(next - x) <= kEps * (std::abs(a) + std::abs(b));
+                x = next;
+                if (done) break;
+            }
+            out.push_back({x, (len - x) / len});
+        }
         return out;
     }
     if (rise == 0.0) return out;
