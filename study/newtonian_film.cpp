@@ -195,7 +195,13 @@ void OverPieces(const Gap& gap, double from, const F& visit) {
     }
 }
 
-Integrals ByQuadrature(const Gap& gap) {
+// One piece's share of E0 and I3, for the pressure from a stationary point.
+struct PieceSums {
+    double a, b;
+    Sum e0, i3;
+};
+
+Integrals ByQuadrature(const Gap& gap, std::vector<PieceSums>& sums) {
     const double len = gap.Length();
     auto integrands = [&](const Node& n, double* out) {
         const double y = 1.0 / n.h, y2 = y * y, y3 = y2 * y * n.jac;
@@ -226,6 +232,8 @@ Integrals ByQuadrature(const Gap& gap) {
         std::array<double, kCount> floors;
         for (int i = 0; i < kCount; ++i) floors[i] = kRelTol * rough[i] * ((b - a) / span);
         const auto q = IntegrateAdaptive<kCount>(f, a, b, kRelTol, 0.0, Intervals(a, b, len), floors);
+        if (gap.Shape() == GapShape::Table)  // the others' one piece is never whole beyond a stationary point
+            sums.push_back({a, b, {q.value[kE0], q.error[kE0]}, {q.value[kI3], q.error[kI3]}});
         for (int i = 0; i < kCount; ++i) {
             r[i].value += q.value[i];
             r[i].error += q.error[i] + 2.0 * kEps * std::abs(r[i].value);
@@ -240,9 +248,23 @@ Integrals ByQuadrature(const Gap& gap) {
     return r;
 }
 
-Tail QuadratureTail(const Gap& gap, double d, double from) {
+// Pieces wholly beyond the stationary point take their share from the
+// whole blade's pass: E0 - D I3, which cancels no worse than the integrand
+// e - D itself changes along them.
+Tail QuadratureTail(const Gap& gap, const std::vector<PieceSums>& sums, double d, double from) {
     Tail t;
+    const double noise = RiseNoise(gap);
     OverPieces(gap, from, [&](const auto& node, double a, double b) {
+        for (const PieceSums& s : sums)
+            if (s.a == a && s.b == b) {
+                const double p = s.e0.value - d * s.i3.value;
+                t.p.value += p;
+                t.p.error += s.e0.error + std::abs(d) * s.i3.error +
+                             4.0 * kEps * (std::abs(s.e0.value) + std::abs(d * s.i3.value) + std::abs(t.p.value));
+                t.y.value += s.i3.value;
+                t.y.error += s.i3.error + 2.0 * kEps * t.y.value;
+                return;
+            }
         auto f = [&](double v, double* out) {
             const Node n = node(v);
             const double y = 1.0 / n.h, y3 = y * y * y * n.jac;
@@ -256,7 +278,7 @@ Tail QuadratureTail(const Gap& gap, double d, double from) {
         t.y.error += q.error[1] + 2.0 * kEps * t.y.value;
     });
     if (!(t.y.error <= kLooseTol * t.y.value)) NotConverged();
-    t.p.error += RiseNoise(gap) * t.y.value;
+    t.p.error += noise * t.y.value;
     return t;
 }
 
@@ -314,7 +336,8 @@ FilmSolution NewtonianFilm(const Gap& gap, double mu, double u, double p_in, New
     if (used) *used = series ? NewtonianIntegrals::Series : NewtonianIntegrals::Quadrature;
     Expansion expansion{};
     if (series) expansion = Expand(gap);
-    const Integrals in = series ? BySeries(gap, expansion) : ByQuadrature(gap);
+    std::vector<PieceSums> sums;
+    const Integrals in = series ? BySeries(gap, expansion) : ByQuadrature(gap, sums);
     auto v = [&](Index i) { return in[i].value; };
     auto e = [&](Index i) { return in[i].error; };
 
@@ -362,7 +385,7 @@ FilmSolution NewtonianFilm(const Gap& gap, double mu, double u, double p_in, New
     // The extremes of p: the ends and the stationary points (the first of equal ones).
     std::vector<std::pair<double, Estimate>> candidates{{0.0, {p_in, 0.0}}, {len, {0.0, 0.0}}};
     for (const Stationary& st : StationaryPoints(gap, d)) {
-        const Tail t = series ? SeriesTail(gap, expansion, d, st.s) : QuadratureTail(gap, d, st.x);
+        const Tail t = series ? SeriesTail(gap, expansion, d, st.s) : QuadratureTail(gap, sums, d, st.x);
         // p(x_s) = -6 mu U P; D's error moves it by 6 mu U Y dD (p' = 0 there,
         // so the point's own error does not enter to first order).
         const double p = -drag * t.p.value;
