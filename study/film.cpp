@@ -242,7 +242,11 @@ std::vector<std::pair<double, double>> Film::Backflow() const {
 FilmSolution Film::Solve() {
     FilmSolution s;
     const bool newtonian = rheology_.Model() == LiquidModel::Newtonian;
-    if (newtonian && !reference_) return NewtonianFilm(gap_, rheology_.Mu(), u_, p_in_);
+    if (newtonian && !reference_) {
+        FilmSolution fast = NewtonianFilm(gap_, rheology_.Mu(), u_, p_in_);
+        q_ = fast.flow_rate.value;
+        return fast;
+    }
     if (newtonian) noise_ = GradientNoise();
     const Estimate first = newtonian ? NewtonianFlowRate(rheology_.Mu()) : Estimate{LooseFlowRate(), 0.0};
     q_ = first.value;
