@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "study/beam.h"
 #include "study/bent_follow.h"
+#include "study/bent_rigid.h"
 #include "study/case_checks.h"
 #include "study/elastic_blade.h"
+#include "study/soft_roll.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -95,8 +98,7 @@ BentFigures FiguresOf(const BentProblem& p, const BentLaw& law, BentScheme schem
     for (std::size_t i = 0; i < last; ++i) {
         const double dx = s.X(i + 1) - s.X(i);
         if (scheme == BentScheme::Simpson) {
-            const double dm = 0.5 * (s.y[i][0] + s.y[i + 1][0]) + dx / 8.0 * (s.y[i][1] - s.y[i + 1][1]);
-            const double hm = s.engagement + (p.length - 0.5 * (s.X(i) + s.X(i + 1))) * p.slope + dm;
+            const double hm = s.MidGap(p, i, g[i], g[i + 1]);
             double twm, tbm;
             law.Stresses(s.q, hm, twm, tbm);
             f.web_shear_force += dx / 6.0 * (tw[i] + 4 * twm + tw[i + 1]);
@@ -119,7 +121,7 @@ void CheckSolved(const BentFigures& f) {
 
 BentFigures SolveBentOnGrid(const Case& c, BentScheme scheme, int n) {
     const BentProblem p = BentProblemOf(c);
-    const BentLaw law(c.liquid, c.process.speed);
+    BentLaw law(c.liquid, c.process.speed);
     BentState s = FollowBent(p, law);
     BentState t = Regrid(p, law, s, n, s.exit, PressureLength(p, s));
     if (!SolveBentSystem(p, law, scheme, t)) NotSolved("", "The bent blade's film could not be solved on this grid.");
@@ -151,13 +153,19 @@ Extrapolated Richardson(double coarse, double fine, double floor_rel, double saf
 
 double Relative(double e, double v) { return v != 0 ? std::abs(e / v) : 0.0; }
 
+// The narrowest gap falling by this factor from grid to grid: no converging film.
+constexpr double kRefinedThinning = 0.9;
+
 struct Grid {
     BentState state;
     BentFigures figures;
+    // The same grid's film under the rigid blade (where the correction holds).
+    std::optional<BentFigures> rigid;
+    double share = 0;  // DeflectionShare
 };
 
-Grid OnGrid(const BentProblem& p, const BentLaw& law, const BentState& s, int n, double cos_t) {
-    Grid g{Regrid(p, law, s, n, s.exit, PressureLength(p, s)), {}};
+Grid OnGrid(const BentProblem& p, BentLaw& law, const BentState& s, int n, double cos_t, bool correct) {
+    Grid g{Regrid(p, law, s, n, s.exit, PressureLength(p, s)), {}, std::nullopt};
     // On a finer grid the exit may change its kind (tip or split): the
     // follower's step puts it right before the state is polished.
     if (!SolveBentSystem(p, law, BentScheme::Simpson, g.state) &&
@@ -165,6 +173,17 @@ Grid OnGrid(const BentProblem& p, const BentLaw& law, const BentState& s, int n,
         NotSolved("", "The bent blade's film could not be solved on the grid of " + std::to_string(n) + " intervals.");
     g.figures = FiguresOf(p, law, BentScheme::Simpson, g.state, cos_t);
     CheckSolved(g.figures);
+    g.share = DeflectionShare(p, g.state);
+    if (correct && !g.state.split && g.share < kCorrectedShare) {
+        // The rigid blade's film on the same nodes: its discrete system is
+        // the bent one with no compliance (no deflection), from this state.
+        BentProblem r = p;
+        r.compliance = 0.0;
+        BentState t = g.state;
+        for (auto& y : t.y) y[0] = y[1] = 0.0;
+        if (SolveBentSystem(r, law, BentScheme::Simpson, t) && !t.split)
+            g.rigid = FiguresOf(r, law, BentScheme::Simpson, t, cos_t);
+    }
     return g;
 }
 
@@ -178,28 +197,62 @@ std::string Text(double v) {
 
 Result SolveBent(const Case& c) {
     const BentProblem p = BentProblemOf(c);
-    const BentLaw law(c.liquid, c.process.speed);
+    BentLaw law(c.liquid, c.process.speed);
     const Blade& b = c.blade;
     const double cos_t = std::cos(b.holder_angle);
     const BentState s = FollowBent(p, law);
+    // With a film under the rigid blade at the same holder, each figure is
+    // the rigid engine's plus the bending's share: the bent film's figure
+    // less the rigid blade's on the same grid, whose discretisation errors
+    // cancel but for the part the deflection makes (to rounding, in the
+    // rigid limit).
+    const std::optional<RigidReference> rigid =
+        DeflectionShare(p, s) < kCorrectedShare ? RigidOf(c, p) : std::nullopt;
     // Grids of n and 2n intervals, doubled until the flow rate's and the
     // load's estimates fall below 1.5e-7 of them (at most 1024 intervals).
     int n = 48;
-    Grid coarse = OnGrid(p, law, s, n, cos_t);
-    Grid fine = OnGrid(p, law, coarse.state, 2 * n, cos_t);
+    Grid coarse = OnGrid(p, law, s, n, cos_t, rigid.has_value());
+    Grid fine = OnGrid(p, law, coarse.state, 2 * n, cos_t, rigid.has_value());
+    auto corrected = [&] { return rigid && coarse.rigid && fine.rigid; };
+    // The figure m of one grid, less the rigid blade's where it corrects.
+    auto bending = [&](const Grid& g, double BentFigures::*m) {
+        return corrected() ? g.figures.*m - (*g.rigid).*m : g.figures.*m;
+    };
     const double floor_rel = 4.0 * law.Accuracy() + 1e-14;
+    // The corrected figure's error: the change of the bending's share from
+    // grid to grid, and the part of the grids' own error that the deflection
+    // leaves uncancelled (its share of the gap times the uncorrected change).
+    auto change = [&](double BentFigures::*m) {
+        const double plain = std::abs(fine.figures.*m - coarse.figures.*m);
+        if (!corrected()) return plain;
+        return std::abs(bending(fine, m) - bending(coarse, m)) + std::max(coarse.share, fine.share) * plain;
+    };
     auto converged = [&]() {
-        const BentFigures &a = coarse.figures, &f = fine.figures;
-        return Relative(f.flow_rate - a.flow_rate, f.flow_rate) < 1.5e-7 && Relative(f.load - a.load, f.load) < 1.5e-7;
+        const BentFigures& f = fine.figures;
+        return Relative(change(&BentFigures::flow_rate), f.flow_rate) < 1.5e-7 &&
+               Relative(change(&BentFigures::load), f.load) < 1.5e-7;
     };
     while (!converged() && n < 512) {
+        // A film that keeps thinning as the grid is refined has no thin-film
+        // limit: the blade's edge presses into the web or the cover (over a
+        // soft roll, where the pressure falls to zero at the tip, the tip's
+        // gap then closes toward contact).
+        if (fine.figures.min_gap < kRefinedThinning * coarse.figures.min_gap)
+            NotSolved("", "The blade is pressed onto the web: its film thins toward contact as the grid is refined (" +
+                              MicrometreText(coarse.figures.min_gap) + " µm on " + std::to_string(n) +
+                              " intervals, " + MicrometreText(fine.figures.min_gap) + " µm on " +
+                              std::to_string(2 * n) + "), which this model does not carry.");
         n *= 2;
         coarse = std::move(fine);
-        fine = OnGrid(p, law, coarse.state, 2 * n, cos_t);
+        fine = OnGrid(p, law, coarse.state, 2 * n, cos_t, rigid.has_value());
     }
-    const BentFigures &a = coarse.figures, &f = fine.figures;
+    const BentFigures& f = fine.figures;
     const double safety = c.liquid.model == LiquidModel::PowerLaw && c.liquid.index != 1.0 ? 4.0 : 1.0;
-    auto ex = [&](double BentFigures::*m) { return Richardson(a.*m, f.*m, floor_rel, safety); };
+    auto ex = [&](double BentFigures::*m) {
+        if (!corrected()) return Richardson(coarse.figures.*m, f.*m, floor_rel, safety);
+        const double v = rigid->value.*m + Richardson(bending(coarse, m), bending(fine, m), 0.0, safety).value;
+        return Extrapolated{v, safety * change(m) + rigid->error.*m + floor_rel * std::abs(v) + 1e-300};
+    };
 
     Result r;
     r.inputs = c;
@@ -332,6 +385,21 @@ Result SolveBent(const Case& c) {
         r.warnings.push_back("The load along the blade is " + std::to_string(static_cast<int>(100 * axial / buckling)) +
                              " % of its buckling load: the beam's bending under it is left out.");
     r.bending = std::move(bend);
+    if (p.cover > 0.0) {
+        // The Winkler cover under the film: delta = k p on the finer grid's stations.
+        CoverDeflection cover;
+        for (const auto& y : fine.state.y) {
+            cover.pressure.push_back(y[4]);
+            cover.deflection.push_back(p.cover * y[4]);
+            cover.max_deflection = std::max(cover.max_deflection, std::abs(p.cover * y[4]));
+        }
+        cover.x = f.x;
+        cover.max_strain = std::max(std::abs(r.max_pressure), std::abs(r.min_pressure)) / c.roll.cover_modulus;
+        cover.max_deflection = std::max(cover.max_deflection, p.cover * std::abs(r.max_pressure));
+        cover.error = p.cover * std::max(r.errors.max_pressure, r.errors.min_pressure);
+        if (cover.max_strain > kCoverStrainLimit) r.warnings.push_back(CoverStrainWarning(cover.max_strain));
+        r.cover = std::move(cover);
+    }
     return r;
 }
 

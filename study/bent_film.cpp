@@ -136,6 +136,34 @@ bool Evaluate(const BentProblem& p, const BentLaw& law, BentScheme scheme, const
     f[2] = (s.y[0][4] - p.inlet_pressure) / sc.y[4];
     A(2, col(0, 4), 1.0, sc.y[4]);
     const bool simpson = scheme == BentScheme::Simpson;
+    const double k = p.cover;
+    // A residual's dependence on the gap at node i (coef = its derivative in
+    // h_i), through the gap's unknowns: d_i, the cover's p_i, e and x_e.
+    auto NodeGap = [&](std::size_t row, std::size_t i, double coef, double rs) {
+        A(row, col(i, 0), coef, rs);
+        if (k != 0.0) A(row, col(i, 4), coef * k, rs);
+        C(row, l.ge, coef, rs);
+        C(row, l.gx, coef * (-slope) * s.grid[i], rs);
+    };
+    // The same for the gap between nodes i and i + 1 (MidGap): d's cubic,
+    // and the cover's p from its cubic, whose slopes G move with the nodes'
+    // gaps and Q.
+    auto MidGap = [&](std::size_t row, std::size_t i, double coef, double rs) {
+        const double dX = s.grid[i + 1] - s.grid[i], d = s.exit * dX;
+        A(row, col(i, 0), 0.5 * coef, rs);
+        A(row, col(i + 1, 0), 0.5 * coef, rs);
+        A(row, col(i, 1), d / 8.0 * coef, rs);
+        A(row, col(i + 1, 1), -d / 8.0 * coef, rs);
+        C(row, l.ge, coef, rs);
+        C(row, l.gx, coef * (-slope * 0.5 * (s.grid[i] + s.grid[i + 1]) + dX / 8.0 * (s.y[i][1] - s.y[i + 1][1])), rs);
+        if (k == 0.0) return;
+        A(row, col(i, 4), 0.5 * k * coef, rs);
+        A(row, col(i + 1, 4), 0.5 * k * coef, rs);
+        NodeGap(row, i, coef * k * d / 8.0 * gh[i], rs);
+        NodeGap(row, i + 1, -coef * k * d / 8.0 * gh[i + 1], rs);
+        C(row, 0, coef * k * d / 8.0 * (gq[i] - gq[i + 1]), rs);
+        C(row, l.gx, coef * k * dX / 8.0 * (g[i] - g[i + 1]), rs);
+    };
     for (std::size_t i = 0; i + 1 < nodes; ++i) {
         const Y& yl = s.y[i];
         const Y& yr = s.y[i + 1];
@@ -149,30 +177,28 @@ bool Evaluate(const BentProblem& p, const BentLaw& law, BentScheme scheme, const
         const double fr[4] = {yr[1], cpl * yr[2], yr[3], yr[4]};
         const double dl[4] = {cpl * yl[2], cpl * yl[3], yl[4], g[i]};
         const double dr[4] = {cpl * yr[2], cpl * yr[3], yr[4], g[i + 1]};
-        for (int k = 0; k < 4; ++k) {
-            const double res = yr[k] - yl[k] - 0.5 * d * (fl[k] + fr[k]) - w2 * (dl[k] - dr[k]);
-            f[row + k] = res / rowsc[k];
+        for (int kk = 0; kk < 4; ++kk) {
+            const double res = yr[kk] - yl[kk] - 0.5 * d * (fl[kk] + fr[kk]) - w2 * (dl[kk] - dr[kk]);
+            f[row + kk] = res / rowsc[kk];
             if (!jac) continue;
-            const double rs = rowsc[k];
-            A(row + k, R + k, 1.0, rs);
-            A(row + k, L + k, -1.0, rs);
-            const double fc = k == 1 ? cpl : 1.0;  // f_k = fc * y_{k+1}
-            A(row + k, L + k + 1, -0.5 * d * fc, rs);
-            A(row + k, R + k + 1, -0.5 * d * fc, rs);
-            if (k < 3) {
-                const double dc = (k == 0 || k == 1) ? cpl : 1.0;  // f'_k = dc * y_{k+2}
-                A(row + k, L + k + 2, -w2 * dc, rs);
-                A(row + k, R + k + 2, w2 * dc, rs);
-            } else {
-                A(row + 3, L + 0, -w2 * gh[i], rs);
-                A(row + 3, R + 0, w2 * gh[i + 1], rs);
+            const double rs = rowsc[kk];
+            A(row + kk, R + kk, 1.0, rs);
+            A(row + kk, L + kk, -1.0, rs);
+            const double fc = kk == 1 ? cpl : 1.0;  // f_k = fc * y_{k+1}
+            A(row + kk, L + kk + 1, -0.5 * d * fc, rs);
+            A(row + kk, R + kk + 1, -0.5 * d * fc, rs);
+            if (kk < 3) {
+                const double dc = (kk == 0 || kk == 1) ? cpl : 1.0;  // f'_k = dc * y_{k+2}
+                A(row + kk, L + kk + 2, -w2 * dc, rs);
+                A(row + kk, R + kk + 2, w2 * dc, rs);
+            } else if (simpson) {
+                NodeGap(row + 3, i, -w2 * gh[i], rs);
+                NodeGap(row + 3, i + 1, w2 * gh[i + 1], rs);
                 C(row + 3, 0, -w2 * (gq[i] - gq[i + 1]), rs);
-                C(row + 3, l.ge, -w2 * (gh[i] - gh[i + 1]), rs);
-                C(row + 3, l.gx, -w2 * (gh[i] * (-slope) * s.grid[i] - gh[i + 1] * (-slope) * s.grid[i + 1]), rs);
             }
             // d/dx_e through the interval's length.
-            const double dres = -0.5 * (fl[k] + fr[k]) - (simpson ? d / 6.0 : 0.0) * (dl[k] - dr[k]);
-            C(row + k, l.gx, dres * dX, rs);
+            const double dres = -0.5 * (fl[kk] + fr[kk]) - (simpson ? d / 6.0 : 0.0) * (dl[kk] - dr[kk]);
+            C(row + kk, l.gx, dres * dX, rs);
         }
         if (simpson) {
             // M: the rule above is exact for a cubic S; S is the integral of
@@ -184,30 +210,23 @@ bool Evaluate(const BentProblem& p, const BentLaw& law, BentScheme scheme, const
                 const double c3 = -d * d * d / 120.0;
                 A(r2, L + 4, -d * d / 60.0, rs2);
                 A(r2, R + 4, d * d / 60.0, rs2);
-                A(r2, L + 0, c3 * gh[i], rs2);
-                A(r2, R + 0, c3 * gh[i + 1], rs2);
+                NodeGap(r2, i, c3 * gh[i], rs2);
+                NodeGap(r2, i + 1, c3 * gh[i + 1], rs2);
                 C(r2, 0, c3 * (gq[i] + gq[i + 1]), rs2);
-                C(r2, l.ge, c3 * (gh[i] + gh[i + 1]), rs2);
-                C(r2, l.gx,
-                  (-d / 30.0 * (yl[4] - yr[4]) - d * d / 40.0 * (g[i] + g[i + 1])) * dX +
-                      c3 * (gh[i] * (-slope) * s.grid[i] + gh[i + 1] * (-slope) * s.grid[i + 1]),
-                  rs2);
+                C(r2, l.gx, (-d / 30.0 * (yl[4] - yr[4]) - d * d / 40.0 * (g[i] + g[i + 1])) * dX, rs2);
             }
         }
         // p: p_r - p_l - d/6 (G_l + 4 G_m + G_r), or d/2 (G_l + G_r).
         const double rs = rowsc[4];
         const std::size_t r4 = row + 4;
-        double sum, gm = 0, ghm = 0, gqm = 0, dm_dxe = 0;
+        double sum, gm = 0, ghm = 0, gqm = 0;
         if (simpson) {
-            const double dmid = 0.5 * (yl[0] + yr[0]) + d / 8.0 * (yl[1] - yr[1]);
-            const double xm = 0.5 * (s.X(i) + s.X(i + 1));
-            const double hm = s.engagement + (p.length - xm) * slope + dmid;
+            const double hm = s.MidGap(p, i, g[i], g[i + 1]);
             if (!(hm > 0.0) || !std::isfinite(hm)) return false;
             if (jac) law.Gradient(s.q, hm, gm, ghm, gqm);
             else gm = law.Gradient(s.q, hm);
             if (!std::isfinite(gm)) return false;
             sum = (g[i] + 4.0 * gm + g[i + 1]) / 6.0;
-            dm_dxe = -slope * 0.5 * (s.grid[i] + s.grid[i + 1]) + dX / 8.0 * (yl[1] - yr[1]);
         } else {
             sum = 0.5 * (g[i] + g[i + 1]);
         }
@@ -215,22 +234,16 @@ bool Evaluate(const BentProblem& p, const BentLaw& law, BentScheme scheme, const
         if (!jac) continue;
         A(r4, R + 4, 1.0, rs);
         A(r4, L + 4, -1.0, rs);
+        C(r4, l.gx, -sum * dX, rs);
         if (simpson) {
-            A(r4, L + 0, -d / 6.0 * (gh[i] + 2.0 * ghm), rs);
-            A(r4, R + 0, -d / 6.0 * (gh[i + 1] + 2.0 * ghm), rs);
-            A(r4, L + 1, -d * d / 12.0 * ghm, rs);
-            A(r4, R + 1, d * d / 12.0 * ghm, rs);
+            NodeGap(r4, i, -d / 6.0 * gh[i], rs);
+            NodeGap(r4, i + 1, -d / 6.0 * gh[i + 1], rs);
+            MidGap(r4, i, -2.0 * d / 3.0 * ghm, rs);
             C(r4, 0, -d / 6.0 * (gq[i] + 4.0 * gqm + gq[i + 1]), rs);
-            C(r4, l.ge, -d / 6.0 * (gh[i] + 4.0 * ghm + gh[i + 1]), rs);
-            C(r4, l.gx,
-              -sum * dX - d / 6.0 * (gh[i] * (-slope) * s.grid[i] + 4.0 * ghm * dm_dxe + gh[i + 1] * (-slope) * s.grid[i + 1]),
-              rs);
         } else {
-            A(r4, L + 0, -0.5 * d * gh[i], rs);
-            A(r4, R + 0, -0.5 * d * gh[i + 1], rs);
+            NodeGap(r4, i, -0.5 * d * gh[i], rs);
+            NodeGap(r4, i + 1, -0.5 * d * gh[i + 1], rs);
             C(r4, 0, -0.5 * d * (gq[i] + gq[i + 1]), rs);
-            C(r4, l.ge, -0.5 * d * (gh[i] + gh[i + 1]), rs);
-            C(r4, l.gx, -sum * dX - 0.5 * d * (gh[i] * (-slope) * s.grid[i] + gh[i + 1] * (-slope) * s.grid[i + 1]), rs);
         }
     }
     // Right boundary rows: M(x_e) = 0, S(x_e) = 0.
@@ -252,6 +265,7 @@ bool Evaluate(const BentProblem& p, const BentLaw& law, BentScheme scheme, const
         const double rs = sc.extra[1];
         f[n + l.rg] = g[last] / rs;
         R(l.rg, col(last, 0), gh[last], rs);
+        R(l.rg, col(last, 4), gh[last] * p.cover, rs);
         E(l.rg, 0, gq[last], rs);
         E(l.rg, l.gx, gh[last] * (-slope), rs);
         E(l.rg, l.ge, gh[last], rs);
@@ -264,14 +278,21 @@ bool Evaluate(const BentProblem& p, const BentLaw& law, BentScheme scheme, const
     return true;
 }
 
-// Every node's and midpoint's gap is positive (midpoints by the cubic of d).
-bool Open(const BentProblem& p, const BentState& s) {
+// Every node's and midpoint's gap is positive (midpoints by the cubics of d
+// and, over a soft roll, of p).
+bool Open(const BentProblem& p, const BentLaw& law, const BentState& s) {
+    double g_l = 0.0;
     for (std::size_t i = 0; i < s.y.size(); ++i) {
         if (!(s.Gap(p, i) > 0.0)) return false;
         if (i + 1 == s.y.size()) break;
-        const double d = s.X(i + 1) - s.X(i);
-        const double dm = 0.5 * (s.y[i][0] + s.y[i + 1][0]) + d / 8.0 * (s.y[i][1] - s.y[i + 1][1]);
-        if (!(s.engagement + (p.length - 0.5 * (s.X(i) + s.X(i + 1))) * p.slope + dm > 0.0)) return false;
+        double g_r = 0.0;
+        if (p.cover != 0.0) {
+            if (i == 0) g_l = law.Gradient(s.q, s.Gap(p, 0));
+            if (!(s.Gap(p, i + 1) > 0.0)) return false;
+            g_r = law.Gradient(s.q, s.Gap(p, i + 1));
+        }
+        if (!(s.MidGap(p, i, g_l, g_r) > 0.0)) return false;
+        g_l = g_r;
     }
     return true;
 }
@@ -399,7 +420,7 @@ bool SolveBentSystem(const BentProblem& p, const BentLaw& law, BentScheme scheme
             Apply(t, l, sc, step, lambda);
             // Near the root (a step below 1e-3 of the scales) Newton's step is
             // taken whole as long as the gaps stay open.
-            if (t.exit > 0.0 && t.exit < 2.0 * p.length && (size < 1e-3 ? Open(p, t) : Evaluate(p, law, scheme, t, l, sc, ftry, nullptr) &&
+            if (t.exit > 0.0 && t.exit < 2.0 * p.length && (size < 1e-3 ? Open(p, law, t) : Evaluate(p, law, scheme, t, l, sc, ftry, nullptr) &&
                 (Merit(ftry) < (1.0 - 1e-4 * lambda) * m0 || size * lambda < 1e-9))) {
                 s = std::move(t);
                 accepted = true;

@@ -2,8 +2,9 @@
 // The discretised film under a bent blade (bent mounting), in the web's
 // frame: x runs along the web from the holder (x = 0) toward the tip
 // (x = L = l cos(theta)); the blade's face stands at
-//   h(x) = e + (L - x) tan(theta) + d(x)
-// over the web (e the engagement, d the deflection normal to the web). On the
+//   h(x) = e + (L - x) tan(theta) + d(x) + k p(x)
+// over the web (e the engagement, d the deflection normal to the web, k p
+// a soft roll's Winkler cover giving way, k = t_c / E*; 0 on a rigid roll). On the
 // wetted length 0 <= x <= x_e the state y = (d, a, M, S, p) solves
 //   d' = a, a' = c M, M' = S, S' = p, p' = G(Q, h)
 // (c = 1/B the compliance, B = D cos(theta); G the local flow law's pressure
@@ -31,6 +32,7 @@ struct BentProblem {
     double inlet_pressure = 0;
     double load = 0;        // F, N/m (by load)
     double engagement = 0;  // e, m (by position)
+    double cover = 0;       // k = t_c / E*, m/Pa: the Winkler cover's give (0: a rigid roll)
     bool by_load = false;
 };
 
@@ -41,9 +43,17 @@ struct BentState {
     bool split = false;                       // the exit is a film split, x_e unknown
     double scale = 0;                         // the grid's grading length (GradedGrid)
     double X(std::size_t i) const { return exit * grid[i]; }
-    // The undeflected face's height plus the deflection at node i.
+    // The undeflected face's height plus the deflection and the cover's give at node i.
     double Gap(const BentProblem& p, std::size_t i) const {
-        return engagement + (p.length - X(i)) * p.slope + y[i][0];
+        return engagement + (p.length - X(i)) * p.slope + y[i][0] + p.cover * y[i][4];
+    }
+    // The same between nodes i and i + 1, at their middle: d and p from
+    // their cubics (g_l, g_r: G at the two nodes).
+    double MidGap(const BentProblem& p, std::size_t i, double g_l, double g_r) const {
+        const double d = X(i + 1) - X(i);
+        const double dm = 0.5 * (y[i][0] + y[i + 1][0]) + d / 8.0 * (y[i][1] - y[i + 1][1]);
+        const double pm = 0.5 * (y[i][4] + y[i + 1][4]) + d / 8.0 * (g_l - g_r);
+        return engagement + (p.length - 0.5 * (X(i) + X(i + 1))) * p.slope + dm + p.cover * pm;
     }
 };
 

@@ -46,6 +46,7 @@ BentProblem BentProblemOf(const Case& c) {
     p.load = c.process.load;
     p.engagement = b.engagement;
     p.by_load = c.process.mode == Mode::Load;
+    if (c.roll.cover_thickness > 0.0) p.cover = c.roll.cover_thickness / c.roll.cover_modulus;
     return p;
 }
 
@@ -58,7 +59,23 @@ double BentMinGap(const BentProblem& p, const BentState& s) {
 // Newton at the parameters `p` from `s`, then the exit put right: a face that
 // lifts before the tip (the pressure would fall below ambient toward it)
 // splits the film upstream; a split that moves past the tip ends at the tip.
-bool FollowStep(const BentProblem& p, const BentLaw& law, int n, BentState& s) {
+// The table of the flow curve covers the wall stresses of the state, and a
+// margin for the next step's: the follower's steps and Newton's trials move
+// the stresses by factors (the table's pieces grow geometrically in the
+// stress, so a wide margin costs a few pieces).
+constexpr double kStressMargin = 16.0;
+void CoverStresses(const BentProblem& p, BentLaw& law, const BentState& s) {
+    if (!law.Tabulated()) return;
+    double reach = 0.0;
+    for (std::size_t i = 0; i < s.y.size(); ++i) {
+        double tw, tb;
+        law.Stresses(s.q, s.Gap(p, i), tw, tb);
+        reach = std::max({reach, std::abs(tw), std::abs(tb)});
+    }
+    law.Cover(kStressMargin * reach);
+}
+
+bool FollowStep(const BentProblem& p, BentLaw& law, int n, BentState& s) {
     constexpr double kLoose = 1e-6;  // the final grids polish the state
     BentState t = s;
     if (!SolveBentSystem(p, law, BentScheme::Simpson, t, kLoose)) return false;
@@ -84,6 +101,7 @@ bool FollowStep(const BentProblem& p, const BentLaw& law, int n, BentState& s) {
                 BentState g = Regrid(p, law, t, n, t.exit, lam);
                 if (SolveBentSystem(p, law, BentScheme::Simpson, g, kLoose)) t = std::move(g);
             }
+            CoverStresses(p, law, t);
             s = std::move(t);
             return true;
         }
@@ -95,12 +113,13 @@ bool FollowStep(const BentProblem& p, const BentLaw& law, int n, BentState& s) {
 
 // Follows the blade from rigid (at a positive engagement) to the case's
 // stiffness, then to its engagement or its load.
-BentState FollowBent(const BentProblem& target, const BentLaw& law) {
+BentState FollowBent(const BentProblem& target, BentLaw& law) {
     const int n = kFollowIntervals;
     const double rise = target.length * target.slope;
     const double e_start = !target.by_load && target.engagement > 0.0 ? target.engagement : 0.02 * rise;
     BentProblem p = target;
     p.compliance = 0.0;
+    p.cover = 0.0;
     p.by_load = false;
     p.engagement = e_start;
     BentState s;
@@ -110,6 +129,9 @@ BentState FollowBent(const BentProblem& target, const BentLaw& law) {
     s.grid = GradedGrid(n, s.exit, s.scale);
     s.q = 0.75 * law.Speed() * e_start;
     s.y.assign(s.grid.size(), {});
+    // The stresses of the unbent blade's film: the drag's at its exit, twice
+    // over for the pressure's share, and the pond's across the inlet.
+    law.Cover(2.0 * law.StressScale(e_start) + std::abs(target.inlet_pressure) * (e_start + rise) / target.length);
     const double p0 = 6.0 * law.Viscosity(law.Speed() / e_start) * law.Speed() / (e_start * target.slope);
     for (std::size_t i = 0; i < s.grid.size(); ++i)
         s.y[i][4] = target.inlet_pressure * (1.0 - s.grid[i]) + p0 * s.grid[i] * (1.0 - s.grid[i]);
@@ -166,6 +188,39 @@ BentState FollowBent(const BentProblem& target, const BentLaw& law) {
             }
         }
         p.compliance = target.compliance;
+    }
+    // A soft roll's cover: its compliance from 0 in the same way, first to
+    // where the pressure would open the gap by a third.
+    if (target.cover > 0.0) {
+        double pmax = std::abs(target.inlet_pressure);
+        for (const auto& y : s.y) pmax = std::max(pmax, std::abs(y[4]));
+        double next = std::min(target.cover, 0.3 * BentMinGap(p, s) / std::max(pmax, 1e-300));
+        double cur = 0.0, ratio = 10.0;
+        while (cur < target.cover) {
+            BentProblem q = p;
+            q.cover = next;
+            BentState t = s;
+            if (FollowStep(q, law, n, t)) {
+                s = std::move(t);
+                p = q;
+                cur = next;
+                ratio = std::min(ratio * ratio, 1e4);
+                next = std::min(target.cover, cur * ratio);
+            } else {
+                contact("roll.cover_modulus");
+                if (cur == 0.0) {
+                    next /= 10.0;
+                    if (next < 1e-12 * target.cover)
+                        NotSolved("roll.cover_modulus", "The bent blade's film could not be followed from a rigid roll.");
+                } else {
+                    ratio = std::sqrt(ratio);
+                    if (ratio < 1.0001)
+                        NotSolved("roll.cover_modulus", "The bent blade's balance could not be followed to this cover.");
+                    next = std::min(target.cover, cur * ratio);
+                }
+            }
+        }
+        p.cover = target.cover;
     }
     if (!target.by_load) {
         // The engagement, in steps that grow while they succeed.

@@ -20,14 +20,15 @@ BentProblem BentProblemOf(const Case& c);
 // the final grids polish it): Newton, then the exit put right (a face that
 // lifts before the tip splits the film upstream; a split past the tip ends
 // at the tip) and the grid regraded where the pressure's length moved.
-// False, with `s` unchanged, when Newton fails.
-bool FollowStep(const BentProblem& p, const BentLaw& law, int n, BentState& s);
+// False, with `s` unchanged, when Newton fails. A step that holds covers the
+// law's flow-curve table out to its wall stresses (and a margin).
+bool FollowStep(const BentProblem& p, BentLaw& law, int n, BentState& s);
 
 // The case's state on a coarse grid. Throws StudyError (NotConverged) with
 // the reason: contact, a film thinning toward it, a blade that floats off,
 // a load at or below the pond's share, or a balance that could not be
 // followed.
-BentState FollowBent(const BentProblem& target, const BentLaw& law);
+BentState FollowBent(const BentProblem& target, BentLaw& law);
 
 double BentMinGap(const BentProblem& p, const BentState& s);
 // m as micrometres with three digits, for messages.

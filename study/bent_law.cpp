@@ -13,12 +13,15 @@ void BentLaw::Gradient(double q, double h, double& g, double& g_h, double& g_q) 
         g_q = -12.0 * mu_ / h3;
         return;
     }
+    // dG/dh from the local state's own sensitivities: the gap's two
+    // conditions h m0 + U = 0 and h^2 m1 + q = 0 (m0, m1 the velocity
+    // moments of the stresses t0 and d = G h), differentiated in h at fixed
+    // q, give d(d)/dh = -2 q dG/dq - U d(t0)/dq, so that
+    // dG/dh = (d(d)/dh - G) / h.
     const LocalFlow f = law_.Invert(q, h, &warm_);
-    const double dh = 1e-6 * h;
-    const LocalFlow f2 = law_.Invert(q, h + dh, &warm_);
     g = f.gradient;
     g_q = f.dgradient_dq;
-    g_h = (f2.gradient - f.gradient) / dh;
+    g_h = (-2.0 * q * f.dgradient_dq - u_ * f.dtau_web_dq - f.gradient) / h;
 }
 
 double BentLaw::Gradient(double q, double h) const {

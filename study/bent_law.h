@@ -1,8 +1,8 @@
 #pragma once
 // The local flow law as the bent blade's film needs it: the pressure
 // gradient G(Q, h) of any liquid with its derivatives in h and Q (closed
-// forms for a straight flow curve; the local solves otherwise, dG/dh by a
-// difference of two), and the wall stresses.
+// forms for a straight flow curve; the local solve otherwise, dG/dh from
+// its sensitivities), and the wall stresses.
 #include "study/local_flow.h"
 #include "study/rheology.h"
 
@@ -17,6 +17,14 @@ public:
     // The shear stresses on the web and on the blade.
     void Stresses(double q, double h, double& tau_web, double& tau_blade) const;
     double Speed() const { return u_; }
+    // Builds the flow curve's table out to the wall stress `stress` (a
+    // shear-thinning liquid; nothing otherwise): the laws read it and never
+    // change it, and integrate across the gap beyond it (slower).
+    void Cover(double stress) { law_.Cover(stress); }
+    // Whether the law reads such a table (a shear-thinning Carreau-Yasuda liquid).
+    bool Tabulated() const { return law_.Table() != nullptr; }
+    // The stress scale of a gap h: the drag's shear rate times the viscosity there.
+    double StressScale(double h) const { return law_.StressScale(h); }
     // An apparent viscosity at the shear rate `rate`.
     double Viscosity(double rate) const { return rheology_.Viscosity(rate); }
     // The law's relative accuracy (its local solves).

@@ -65,7 +65,8 @@ constexpr CaseKey Keys[] = {
      .uses = Uses({.mountings = Bent, .need = N::Ignored}, {.mountings = Bevel, .need = N::Ignored}, {.shapes = Tabled})},
     {.key = "blade.mounting", .kind = K::Choice, .label = "Mounting", .symbol = "",
      .help = "How the blade is held: rigid (the gap as given), bevel (a rigid bevel at the tip of an elastic "
-             "free length forms the gap, placed by the holder) or bent (refused for now).",
+             "free length forms the gap, placed by the holder) or bent (the blade's flat face forms the gap "
+             "over a wetted length, bending under the film).",
      .group = G::Blade, .choices = {"rigid", "bevel", "bent"},
      .choice_labels = {"Rigid", "Bevel", "Bent"},
      .read_choice = [](const Case& c) { return static_cast<int>(c.blade.mounting); },

@@ -1,5 +1,6 @@
 #include "study/mounted_target.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -15,6 +16,7 @@ namespace {
 // The speeds and loads searched.
 constexpr double kSlowest = 1e-6, kFastest = 1e3;
 constexpr double kLightest = 1e-3, kHeaviest = 1e6;
+constexpr double kBentNoise = 1e-12;
 
 std::string Number(double v) {
     char buf[32];
@@ -49,7 +51,12 @@ Result SolveMountedTarget(const Case& c, const std::function<Result(const Case&)
         try {
             Result r = solve(s);
             const double v = std::log(r.wet_thickness / wanted);
-            const double e = r.errors.wet_thickness / r.wet_thickness;
+            // The noise the finder must not take for a sign. A bent blade's
+            // coat comes from fixed grids whose error moves smoothly with the
+            // setting: only rounding is noise there, and its estimate (which
+            // can exceed the miss the finder resolves) goes into the unknown's
+            // error below.
+            const double e = c.blade.mounting == Mounting::Bent ? kBentNoise : r.errors.wet_thickness / r.wet_thickness;
             last = std::move(r);
             last_at = t;
             return RootSample{v, NAN, e};
@@ -92,7 +99,14 @@ Result SolveMountedTarget(const Case& c, const std::function<Result(const Case&)
     }
     const Root root = FindRoot([&](double t, double) { return trial(t); }, s);
     const std::string target = "a wet coat weight of " + Number(1000.0 * *c.liquid.density * wanted) + " g/m²";
-    auto coat = [&] { return last ? Number(*last->wet_coat_weight) + " g/m²" : std::string("no coat"); };
+    // The coat the search came nearest with: at the limit it reached where
+    // no setting gives the target, else the last trial solved.
+    auto coat = [&] {
+        const bool at_limit = root.status == RootStatus::NoRootAbove || root.status == RootStatus::NoRootBelow;
+        if (at_limit && std::isfinite(root.at_end.value))
+            return Number(1000.0 * *c.liquid.density * wanted * std::exp(root.at_end.value)) + " g/m²";
+        return last ? Number(*last->wet_coat_weight) + " g/m²" : std::string("no coat");
+    };
     const std::string why = failure.empty() ? "" : " (the last trial that failed: " + failure + ")";
     if (by_speed) {
         const std::string no =
@@ -116,7 +130,9 @@ Result SolveMountedTarget(const Case& c, const std::function<Result(const Case&)
     }
     if (last_at != root.t) trial(root.t);
     // A root on the edge of the trials that failed is no balance.
-    if (!last || last_at != root.t || !(std::abs(std::log(last->wet_thickness / wanted)) < 1e-8))
+    if (!last || last_at != root.t ||
+        !(std::abs(std::log(last->wet_thickness / wanted)) <
+          std::max(1e-8, 2.0 * last->errors.wet_thickness / last->wet_thickness)))
         NoSolution((by_speed ? "No speed gives " : "No blade load gives ") + target +
                    ": the nearest coat that could be solved is " + coat() + "." + why);
 

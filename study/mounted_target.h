@@ -1,6 +1,6 @@
 #pragma once
-// Target mode (a wanted coat weight) for a blade as mounted (bevel) or over
-// a soft roll: the speed or the blade load that gives the wanted wet film
+// Target mode (a wanted coat weight) for a blade as mounted (bevel or bent)
+// or over a soft roll: the speed or the blade load that gives the wanted wet film
 // Hp, each trial a mounted case solved in gap or load mode, found by the
 // monotone root finder (study/monotone_root.h) in ln U or ln F.
 //   solve for the speed: the holder placed by the case's load when it is

@@ -109,14 +109,13 @@ bool IsMounted(const Case& c) { return c.blade.mounting != Mounting::Rigid || So
 
 void CheckMounting(const Case& c) {
     const Blade& b = c.blade;
-    if (b.mounting == Mounting::Bent && c.process.mode == Mode::Target)
-        Refuse("process.mode", "Target mode is not available yet with a bent blade.");
     if (!(c.roll.cover_thickness >= 0.0) || !std::isfinite(c.roll.cover_thickness))
         Refuse("roll.cover_thickness", "The cover thickness must be zero (a rigid roll) or greater.");
     if (SoftRoll(c)) Positive(c.roll.cover_modulus, "roll.cover_modulus", "The cover modulus must be greater than zero.");
     if (b.mounting == Mounting::Rigid) return;
-    if (b.mounting == Mounting::Bent && SoftRoll(c))
-        Refuse("roll.cover_thickness", "A bent blade over a soft roll is not available: give the roll no cover.");
+    if (b.mounting == Mounting::Bent && SoftRoll(c) && c.roll.compliance == Compliance::HalfSpace)
+        Refuse("roll.compliance", "A bent blade over a half-space cover is not available: the bent film takes a "
+                                  "Winkler cover (roll.compliance = \"winkler\"), or give the roll no cover.");
     if (b.mounting == Mounting::Bevel && b.shape == GapShape::Table)
         Refuse("blade.shape", "Bevel mounting needs a plane or exponential bevel face, not a gap table.");
     Positive(b.thickness, "blade.thickness", "The blade thickness must be greater than zero.");
@@ -129,7 +128,12 @@ void CheckMounting(const Case& c) {
     if (b.mounting == Mounting::Bevel && !(b.bevel_angle >= 0.0 && b.bevel_angle < 0.5 * M_PI))
         Refuse("blade.bevel_angle", "The bevel angle must lie between 0 and 90 degrees.");
     if (!std::isfinite(b.engagement)) Refuse("blade.engagement", "The engagement must be a number.");
-    if (b.mounting == Mounting::Bent && c.process.mode == Mode::Gap &&
+    // The holder placed by position: gap mode, and target mode for the
+    // speed without a load (study/mounted_target.h).
+    const bool by_position = c.process.mode == Mode::Gap ||
+                             (c.process.mode == Mode::Target && c.process.target_unknown == TargetUnknown::Speed &&
+                              !(c.process.load > 0.0));
+    if (b.mounting == Mounting::Bent && by_position &&
         !(b.engagement + b.free_length * std::sin(b.holder_angle) > 0.0))
         Refuse("blade.engagement", "The holder would stand in the web: with a bent blade the engagement must lie "
                                    "above minus the free length times the sine of the holder angle.");

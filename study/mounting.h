@@ -8,8 +8,8 @@ namespace velmora::study {
 
 bool IsMounted(const Case& c);
 // Throws StudyError (InvalidInput) naming the quantity at fault, also for
-// what is not available yet (target mode with a bent blade, a bevel of a
-// gap table, a bent blade over a soft roll).
+// what is not available (a bevel of a gap table, a bent blade over a
+// half-space cover).
 void CheckMounting(const Case& c);
 // Solve() of a mounted case. Throws StudyError.
 Result SolveMounted(const Case& c);

@@ -81,6 +81,15 @@ std::string Percent(double v) {
     return buf;
 }
 
+}  // namespace
+
+std::string CoverStrainWarning(double max_strain) {
+    return "The roll's cover is squeezed by " + Percent(max_strain) +
+           " % of its thickness: beyond about 10 % a linear cover no longer holds.";
+}
+
+namespace {
+
 // Where the blade's shear stress changes sign between nodes: bisection on
 // the interpolated state.
 double StressCrossing(const RollFilm& film, const RollState& s, double a, double b) {
@@ -259,9 +268,7 @@ Result SolveOnRoll(const Case& c, int degree) {
     cover.error = give * r.errors.max_pressure;
     r.gap_slope = slope;
     r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure, r.exit_gap > r.inlet_gap, false);
-    if (cover.max_strain > kCoverStrainLimit)
-        r.warnings.push_back("The roll's cover is squeezed by " + Percent(cover.max_strain) +
-                             " % of its thickness: beyond about 10 % a linear cover no longer holds.");
+    if (cover.max_strain > kCoverStrainLimit) r.warnings.push_back(CoverStrainWarning(cover.max_strain));
     if (c.roll.compliance == Compliance::HalfSpace) {
         if (c.roll.cover_thickness < len)
             r.warnings.push_back("The roll's cover is thinner than the blade is long: a half-space cover "

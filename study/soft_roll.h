@@ -11,6 +11,8 @@
 // nothing), from a rigid roll's pressure and through a continuation in the
 // compliance where the plain Newton fails. The nodes are doubled until two
 // solutions agree; their difference is the error estimate.
+#include <string>
+
 #include "study/study_result.h"
 
 namespace velmora::study {
@@ -25,5 +27,7 @@ Result SolveOnRoll(const Case& c, int degree = 0);
 
 // A cover strain p / E* beyond which the linear cover is warned about.
 inline constexpr double kCoverStrainLimit = 0.1;
+// The warning for a cover squeezed beyond it (max_strain the largest |p| / E*).
+std::string CoverStrainWarning(double max_strain);
 
 }  // namespace velmora::study

@@ -131,32 +131,87 @@ TEST(BentBlade, HolderCarriesThePressure) {
 }
 
 // D -> infinity: the plane gap of the rigid engine from H0 = e, at the holder
-// angle, over the free length's run along the web.
+// angle, over the free length's run along the web (by load: the gap that
+// carries the load), to 1e-10 in every figure, for each liquid and with a
+// pond.
 TEST(BentBlade, StiffLimitIsTheRigidPlaneGap) {
-    for (const bool carreau : {false, true}) {
-        for (const Mode mode : {Mode::Gap, Mode::Load}) {
-            Case c = Bent(mode, mode == Mode::Gap ? 30e-6 : 400.0);
-            if (carreau) c = CarreauOf(c);
-            c.blade.modulus = 1e40;
+    struct Row {
+        const char* name;
+        Case c;
+    };
+    auto power = [](Case c) {
+        c.liquid.model = LiquidModel::PowerLaw;
+        c.liquid.consistency = 2.0;
+        c.liquid.index = 0.6;
+        return c;
+    };
+    auto pond = [](Case c) {
+        c.process.inlet_pressure = 8e3;
+        c.blade.holder_angle = 8 * kDeg;
+        return c;
+    };
+    const Row rows[] = {
+        {"newtonian gap", Bent(Mode::Gap, 30e-6)},
+        {"newtonian load", Bent(Mode::Load, 400.0)},
+        {"newtonian gap, pond at 8 deg", pond(Bent(Mode::Gap, 20e-6))},
+        {"newtonian load, pond at 8 deg", pond(Bent(Mode::Load, 300.0))},
+        {"carreau-yasuda gap", CarreauOf(Bent(Mode::Gap, 30e-6))},
+        {"carreau-yasuda load", CarreauOf(Bent(Mode::Load, 400.0))},
+        {"carreau-yasuda load, pond", pond(CarreauOf(Bent(Mode::Load, 300.0)))},
+        {"power law gap", power(Bent(Mode::Gap, 30e-6))},
+        {"power law load, pond", pond(power(Bent(Mode::Load, 300.0)))},
+    };
+    for (const auto& [name, bent] : rows) {
+        SCOPED_TRACE(name);
+        Case c = bent;
+        c.blade.modulus = 1e40;
+        const Result r = Solve(c);
+        Case g;
+        g.blade.length = c.blade.free_length * std::cos(c.blade.holder_angle);
+        g.blade.exit_gap = c.process.mode == Mode::Gap ? c.blade.engagement : 30e-6;
+        g.blade.angle = c.blade.holder_angle;
+        g.liquid = c.liquid;
+        g.process = c.process;
+        const Result rigid = Solve(g);
+        EXPECT_LT(Rel(r.flow_rate, rigid.flow_rate), 1e-10);
+        EXPECT_LT(Rel(r.load, rigid.load), 1e-10);
+        EXPECT_LT(Rel(r.centre_of_pressure, rigid.centre_of_pressure), 1e-10);
+        EXPECT_LT(Rel(r.max_pressure, rigid.max_pressure), 1e-10);
+        EXPECT_LT(Rel(r.web_shear_force, rigid.web_shear_force), 1e-10);
+        EXPECT_LT(Rel(r.blade_shear_force, rigid.blade_shear_force), 1e-10);
+        EXPECT_LT(Rel(r.exit_gap, rigid.exit_gap), 1e-10);
+        EXPECT_LT(Rel(r.inlet_gap, rigid.inlet_gap), 1e-10);
+        EXPECT_LT(Rel(r.bending->engagement, rigid.exit_gap), 1e-10);
+        EXPECT_LT(Rel(r.bending->wetted_length, g.blade.length), 1e-14);
+        EXPECT_LT(std::abs(r.bending->tip_deflection), 1e-20);
+        // The estimates bound the difference.
+        EXPECT_LE(std::abs(r.flow_rate - rigid.flow_rate), r.errors.flow_rate + rigid.errors.flow_rate);
+        EXPECT_LE(std::abs(r.load - rigid.load), r.errors.load + rigid.errors.load + 1e-12 * r.load);
+    }
+}
+
+// A stiff blade that bends a little (its deflection 1e-6 to 1e-1 of the
+// gap): the figures, the rigid film's plus the bending's share, against the
+// bending film alone on fine grids (1024 and 2048 intervals, extrapolated)
+// within their estimates.
+TEST(BentBlade, StiffBladeIsTheRigidFilmAndItsBending) {
+    for (const double modulus : {1e15, 1e16, 1e17}) {
+        for (const Case& bent : {Bent(Mode::Gap, 30e-6), Bent(Mode::Load, 400.0), CarreauOf(Bent(Mode::Load, 400.0))}) {
+            Case c = bent;
+            c.blade.modulus = modulus;
+            SCOPED_TRACE("E " + std::to_string(modulus) + (c.process.mode == Mode::Gap ? " gap" : " load"));
             const Result r = Solve(c);
-            Case g;
-            g.blade.length = c.blade.free_length * std::cos(c.blade.holder_angle);
-            g.blade.exit_gap = mode == Mode::Gap ? c.blade.engagement : 30e-6;
-            g.blade.angle = c.blade.holder_angle;
-            g.liquid = c.liquid;
-            g.process = c.process;
-            const Result rigid = Solve(g);
-            SCOPED_TRACE(std::string(carreau ? "carreau-yasuda " : "newtonian ") + (mode == Mode::Gap ? "gap" : "load"));
-            EXPECT_LT(Rel(r.flow_rate, rigid.flow_rate), 1e-8);
-            EXPECT_LT(Rel(r.load, rigid.load), 1e-8);
-            EXPECT_LT(Rel(r.centre_of_pressure, rigid.centre_of_pressure), 1e-8);
-            EXPECT_LT(Rel(r.max_pressure, rigid.max_pressure), 1e-7);
-            EXPECT_LT(Rel(r.exit_gap, rigid.exit_gap), 1e-8);
-            EXPECT_LT(Rel(r.bending->engagement, rigid.exit_gap), 1e-8);
-            EXPECT_LT(std::abs(r.bending->tip_deflection), 1e-20);
-            // The estimates bound the difference.
-            EXPECT_LE(std::abs(r.flow_rate - rigid.flow_rate), r.errors.flow_rate + rigid.errors.flow_rate);
-            EXPECT_LE(std::abs(r.load - rigid.load), r.errors.load + rigid.errors.load + 1e-12 * r.load);
+            const BentFigures a = SolveBentOnGrid(c, BentScheme::Simpson, 1024);
+            const BentFigures b = SolveBentOnGrid(c, BentScheme::Simpson, 2048);
+            auto ex = [](double coarse, double fine) { return fine + (fine - coarse) / 15.0; };
+            EXPECT_GT(r.bending->tip_deflection, 1e-6 * r.bending->min_gap);
+            EXPECT_LT(r.bending->tip_deflection, 0.1 * r.bending->min_gap);
+            EXPECT_LE(std::abs(r.flow_rate - ex(a.flow_rate, b.flow_rate)), r.errors.flow_rate + 1e-13 * r.flow_rate);
+            EXPECT_LE(std::abs(r.load - ex(a.load, b.load)), r.errors.load + 1e-13 * r.load);
+            EXPECT_LE(std::abs(r.bending->tip_deflection - ex(a.tip_deflection, b.tip_deflection)),
+                      r.bending->errors.tip_deflection + 1e-13 * r.bending->tip_deflection);
+            EXPECT_LE(std::abs(r.bending->engagement - ex(a.engagement, b.engagement)),
+                      r.bending->errors.engagement + 1e-13 * std::abs(r.bending->engagement));
         }
     }
 }
@@ -174,11 +229,8 @@ TEST(BentBlade, RefusesWhatItCannotCarry) {
     EXPECT_EQ(kind_key(holder_in_web), std::pair(StudyError::Kind::InvalidInput, std::string("blade.engagement")));
     Case soft = Bent(Mode::Gap, 0.0);
     soft.roll.cover_thickness = 1e-3;
-    EXPECT_EQ(kind_key(soft), std::pair(StudyError::Kind::InvalidInput, std::string("roll.cover_thickness")));
-    Case target = Bent(Mode::Target, 0.0);
-    target.liquid.density = 1000;
-    target.process.target_coat_weight = 50;
-    EXPECT_EQ(kind_key(target), std::pair(StudyError::Kind::InvalidInput, std::string("process.mode")));
+    soft.roll.compliance = Compliance::HalfSpace;
+    EXPECT_EQ(kind_key(soft), std::pair(StudyError::Kind::InvalidInput, std::string("roll.compliance")));
 }
 
 // Drawn across the stated envelope (fixed seed): each case solves, with every

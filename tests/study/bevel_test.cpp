@@ -273,15 +273,10 @@ TEST(BevelMounting, RefusesWhatItCannotDo) {
         const char* words;
         std::function<void(Case&)> edit;
     } rows[] = {
-        {"roll.cover_thickness", "bent blade over a soft roll", [](Case& c) {
+        {"roll.compliance", "bent blade over a half-space cover", [](Case& c) {
              c.blade.mounting = Mounting::Bent;
              c.roll.cover_thickness = 1e-3;
-         }},
-        {"process.mode", "not available yet with a bent blade", [](Case& c) {
-             c.blade.mounting = Mounting::Bent;
-             c.process.mode = Mode::Target;
-             c.liquid.density = 1000;
-             c.process.target_coat_weight = 10;
+             c.roll.compliance = Compliance::HalfSpace;
          }},
         {"blade.shape", "gap table", [](Case& c) {
              c.blade.shape = GapShape::Table;
