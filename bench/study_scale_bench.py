@@ -2,9 +2,12 @@
 """Studies at scale, measured:
 
 1. A Newtonian sweep streamed to a file by velmora-cli (default 10^6 cases):
-   wall time and peak memory on all cores, the 1-thread time of the same
-   sweep (on a tenth of its cases, scaled), and the parallel efficiency beside
-   the machine's ceilings that velmora_study_bench measures in the same run.
+   wall time and peak memory on all cores (those this process may run on:
+   `taskset -c 0-3` gives 4), the 1-thread time of the same sweep (on a
+   tenth of its cases, scaled), and the parallel efficiency as a share of
+   the machine's ceilings, which velmora_sweep_bench --ceilings measures
+   between the runs of velmora-cli: three rounds of the three, each figure
+   the best of its three.
 2. Carreau-Yasuda cases (default 10^5) through a dask.distributed
    LocalCluster of 2 worker processes (1 thread each) against one process
    with 2 threads: the overhead of the cluster.
@@ -60,7 +63,8 @@ def timed(cli, args):
 
 def newtonian_part(build, cases):
     cli = build / "velmora-cli"
-    cores = os.cpu_count()
+    cores = len(os.sched_getaffinity(0))
+    best = {"all": (float("inf"), 0), "one": (float("inf"), 0), "chain": 0, "divisions": 0}
     with tempfile.TemporaryDirectory() as scratch:
         scratch = Path(scratch)
         whole = scratch / "whole.toml"
@@ -68,28 +72,30 @@ def newtonian_part(build, cases):
         tenth = scratch / "tenth.toml"
         tenth.write_text(PLANE.format(speeds=cases // 1000))
         out = scratch / "sweep.jsonl"
-        all_seconds, all_mb = timed(cli, [str(whole), "--json", str(out)])
-        size = out.stat().st_size
-        with out.open("rb") as f:
-            lines = sum(1 for _ in f)
-        out.unlink()
-        one_seconds, one_mb = timed(cli, [str(tenth), "--threads", "1", "--json", str(out)])
+        for _ in range(3):
+            best["all"] = min(best["all"], timed(cli, [str(whole), "--threads", str(cores), "--json", str(out)]))
+            size = out.stat().st_size
+            with out.open("rb") as f:
+                lines = sum(1 for _ in f)
+            out.unlink()
+            best["one"] = min(best["one"], timed(cli, [str(tenth), "--threads", "1", "--json", str(out)]))
+            ceilings = subprocess.run([str(build / "velmora_sweep_bench"), "--ceilings", "--threads", str(cores),
+                                       "--runs", "5"], capture_output=True, text=True, check=True).stdout
+            row = re.search(r"one chain (\d+) %, divisions (\d+) %", ceilings)
+            best["chain"] = max(best["chain"], int(row.group(1)) / 100)
+            best["divisions"] = max(best["divisions"], int(row.group(2)) / 100)
+    (all_seconds, all_mb), (one_seconds, one_mb) = best["all"], best["one"]
     one_whole = one_seconds * 10
     efficiency = one_whole / (cores * all_seconds)
-    print(f"{lines} Newtonian cases streamed to a file ({size / 1e6:.0f} MB):")
+    print(f"{lines} Newtonian cases streamed to a file ({size / 1e6:.0f} MB), best of 3 rounds:")
     print(f"  all {cores} cores: {all_seconds:.1f} s ({lines / all_seconds:.0f} cases/s), peak memory {all_mb:.0f} MB")
     print(f"  1 thread: {one_seconds:.1f} s for a tenth of the cases (peak memory {one_mb:.0f} MB), "
           f"{one_whole:.0f} s for all of them")
     print(f"  parallel efficiency from 1 thread to all cores: {100 * efficiency:.0f} %")
-    ceilings = subprocess.run([str(build / "velmora_study_bench"), "--benchmark_filter=^$"], capture_output=True,
-                              text=True)
-    table = ceilings.stdout.strip()
-    print("  the machine meanwhile (velmora_study_bench):\n    " + table.replace("\n", "\n    "))
-    row = re.search(r"\(all\)\s+(\d+) %\s+(\d+) %\s+(\d+) %", table)
-    if row:
-        divisions = int(row.group(3)) / 100
-        print(f"  the streamed sweep's efficiency as a share of the divisions ceiling: "
-              f"{100 * efficiency / divisions:.0f} %")
+    print(f"  the machine's ceilings meanwhile (velmora_sweep_bench): one chain {100 * best['chain']:.0f} %, "
+          f"divisions {100 * best['divisions']:.0f} %")
+    print(f"  the streamed sweep's efficiency as a share of the divisions ceiling: "
+          f"{100 * efficiency / best['divisions']:.0f} %")
 
 
 def load():

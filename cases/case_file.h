@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "study/case_keys.h"
 #include "study/study.h"
 
 namespace velmora::cases {
@@ -104,6 +105,8 @@ bool IsSweepableKey(const std::string& key);
 // engine solves too), as the table of case keys gives them. A table shape
 // has blade.length but no blade.table.
 std::vector<std::string> CaseKeys(const study::Case& c);
+// Whether `k` is one of CaseKeys(c) (no allocation: for the text of every case of a sweep).
+bool WritesKey(const study::CaseKey& k, const study::Case& c);
 // The text of a choice key's value ("plane", "power-law", ...); empty for
 // a key that is not a choice.
 std::string ChoiceText(const study::Case& c, const std::string& key);

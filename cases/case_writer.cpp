@@ -56,25 +56,25 @@ bool IsSweepableKey(const std::string& key) {
     return k != nullptr && study::IsNumeric(*k);
 }
 
+bool WritesKey(const CaseKey& k, const study::Case& c) {
+    // A table's points are the case's; the file that held them is not.
+    if (k.kind == KeyKind::TablePath || !study::HoldsValue(k, c)) return false;
+    switch (study::NeedIn(k, c)) {
+    case Need::Refused:
+    case Need::Ignored:
+        return false;
+    case Need::Either:
+        // Of two ways to give one thing, the one with an optional value when it is set.
+        return study::HasOptionalValue(k) || !study::HoldsValue(*FindCaseKey(k.partner), c);
+    default:
+        return true;
+    }
+}
+
 std::vector<std::string> CaseKeys(const study::Case& c) {
     std::vector<std::string> keys;
     for (const CaseKey& k : study::CaseKeys()) {
-        // A table's points are the case's; the file that held them is not.
-        if (k.kind == KeyKind::TablePath || !study::HoldsValue(k, c)) continue;
-        switch (study::NeedIn(k, c)) {
-        case Need::Refused:
-        case Need::Ignored:
-            continue;
-        case Need::Either: {
-            // Of two ways to give one thing, the one with an optional value when it is set.
-            const CaseKey& other = *FindCaseKey(k.partner);
-            if (!study::HasOptionalValue(k) && study::HoldsValue(other, c)) continue;
-            break;
-        }
-        default:
-            break;
-        }
-        keys.emplace_back(k.key);
+        if (WritesKey(k, c)) keys.emplace_back(k.key);
     }
     return keys;
 }

@@ -29,26 +29,16 @@ void ProgressBar::Done() {
     if (shown_) std::cerr << "\r" << std::string(60 + 2 * std::to_string(total_).size(), ' ') << "\r" << std::flush;
 }
 
-std::vector<std::string> SweepColumns(const study::SweepPlan& plan) {
-    // The keys in use depend on the shape, model and mode, which a sweep does
-    // not vary: any result of the sweep has these columns.
-    std::vector<std::string> columns = FlatRow(ResultJson(ResultShape(plan.base)), study::VariedKeys(plan)).names;
-    columns.push_back("error");
-    return columns;
-}
-
 SweepWriter::SweepWriter(const study::SweepPlan& plan, OutputFile* json, OutputFile* csv, ResumedFile resumed)
-    : base_(plan.base),
-      keys_(study::VariedKeys(plan)),
-      header_(SweepColumns(plan)),
+    : text_(plan),
       next_(plan.shard_index),
       step_(plan.shard_count),
-      cases_(study::SweepCaseCount(plan)),
       json_(json),
       csv_(csv),
       resumed_(std::move(resumed)) {
-    if (csv_) csv_->Write(CsvHeader(header_));
-    if (resumed_.file && resumed_.csv && !resumed_.has_header) resumed_.file->Write(CsvHeader(header_));
+    if (csv_) csv_->Write(CsvHeader(text_.columns()));
+    if (resumed_.file && resumed_.csv && !resumed_.has_header) resumed_.file->Write(CsvHeader(text_.columns()));
+    NoteFailure();
     Skip();
 }
 
@@ -59,17 +49,48 @@ void SweepWriter::Skip() {
 
 void SweepWriter::Add(const study::SweepItem& item) {
     if (write_failed()) return;
-    waiting_.emplace(item.index, item);
+    if (item.texts.size() != 2) {
+        study::SweepItem prepared = item;
+        Prepare(prepared);
+        Add(prepared);
+        return;
+    }
+    if (item.index != next_) {
+        Hold(item);
+        return;
+    }
+    Write(item.result.has_value(), item.error, item.texts[0], item.texts[1]);
+    next_ += step_;
+    Skip();
     for (auto it = waiting_.find(next_); it != waiting_.end(); it = waiting_.find(next_)) {
-        Write(it->second);
-        waiting_.erase(it);
+        const Held& h = it->second;
+        Write(h.solved, h.error, h.json, h.csv);
+        spare_.push_back(waiting_.extract(it));
         next_ += step_;
         Skip();
     }
 }
 
-bool SweepWriter::write_failed() const {
-    return (json_ && json_->failed()) || (csv_ && csv_->failed()) || (resumed_.file && resumed_.file->failed());
+void SweepWriter::Hold(const study::SweepItem& item) {
+    Waiting::node_type node;
+    if (spare_.empty()) {
+        node = Waiting{{item.index, Held{}}}.extract(item.index);
+    } else {
+        node = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = item.index;
+    }
+    Held& h = node.mapped();
+    h.solved = item.result.has_value();
+    h.error.assign(item.error);
+    h.json.assign(item.texts[0]);
+    h.csv.assign(item.texts[1]);
+    waiting_.insert(std::move(node));
+}
+
+void SweepWriter::NoteFailure() {
+    if ((json_ && json_->failed()) || (csv_ && csv_->failed()) || (resumed_.file && resumed_.file->failed()))
+        writeFailed_.value.store(true, std::memory_order_relaxed);
 }
 
 void SweepWriter::Flush() {
@@ -79,40 +100,18 @@ void SweepWriter::Flush() {
     if (csv_ && !csvBlock_.empty() && csv_->Write(csvBlock_)) csv_->Flush();
     jsonBlock_.clear();
     csvBlock_.clear();
+    NoteFailure();
 }
 
 void SweepWriter::Prepare(study::SweepItem& item) const {
-    Json json{{"index", item.index}, {"cases", cases_}};
-    if (item.result) {
-        json.update(ResultJson(*item.result));
-    } else {
-        study::Case c = base_;
-        for (std::size_t i = 0; i < keys_.size() && i < item.varied.size(); ++i) {
-            study::SetQuantity(c, keys_[i], item.varied[i]);
-        }
-        json.update(FailedCaseJson(c, item.error));
-    }
-    item.texts.assign(2, {});
     const bool resumedCsv = resumed_.file && resumed_.csv;
-    if (json_ || (resumed_.file && !resumed_.csv)) item.texts[0] = JsonLine(json) + '\n';
-    if (csv_ || resumedCsv) {
-        json.erase("index");
-        json.erase("cases");
-        item.texts[1] = CsvLine(Aligned(FlatRow(json, keys_), header_));
-    }
+    text_.Prepare(item, json_ || (resumed_.file && !resumed_.csv), csv_ || resumedCsv);
 }
 
-void SweepWriter::Write(const study::SweepItem& item) {
-    if (!item.result && failed_++ == 0) firstError_ = item.error;
-    if (item.texts.size() == 2) {
-        jsonBlock_ += item.texts[0];
-        csvBlock_ += item.texts[1];
-    } else {
-        study::SweepItem prepared = item;
-        Prepare(prepared);
-        jsonBlock_ += prepared.texts[0];
-        csvBlock_ += prepared.texts[1];
-    }
+void SweepWriter::Write(bool solved, const std::string& error, const std::string& json, const std::string& csv) {
+    if (!solved && failed_++ == 0) firstError_ = error;
+    jsonBlock_ += json;
+    csvBlock_ += csv;
     constexpr std::size_t kBlock = 1 << 16;
     if (jsonBlock_.size() >= kBlock || csvBlock_.size() >= kBlock) Flush();
 }

@@ -2,6 +2,7 @@
 // Where velmora-cli study writes: JSON (one object, or JSON Lines for a
 // sweep), CSV rows and the progress bar. Sweep items arrive in any order and
 // are written in the order of their index.
+#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "cases/result_table.h"
 #include "cases/study_output_file.h"
+#include "cases/sweep_text.h"
 #include "study/study.h"
 
 namespace velmora::cli {
@@ -29,10 +31,6 @@ private:
 
 using cases::OutputFile;
 class AppendFile;
-
-// The CSV columns of a sweep's rows: the varied keys, the other inputs by
-// case key, the results, "error".
-std::vector<std::string> SweepColumns(const study::SweepPlan& plan);
 
 // The file of --resume as the writer appends to it.
 struct ResumedFile {
@@ -61,20 +59,35 @@ public:
     // Writes the lines still held; call before OutputFile::Finish.
     void Flush();
     std::size_t failed() const { return failed_; }
-    bool write_failed() const;
+    // Read by every worker before each case (the sweep's cancel): a flag on
+    // a cache line of its own, set after each write, not the files' state.
+    bool write_failed() const { return writeFailed_.value.load(std::memory_order_relaxed); }
     const std::string& first_error() const { return firstError_; }
 private:
-    void Write(const study::SweepItem& item);
+    // A case's texts, held while the cases before it are still to come;
+    // held texts keep their storage for the next one that waits (a pool of
+    // the map's nodes), so a case that waits allocates nothing.
+    struct Held {
+        bool solved = true;
+        std::string error, json, csv;
+    };
+    using Waiting = std::map<std::size_t, Held>;
+    void Hold(const study::SweepItem& item);
+    void Write(bool solved, const std::string& error, const std::string& json, const std::string& csv);
     void Skip();
-    study::Case base_;
-    std::vector<std::string> keys_, header_;
-    std::size_t next_, step_, cases_;
+    void NoteFailure();
+    cases::SweepText text_;
+    std::size_t next_, step_;
     std::string jsonBlock_, csvBlock_;
     OutputFile *json_, *csv_;
     ResumedFile resumed_;
-    std::map<std::size_t, study::SweepItem> waiting_;
+    Waiting waiting_;
+    std::vector<Waiting::node_type> spare_;
     std::size_t failed_ = 0;
     std::string firstError_;
+    struct alignas(64) Flag {
+        std::atomic<bool> value{false};
+    } writeFailed_;
 };
 
 }  // namespace velmora::cli

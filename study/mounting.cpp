@@ -82,8 +82,10 @@ Result LoadedOnRoll(const Case& c) {
             r.inputs = Solved(c, g.blade, r.inputs.blade.exit_gap);
             return r;
         }
-    } catch (const StudyError&) {
-        // The search below decides, with its own messages.
+    } catch (const StudyError& e) {
+        // A load the film cannot carry at any gap is final; otherwise the
+        // search below decides, with its own messages.
+        if (e.key() == "process.load") throw;
     }
     double t;
     try {

@@ -8,6 +8,7 @@
 
 #include "study/case_checks.h"
 #include "study/roll_film.h"
+#include "study/roll_newtonian.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -111,16 +112,26 @@ Case At(const Case& c, const RollState& s) {
     return out;
 }
 
+// The gap, and a Winkler cover that the pond's pressure alone presses onto
+// the blade at the inlet (contact).
+void CheckRoll(const Case& c) {
+    const Gap shape(c.blade, c.blade.exit_gap, false);
+    CheckGap(shape);
+    if (c.roll.compliance == Compliance::Winkler &&
+        !(shape(0.0) + c.roll.cover_thickness / c.roll.cover_modulus * c.process.inlet_pressure > 0.0))
+        Contact();
+}
+
 }  // namespace
 
-Result SolveOnRoll(const Case& c, int degree) {
-    {
-        const Gap shape(c.blade, c.blade.exit_gap, false);
-        CheckGap(shape);
-        if (c.roll.compliance == Compliance::Winkler &&
-            !(shape(0.0) + c.roll.cover_thickness / c.roll.cover_modulus * c.process.inlet_pressure > 0.0))
-            Contact();
-    }
+Result SolveOnRoll(const Case& c) {
+    CheckRoll(c);
+    if (auto fast = SolveNewtonianOnWinkler(c)) return *std::move(fast);
+    return CollocateOnRoll(c);
+}
+
+Result CollocateOnRoll(const Case& c, int degree) {
+    CheckRoll(c);
     int n = degree > 0 ? std::max(4, degree + degree % 2) : kFirstDegree;
     // The first grid from the rigid roll; each finer one from the last.
     auto film = std::make_unique<RollFilm>(c, n);

@@ -19,11 +19,16 @@ namespace velmora::study {
 
 // Solves a gap-mode case on its roll (c.roll.cover_thickness > 0), or a
 // load-mode one whose blade has its angle (the exit gap solved with the
-// pressure, in the same Newton iteration).
-// `degree` fixes the polynomial's degree a piece (even, >= 4) and turns the
-// refinement off; 0 refines. Throws StudyError, also when the cover closes
+// pressure, in the same Newton iteration). A Newtonian liquid under a plane
+// blade over a Winkler cover is solved by quadratures
+// (study/roll_newtonian.h); every other case, and one that path cannot
+// certify, by the collocation. Throws StudyError, also when the cover closes
 // the gap (contact).
-Result SolveOnRoll(const Case& c, int degree = 0);
+Result SolveOnRoll(const Case& c);
+// The collocation alone (the second discretisation of the quadratures).
+// `degree` fixes the polynomial's degree a piece (even, >= 4) and turns the
+// refinement off; 0 refines.
+Result CollocateOnRoll(const Case& c, int degree = 0);
 
 // A cover strain p / E* beyond which the linear cover is warned about.
 inline constexpr double kCoverStrainLimit = 0.1;

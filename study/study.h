@@ -84,7 +84,10 @@ struct SweepItem {
 // threads at once. `prepare`, when given, runs on the worker thread right
 // after each case, before the item goes to the sink: the place for work on
 // an item that need not wait for the sink's lock (turning it into text).
-// Results are identical whatever the thread count and order.
+// Results are identical whatever the thread count and order. An item is its
+// worker's own and is reused for the worker's next cases (its vectors and
+// strings keep their storage, so that a case costs the sweep no allocation):
+// a sink that keeps an item copies it.
 void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& sink,
            const std::function<bool()>& cancel = {}, const std::function<void(SweepItem&)>& prepare = {});
 

@@ -1,30 +1,54 @@
 // Sweeps: the cases of a plan, run on worker threads, streamed to a sink.
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "study/case_keys.h"
 #include "study/study.h"
 
 namespace velmora::study {
 
 namespace {
 
-SweepItem RunOne(const SweepPlan& plan, const std::vector<std::string>& keys, std::size_t index) {
-    SweepItem item;
-    item.index = index;
-    Case c = plan.base;
-    VariedValues(plan, index, item.varied);
-    for (std::size_t k = 0; k < item.varied.size(); ++k) SetQuantity(c, keys[k], item.varied[k]);
-    try {
-        item.result = Solve(c);
-    } catch (const std::exception& e) {
-        item.error = e.what();
+// What a worker thread reuses from case to case: its own copy of the base
+// case with the varied keys' places in it found once, and the items of a
+// chunk, whose vectors and strings keep their storage. A case then costs
+// the sweep no heap allocation of its own; only Solve allocates.
+struct Worker {
+    Worker(const SweepPlan& plan, const std::vector<std::string>& keys) : c(plan.base) {
+        slots.reserve(keys.size());
+        for (const std::string& key : keys) {
+            const CaseKey* k = FindCaseKey(key);
+            slots.push_back(k->slot(c));  // CheckPlan has found every key
+        }
     }
-    return item;
-}
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    void Run(const SweepPlan& plan, std::size_t index, SweepItem& item) {
+        item.index = index;
+        VariedValues(plan, index, item.varied);
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (slots[k].plain) *slots[k].plain = item.varied[k];
+            else *slots[k].optional = item.varied[k];
+        }
+        item.error.clear();
+        try {
+            item.result = Solve(c);
+        } catch (const std::exception& e) {
+            item.result.reset();
+            item.error = e.what();
+        }
+    }
+
+    Case c;
+    std::vector<KeySlot> slots;
+};
 
 }  // namespace
 
@@ -38,55 +62,77 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
     unsigned threads = plan.threads ? plan.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
 
-    // The claim counter, the stop flag (read before every case) and the
-    // sink's lock each on a cache line of its own (64 bytes on x86-64), so
-    // that a claim or a lock does not take the flag's line from every core.
-    alignas(64) std::atomic<std::size_t> next{0};
-    alignas(64) std::atomic<bool> stop{false};
-    alignas(64) std::mutex sink_mutex;
-    std::exception_ptr failure;
+    // What the workers write, each on cache lines of its own (64 bytes on
+    // x86-64): the claim counter, the stop flag (read before every case) and
+    // the sink's lock with what it guards, so that a claim or a lock does not
+    // take from every core a line that it reads for every case.
+    struct alignas(64) Claims {
+        std::atomic<std::size_t> next{0};
+    } claims;
+    struct alignas(64) Stop {
+        std::atomic<bool> now{false};
+    } stop;
+    struct alignas(64) SinkLock {
+        std::mutex mutex;
+        std::exception_ptr failure;
+    } sink_lock;
     if (cancel && cancel()) return;
     // Workers claim a few cases at a time, solve them, and hand the chunk's
     // results to the sink under one lock: one lock a chunk, not a case,
     // keeps the lock's cache line from passing between cores for every case.
+    // Each worker reads, for every case, only its own copies of the plan and
+    // of the callbacks, never a line that another thread writes.
     constexpr std::size_t kChunk = 4;
-    auto work = [&] {
-        std::vector<SweepItem> done;
-        done.reserve(kChunk);
+    // (A plan with long lists of values is shared instead: read by all, written by none.)
+    std::size_t listed = 0;
+    for (const SweepAxis& a : plan.axes) listed += a.values.size();
+    const bool copied = listed <= (std::size_t{1} << 14);
+    auto work = [&plan, &keys, &claims, &stop, &sink_lock, &sink, &cancel, &prepare, first, stride, count, copied] {
+        std::optional<SweepPlan> copy;
+        if (copied) copy.emplace(plan);
+        const SweepPlan& own = copy ? *copy : plan;
+        const std::function<bool()> cancelled = cancel;
+        const std::function<void(SweepItem&)> prepared = prepare;
+        Worker worker(own, keys);
+        std::array<SweepItem, kChunk> done;
+        const auto fail = [&] {
+            std::lock_guard<std::mutex> lock(sink_lock.mutex);
+            if (!sink_lock.failure) sink_lock.failure = std::current_exception();
+            stop.now = true;
+        };
         for (;;) {
-            if (stop.load(std::memory_order_relaxed)) return;
-            const std::size_t begin = next.fetch_add(kChunk);
+            if (stop.now.load(std::memory_order_relaxed)) return;
+            const std::size_t begin = claims.next.fetch_add(kChunk);
             if (begin >= count) return;
             const std::size_t end = std::min(count, begin + kChunk);
-            done.clear();
+            std::size_t held = 0;
             for (std::size_t k = begin; k < end; ++k) {
-                if (stop.load(std::memory_order_relaxed)) return;
-                if (cancel && cancel()) {
-                    stop = true;
+                if (stop.now.load(std::memory_order_relaxed)) return;
+                if (cancelled && cancelled()) {
+                    stop.now = true;
                     return;
                 }
                 const std::size_t index = first + k * stride;
-                if (plan.skip && plan.skip(index)) continue;
-                done.push_back(RunOne(plan, keys, index));
-                if (prepare) {
+                if (own.skip && own.skip(index)) continue;
+                SweepItem& item = done[held++];
+                worker.Run(own, index, item);
+                if (prepared) {
                     try {
-                        prepare(done.back());
+                        prepared(item);
                     } catch (...) {
-                        std::lock_guard<std::mutex> lock(sink_mutex);
-                        if (!failure) failure = std::current_exception();
-                        stop = true;
+                        fail();
                         return;
                     }
                 }
             }
-            std::lock_guard<std::mutex> lock(sink_mutex);
-            for (const SweepItem& item : done) {
-                if (stop) return;
+            std::lock_guard<std::mutex> lock(sink_lock.mutex);
+            for (std::size_t i = 0; i < held; ++i) {
+                if (stop.now) return;
                 try {
-                    sink(item);
+                    sink(done[i]);
                 } catch (...) {
-                    failure = std::current_exception();
-                    stop = true;
+                    if (!sink_lock.failure) sink_lock.failure = std::current_exception();
+                    stop.now = true;
                 }
             }
         }
@@ -99,7 +145,7 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
         for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
         for (std::thread& t : pool) t.join();
     }
-    if (failure) std::rethrow_exception(failure);
+    if (sink_lock.failure) std::rethrow_exception(sink_lock.failure);
 }
 
 }  // namespace velmora::study
