@@ -6,6 +6,7 @@
 
 #include "study/gauss_kronrod.h"
 #include "study/monotone_root.h"
+#include "study/newtonian_film.h"
 #include "study/study.h"
 
 namespace velmora::study {
@@ -130,7 +131,9 @@ Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pres
            std::shared_ptr<FlowCurveTable> table)
     : gap_(gap), rheology_(liquid), law_(rheology_, speed, tabulated, std::move(table)), u_(speed),
       p_in_(inlet_pressure) {
-    noise_ = GradientNoise();
+    // A Newtonian film's ordinary path needs no noise floor (NewtonianFilm);
+    // its reference path takes it in Solve().
+    if (rheology_.Model() != LiquidModel::Newtonian) noise_ = GradientNoise();
     // The stresses a film meets: the drag's at the narrowest gap, twice over
     // for the pressure's share, and the pond's across the widest; the solve
     // covers any beyond as it meets them.
@@ -285,6 +288,15 @@ std::vector<std::pair<double, double>> Film::Backflow() const {
 
 FilmSolution Film::Solve() {
     FilmSolution s;
+    const bool model_newtonian = rheology_.Model() == LiquidModel::Newtonian;
+    // The Newtonian film's closed integrals give no slopes in H0: a film
+    // asked for them takes the general path.
+    if (model_newtonian && !reference_ && !slopes_) {
+        FilmSolution fast = NewtonianFilm(gap_, rheology_.Mu(), u_, p_in_);
+        q_ = fast.flow_rate.value;
+        return fast;
+    }
+    if (model_newtonian && noise_ == 0.0) noise_ = GradientNoise();
     // A flow curve that is a straight line (a power law of index 1, a
     // Carreau-Yasuda liquid without thinning) has the Newtonian flow rate.
     const double plain = rheology_.PlainViscosity();

@@ -11,6 +11,7 @@ Gap::Gap(const Blade& blade, double exit_gap, bool shift_table)
     if (shape_ == GapShape::Table) {
         table_ = MonotoneCubic(blade.table_x, blade.table_h);
         const double end = blade.table_h.back();
+        table_end_ = end;
         shift_ = shift_table ? exit_gap - end : 0.0;
         exit_ = end + shift_;
         inlet_ = blade.table_h.front() + shift_;
@@ -20,6 +21,7 @@ Gap::Gap(const Blade& blade, double exit_gap, bool shift_table)
         max_ = *hi + shift_;
     } else {
         breaks_ = {0.0, length_};
+        log_ratio_ = std::log1p((inlet_ - exit_) / exit_);
         min_ = std::min(exit_, inlet_);
         max_ = std::max(exit_, inlet_);
     }
@@ -35,6 +37,19 @@ double Gap::operator()(double x) const {
         break;
     }
     return table_(x) + shift_;
+}
+
+double Gap::Rise(double x) const {
+    const double s = (length_ - x) / length_;  // 1 at the inlet, 0 at the exit
+    switch (shape_) {
+    case GapShape::Plane:
+        return (inlet_ - exit_) * s;
+    case GapShape::Exponential:
+        return exit_ * std::expm1(log_ratio_ * s);
+    case GapShape::Table:
+        break;
+    }
+    return table_.Above(x, table_end_);
 }
 
 double Gap::Slope(double x) const {
@@ -60,34 +75,34 @@ double Gap::MaxAbsSlope() const {
     if (shape_ == GapShape::Plane) return std::abs(exit_ - inlet_) / length_;
     if (shape_ == GapShape::Exponential)
         return max_ * std::abs(std::log(inlet_ / exit_)) / length_;
-    // Largest |h'| of the cubic pieces, sampled densely in each interval.
-    double s = 0.0;
-    for (std::size_t k = 0; k + 1 < breaks_.size(); ++k)
-        for (int j = 0; j <= 32; ++j) {
-            const double x = breaks_[k] + (breaks_[k + 1] - breaks_[k]) * j / 32.0;
-            s = std::max(s, std::abs(Slope(x)));
-        }
-    return s;
+    return table_.MaxAbsDerivative();
 }
 
 double Gap::Crossing(double a, double b, double level) const {
     if (shape_ == GapShape::Plane) return length_ * (inlet_ - level) / (inlet_ - exit_);
     if (shape_ == GapShape::Exponential)
         return length_ * (1.0 - std::log(level / exit_) / std::log(inlet_ / exit_));
-    // Bisection on a monotone piece, to the last bit.
-    double fa = (*this)(a)-level;
-    for (int i = 0; i < 200 && b - a > 0.0; ++i) {
-        const double m = 0.5 * (a + b);
-        if (m <= a || m >= b) break;
-        const double fm = (*this)(m)-level;
-        if ((fm < 0.0) == (fa < 0.0)) {
-            a = m;
-            fa = fm;
+    // Newton's steps on a monotone piece, inside a bracket that each step
+    // narrows (bisection where a step would leave it), to the last bit.
+    double fa = (*this)(a)-level, fb = (*this)(b)-level;
+    double x = fa != fb ? a + (b - a) * (fa / (fa - fb)) : 0.5 * (a + b);
+    if (!(x > a && x < b)) x = 0.5 * (a + b);
+    for (int i = 0; i < 200; ++i) {
+        const double fx = (*this)(x)-level;
+        if (fx == 0.0) return x;
+        if ((fx < 0.0) == (fa < 0.0)) {
+            a = x;
+            fa = fx;
         } else {
-            b = m;
+            b = x;
         }
+        double next = x - fx / Slope(x);
+        if (!(next > a && next < b)) next = 0.5 * (a + b);
+        if (!(next > a && next < b)) return x;  // a and b adjacent
+        if (std::abs(next - x) <= 2.220446049250313e-16 * (std::abs(a) + std::abs(b))) return next;
+        x = next;
     }
-    return 0.5 * (a + b);
+    return x;
 }
 
 std::vector<std::pair<double, double>> Gap::Above(double level) const {

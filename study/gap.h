@@ -19,6 +19,15 @@ public:
     double ExitGap() const { return exit_; }
     double InletGap() const { return inlet_; }
     double operator()(double x) const;
+    // h(x) - H0, the rise above the exit: for plane and exponential gaps to a
+    // rounding of itself (however nearly parallel the gap), for a table to a
+    // rounding of the table's rises above its last gap.
+    double Rise(double x) const;
+    GapShape Shape() const { return shape_; }
+    // A table's k-th cubic (between Breaks()[k] and [k+1]) and the level
+    // Rise() measures from: Rise(x) = TablePiece(k).Above(x, TableEnd()) there.
+    MonotoneCubic::Piece TablePiece(std::size_t k) const { return table_.At(k); }
+    double TableEnd() const { return table_end_; }
     double Slope(double x) const;
     double MinGap() const { return min_; }
     double MaxGap() const { return max_; }
@@ -34,7 +43,8 @@ public:
 private:
     double Crossing(double a, double b, double level) const;
     GapShape shape_;
-    double length_, exit_, inlet_, shift_ = 0.0;
+    double length_, exit_, inlet_, shift_ = 0.0, table_end_ = 0.0;
+    double log_ratio_ = 0.0;  // ln(H1/H0) of an exponential gap, from H1 - H0
     double min_, max_;
     MonotoneCubic table_;
     std::vector<double> breaks_;

@@ -137,6 +137,15 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
         tv = first.value;
         te = first.error;
         tm = first.magnitude;
+        double worst_first;
+        if (within(tv, te, tm, worst_first)) {  // one rule is enough: no queue to build
+            r.value = tv;
+            r.error = te;
+            r.magnitude = tm;
+            r.intervals = 1;
+            if (ends) ends->clear();
+            return r;
+        }
         first.priority = 0.0;
         pieces.push(first);
     } else {

@@ -46,6 +46,24 @@ double MonotoneCubic::operator()(double x) const {
            (-2 * t3 + 3 * t2) * y_[k + 1] + (t3 - t2) * d * slope_[k + 1];
 }
 
+double MonotoneCubic::Above(double x, double level) const { return At(Interval(x)).Above(x, level); }
+
+double MonotoneCubic::MaxAbsDerivative() const {
+    double top = 0.0;
+    for (std::size_t k = 0; k + 1 < x_.size(); ++k) {
+        // h' = A t^2 + B t + C on t in [0, 1].
+        const double d = x_[k + 1] - x_[k], g = (y_[k] - y_[k + 1]) / d;
+        const double a = 6.0 * g + 3.0 * (slope_[k] + slope_[k + 1]);
+        const double b = -6.0 * g - 4.0 * slope_[k] - 2.0 * slope_[k + 1], c = slope_[k];
+        top = std::max({top, std::abs(c), std::abs(a + b + c)});
+        if (a != 0.0) {
+            const double t = -b / (2.0 * a);
+            if (t > 0.0 && t < 1.0) top = std::max(top, std::abs((a * t + b) * t + c));
+        }
+    }
+    return top;
+}
+
 double MonotoneCubic::Derivative(double x) const {
     const std::size_t k = Interval(x);
     const double d = x_[k + 1] - x_[k], t = (x - x_[k]) / d;

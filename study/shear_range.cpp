@@ -88,11 +88,64 @@ Extreme Find(const F& f, const std::vector<double>& xs, const std::vector<double
     return best;
 }
 
+// A Newtonian liquid's largest rate of a cross-section, a function of h
+// alone: with y = 1/h the wall stresses over mu are 6 Q y^2 - 4 U y (web)
+// and 6 Q y^2 - 2 U y (blade, sign turned).
+double NewtonianRate(double q, double u, double h) {
+    const double y = 1.0 / h, a = 6.0 * q * y * y;
+    return std::max(std::abs(a - 4.0 * u * y), std::abs(a - 2.0 * u * y));
+}
+
+// A place where the gap is h (h within the gap's range).
+double WhereTheGapIs(const Gap& gap, double h) {
+    double best = 0.0, miss = INFINITY;
+    auto offer = [&](double x) {
+        if (std::abs(gap(x) - h) < miss) best = x, miss = std::abs(gap(x) - h);
+    };
+    for (const double x : gap.Breaks()) offer(x);
+    if (miss == 0.0) return best;  // at a break: the ends, a table's knots
+    for (const auto& [a, b] : gap.Above(h)) offer(a), offer(b);
+    return best;
+}
+
+// Over a rigid gap the extremes of NewtonianRate lie at the gap's own
+// extremes or where a wall's stress is stationary (y = U/3Q, U/6Q) or zero
+// (2U/3Q, U/3Q), or where the two walls' stresses are equal in size (U/2Q):
+// the lowest and highest of those, exactly. The viscosity is the liquid's.
+ShearRange NewtonianShearRange(const Result& r, double q, double u) {
+    const Gap gap(r.inputs.blade, r.exit_gap, r.inputs.process.mode != Mode::Gap);
+    const double lo = gap.MinGap(), hi = gap.MaxGap();
+    double low = INFINITY, high = -INFINITY, h_low = lo, h_high = lo;
+    for (const double h : {lo, hi, 3.0 * q / u, 6.0 * q / u, 1.5 * q / u, 2.0 * q / u}) {
+        if (!(h >= lo && h <= hi)) continue;
+        const double v = NewtonianRate(q, u, h);
+        if (v < low) low = v, h_low = h;
+        if (v > high) high = v, h_high = h;
+    }
+    // Each rate's error: the flow rate's carried through, the solved gap's
+    // and speed's (as in the general path below) and the rounding.
+    const double moved = 4.0 * (r.errors.exit_gap / r.exit_gap + r.errors.speed / u);
+    const double dq = std::max(r.errors.flow_rate, 1e-15 * q);
+    const auto error = [&](double h, double v) {
+        return std::abs(NewtonianRate(q + dq, u, h) - v) + moved * v + 16.0 * 2.220446049250313e-16 * v;
+    };
+    ShearRange s;
+    s.min_rate = low, s.min_rate_at = WhereTheGapIs(gap, h_low), s.errors.min_rate = error(h_low, low);
+    s.max_rate = high, s.max_rate_at = WhereTheGapIs(gap, h_high), s.errors.max_rate = error(h_high, high);
+    const double mu = r.inputs.liquid.viscosity;
+    s.min_viscosity = s.max_viscosity = mu;
+    s.errors.min_viscosity = s.errors.max_viscosity = 1e-13 * mu;
+    return s;
+}
+
 }  // namespace
 
 ShearRange ComputeShearRange(const Result& r, std::shared_ptr<FlowCurveTable> table) {
+    const double q = r.flow_rate, u = r.inputs.process.speed;
+    if (r.inputs.liquid.model == LiquidModel::Newtonian && !r.cover)
+        return NewtonianShearRange(r, q, u);
     SectionRate rate(r, std::move(table));
-    const double q = r.flow_rate, length = rate.Length();
+    const double length = rate.Length();
     const auto at = [&](double x) { return rate(x, q); };
     constexpr int kStations = 25;
     std::vector<double> xs(kStations), values(kStations);

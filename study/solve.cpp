@@ -10,6 +10,7 @@
 #include "study/monotone_root.h"
 #include "study/mounted_target.h"
 #include "study/mounting.h"
+#include "study/newtonian_film.h"
 #include "study/shear_range.h"
 #include "study/study.h"
 
@@ -87,11 +88,19 @@ Solved SolveGap(const Case& c, double exit_gap, bool loaded, bool reference, Sha
     s.used = c;
     const Gap gap(c.blade, exit_gap, loaded);
     CheckGap(gap);
-    Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure, !reference, table);
-    table = film.Law().Table();
-    if (reference) film.UseReferenceTolerances();
-    if (loaded) film.FindExitGapSlopes();
-    s.film = film.Solve();
+    // A Newtonian film comes from closed integrals of the gap; it has no
+    // slopes in H0, so a load mode's Newtonian figures carry the solved
+    // gap's error by the fixed factor (MakeResult) and its search takes
+    // secant steps.
+    if (c.liquid.model == LiquidModel::Newtonian && !reference) {
+        s.film = NewtonianFilm(gap, c.liquid.viscosity, c.process.speed, c.process.inlet_pressure);
+    } else {
+        Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure, !reference, table);
+        table = film.Law().Table();
+        if (reference) film.UseReferenceTolerances();
+        if (loaded) film.FindExitGapSlopes();
+        s.film = film.Solve();
+    }
     s.exit_gap = gap.ExitGap();
     s.inlet_gap = gap.InletGap();
     s.slope = gap.MaxAbsSlope();

@@ -147,15 +147,22 @@ TEST(ImpossibleResults, ErrorEstimatesAreNeverZero) {
 }
 
 // ln(a) - 2(a - 1)/(a + 1) with a = 1 + e, by its series (the closed form
-// cancels to nothing for a gap this close to parallel).
-long double LoadSeries(long double e) { return e * e * e / 12 - e * e * e * e / 8 + 11 * e * e * e * e * e / 80; }
+// cancels to nothing for a gap this close to parallel): ln(1 + e) and
+// 2e/(2 + e) = sum of (-1)^(n+1) e^n / 2^(n-1) agree up to e^2, leaving
+// sum over n >= 3 of (-1)^(n+1) (1/n - 2^(1-n)) e^n.
+long double LoadSeries(long double e) {
+    long double sum = 0, power = e * e * e, half = 0.25L;
+    for (int n = 3; n < 40; ++n, power *= -e, half *= 0.5L) sum += power * (1.0L / n - half);
+    return sum;
+}
 
 TEST(NearlyParallelGaps, SolveForEveryLiquidAndMatchTheSeriesForNewtonian) {
     // W = 6 mu U L^2 / (H0^2 e^2) (ln a - 2 e/(a + 1)), Q = U H0 H1/(H0 + H1).
     for (const double e : {1e-9, 1e-7, 1e-6, 3e-6, 1e-5, 1e-4}) {
         Case c = DefaultCase();
         c.blade.inlet_gap = c.blade.exit_gap * (1.0 + e);
-        const double rise = c.blade.inlet_gap / c.blade.exit_gap - 1.0;  // as the double holds it
+        // H1/H0 - 1 as the two doubles give it (their difference is exact).
+        const long double rise = (static_cast<long double>(c.blade.inlet_gap) - c.blade.exit_gap) / c.blade.exit_gap;
         const Result r = Solve(c);
         const long double w = 6.0L * 50 * 0.04 * 0.04 * 0.04 / (1e-6L * rise * rise) * LoadSeries(rise);
         EXPECT_LE(std::abs(r.load - static_cast<double>(w)), r.errors.load) << e;
@@ -173,7 +180,7 @@ TEST(NearlyParallelGaps, SolveForEveryLiquidAndMatchTheSeriesForNewtonian) {
             n.liquid.time_constant = 0.5;
             const Result s = Solve(n);
             EXPECT_GT(s.load, 0.0) << e;
-            EXPECT_NEAR(Relative(s.flow_rate, q), 0, 10 * rise) << e;  // drag, to first order in e
+            EXPECT_NEAR(Relative(s.flow_rate, q), 0, 10 * static_cast<double>(rise)) << e;  // drag, to first order in e
         }
     }
 }

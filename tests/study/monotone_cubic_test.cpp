@@ -1,6 +1,9 @@
 // The tabulated gap's interpolation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "study/gap.h"
 #include "study/monotone_cubic.h"
 
@@ -37,6 +40,30 @@ TEST(MonotoneCubic, DerivativeOfTheCurve) {
         const double d = 1e-6;
         EXPECT_NEAR(c.Derivative(x), (c(x + d) - c(x - d)) / (2 * d), 1e-7);
     }
+}
+
+TEST(MonotoneCubic, SteepestSlopeHeightAboveALevelAndPieces) {
+    // A turning table: the steepest |h'| by 200,000 samples of Derivative
+    // (from below, as sampling can only miss it), the height above a level
+    // against the plain difference, and each piece's own cubic against the
+    // searched one.
+    const std::vector<double> x{0, 0.01, 0.02, 0.03, 0.04}, y{3e-3, 1.5e-3, 4e-3, 2e-3, 1e-3};
+    const MonotoneCubic c(x, y);
+    double sampled = 0.0;
+    for (int i = 0; i <= 200000; ++i) sampled = std::max(sampled, std::abs(c.Derivative(0.04 * i / 200000)));
+    EXPECT_GE(c.MaxAbsDerivative(), sampled);
+    EXPECT_NEAR(c.MaxAbsDerivative(), sampled, 1e-8 * sampled);
+    for (int i = 0; i <= 400; ++i) {
+        const double at = 0.04 * i / 400;
+        EXPECT_NEAR(c.Above(at, 1e-3), c(at) - 1e-3, 1e-18) << at;
+        const std::size_t k = c.Interval(at);
+        EXPECT_NEAR(c.At(k).Above(at, 0.0), c(at), 1e-18) << at;
+        EXPECT_NEAR(c.At(k).Slope(at), c.Derivative(at), 1e-14) << at;
+    }
+    // Near the last knot the height above it keeps digits the difference loses.
+    const double top = 1.0 + 1e-12, rise = top - 1.0;  // exact difference of the doubles
+    const MonotoneCubic flat({0, 1}, {top, 1.0});
+    EXPECT_NEAR(flat.Above(0.5, 1.0), 0.5 * rise, 1e-27);
 }
 
 TEST(Gap, ZonesAboveALevel) {

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
+#include "study/gap.h"
 #include "study/rheology.h"
 #include "study/shear_range.h"
 #include "study_cases.h"
@@ -80,6 +82,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewtonianPlaneBlade,
                                            Plane{50e-6, 200e-6, 2.0, 0.0},   // thin and fast
                                            Plane{1e-3, 1.2e-3, 0.1, 500.0},  // nearly parallel
                                            Plane{1e-3, 20e-3, 0.04, 0.0}));  // steep, wide backflow
+
+// Other shapes, a turning table and a widening gap: the range against the
+// rate of the hand formula at 100 001 stations of the case's own gap (each
+// extreme refined by a ternary search between its neighbours), which finds
+// the extremes without knowing where they can lie.
+TEST(ShearRange, NewtonianShapesAgreeWithTheRateSampledAlongTheBlade) {
+    struct Shape {
+        GapShape shape;
+        std::vector<double> table_h;
+        double h1, pond;
+    };
+    const Shape shapes[] = {{GapShape::Exponential, {}, 5e-3, 0.0},
+                            {GapShape::Exponential, {}, 1.3e-3, 3000.0},
+                            {GapShape::Table, {5e-3, 3.4e-3, 2.2e-3, 1.4e-3, 1e-3}, 0.0, 0.0},
+                            {GapShape::Table, {3e-3, 1.5e-3, 4e-3, 2e-3, 1e-3}, 0.0, 1000.0},  // turning
+                            {GapShape::Plane, {}, 0.8e-3, 0.0}};                              // widening
+    for (const Shape& k : shapes) {
+        Case c = DefaultCase();
+        c.blade.shape = k.shape;
+        c.blade.inlet_gap = k.h1;
+        c.process.inlet_pressure = k.pond;
+        if (k.shape == GapShape::Table) {
+            c.blade.table_h = k.table_h;
+            for (std::size_t i = 0; i < k.table_h.size(); ++i) c.blade.table_x.push_back(0.01 * double(i));
+        }
+        const Result r = Solve(c);
+        const Gap gap(c.blade, r.exit_gap, false);
+        const double l = c.blade.length, u = c.process.speed;
+        const auto at = [&](double x) { return NewtonianSectionRate(u, r.flow_rate, gap(std::clamp(x, 0.0, l))); };
+        constexpr int n = 100000;
+        double low = INFINITY, high = 0, low_x = 0, high_x = 0;
+        for (int i = 0; i <= n; ++i) {
+            const double x = l * i / n, rate = at(x);
+            if (rate < low) low = rate, low_x = x;
+            if (rate > high) high = rate, high_x = x;
+        }
+        for (const double sign : {1.0, -1.0}) {
+            const double x0 = sign > 0 ? low_x : high_x;
+            double a = std::max(0.0, x0 - l / n), b = std::min(l, x0 + l / n);
+            for (int i = 0; i < 200; ++i) {
+                const double c1 = a + (b - a) / 3, c2 = b - (b - a) / 3;
+                if (sign * at(c1) < sign * at(c2)) b = c2;
+                else a = c1;
+            }
+            if (sign > 0) low = std::min(low, at(0.5 * (a + b)));
+            else high = std::max(high, at(0.5 * (a + b)));
+        }
+        EXPECT_NEAR(r.max_shear_rate, high, 1e-12 * high + r.errors.max_shear_rate) << int(k.shape);
+        EXPECT_NEAR(r.min_shear_rate, low, 1e-12 * high + r.errors.min_shear_rate) << int(k.shape);
+        EXPECT_LT(r.errors.min_shear_rate, 1e-9 * high);
+    }
+}
 
 // The default case by hand: 120 1/s at the exit (|2U/H0 - 6Q/H0^2| with
 // Q = U H0 H1/(H0 + H1)) and 24 1/s at the inlet and where h = 2 Hp.
