@@ -28,6 +28,14 @@ bool Decimal(const StudyUnit& u) {
     return std::abs(p - std::round(p)) < 1e-12;
 }
 
+// "× 10" and the exponent in superscript digits, its minus sign "⁻".
+QString TimesTenTo(int exponent) {
+    static const char16_t kDigits[] = u"⁰¹²³⁴⁵⁶⁷⁸⁹";
+    QString power = QString::number(std::abs(exponent));
+    for (QChar& c : power) c = QChar(kDigits[c.unicode() - '0']);
+    return QString::fromUtf8("× 10") + (exponent < 0 ? QString(QChar(0x207B)) : QString()) + power;
+}
+
 }  // namespace
 
 FigureText WriteFigure(double si, std::optional<double> error, const StudyUnit& unit, study::Dimension dimension,
@@ -47,7 +55,9 @@ FigureText WriteFigure(double si, std::optional<double> error, const StudyUnit& 
     // as less than that digit (the figure is good to every digit shown).
     const double x = si / shown.to_si;
     const int t = Plain(x) ? 0 : SiThousands(x);
-    const QString prefix = SiPrefix(t);
+    // A plain number takes a power of ten in place of a prefix, which would
+    // read as a unit ("21 µ"): "21 × 10⁻⁶".
+    const QString prefix = t == 0 ? QString() : dimension == study::Dimension::None ? TimesTenTo(3 * t) : SiPrefix(t);
     const auto text = [&](double v, int significant) {
         return SiDigits(v, t, significant) + (prefix.isEmpty() ? QString() : " " + prefix);
     };

@@ -155,8 +155,17 @@ private slots:
         QTest::newRow("length in m") << 2.0 << none << int(D::Length) << mu + "m" << QString("2") << QString("") << QString("m");
         // 1.5 MN/m: 1500 kN/m (lbf/in is not a decimal unit).
         QTest::newRow("load in kN/m") << 1.5e6 << none << int(D::LoadPerWidth) << QString("N/m") << QString("1500") << QString("") << QString("kN/m");
-        // A plain number: 3.2e-9 is 3.2 n.
-        QTest::newRow("small plain number") << 3.2e-9 << none << int(D::None) << QString("") << QString("3.2 n") << QString("") << QString("");
+        // A plain number takes a power of ten, not a prefix that reads as a unit: 3.2e-9 is
+        // 3.2 × 10⁻⁹; 2.1e-5 is 21 × 10⁻⁶ with its estimate 3e-7 = 0.3 × 10⁻⁶; 999.156e-15 and
+        // 4.5e7 = 45 × 10⁶.
+        QTest::newRow("small plain number") << 3.2e-9 << none << int(D::None) << QString("") << QString::fromUtf8("3.2 × 10⁻⁹")
+                                            << QString("") << QString("");
+        QTest::newRow("plain number and estimate") << 2.1e-5 << 3e-7 << int(D::None) << QString("")
+                                                   << QString::fromUtf8("21 × 10⁻⁶") << QString::fromUtf8("0.3 × 10⁻⁶") << QString("");
+        QTest::newRow("tiny plain number") << 999.156e-15 << none << int(D::None) << QString("")
+                                           << QString::fromUtf8("999.156 × 10⁻¹⁵") << QString("") << QString("");
+        QTest::newRow("large plain number") << 4.5e7 << none << int(D::None) << QString("") << QString::fromUtf8("45 × 10⁶")
+                                            << QString("") << QString("");
         QTest::newRow("negative prefixed") << -2.5e7 << none << int(D::ShearRate) << QString("1/s") << minus + "25 M" << QString("") << QString("1/s");
         QTest::newRow("zero") << 0.0 << none << int(D::Pressure) << QString("kPa") << QString("0") << QString("") << QString("kPa");
     }
