@@ -10,6 +10,7 @@
 #include "study/bent_follow.h"
 #include "study/bent_rigid.h"
 #include "study/case_checks.h"
+#include "study/coat_figures.h"
 #include "study/elastic_blade.h"
 #include "study/soft_roll.h"
 #include "study/study.h"
@@ -262,10 +263,7 @@ Result SolveBent(const Case& c) {
     r.errors.flow_rate = q.error;
     r.wet_thickness = q.value / u;
     r.errors.wet_thickness = q.error / u;
-    if (c.liquid.density) {
-        r.wet_coat_weight = 1000.0 * *c.liquid.density * r.wet_thickness;
-        if (c.liquid.solids) r.dry_coat_weight = *r.wet_coat_weight * *c.liquid.solids;
-    }
+    SetCoatWeights(r, c.liquid);
     r.load = w.value;
     r.errors.load = w.error;
     r.centre_of_pressure = mom.value / w.value;
@@ -291,7 +289,7 @@ Result SolveBent(const Case& c) {
     r.gap_slope = f.gap_slope;
     const auto xe = ex(&BentFigures::wetted_length);
     if (c.liquid.density)
-        r.reduced_reynolds = *c.liquid.density * u * h0.value * h0.value / (law.Viscosity(u / h0.value) * xe.value);
+        r.reduced_reynolds = ReducedReynolds(*c.liquid.density, u, h0.value, law.Viscosity(u / h0.value), xe.value);
     // Backflow by the blade: where the stress on it is positive.
     {
         const BentState& st = fine.state;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "study/coat_figures.h"
 #include "study/monotone_root.h"
 #include "study/study.h"
 
@@ -33,7 +34,7 @@ std::string Number(double v) {
 double WetThicknessWanted(const Case& c) {
     const std::optional<double>& dry = c.process.target_dry_coat_weight;
     const double wet = dry ? *dry / *c.liquid.solids : c.process.target_coat_weight;
-    return wet / (1000.0 * *c.liquid.density);
+    return wet / CoatWeightOf(*c.liquid.density, 1.0);
 }
 
 Result SolveMountedTarget(const Case& c, const std::function<Result(const Case&)>& solve) {
@@ -98,13 +99,13 @@ Result SolveMountedTarget(const Case& c, const std::function<Result(const Case&)
         s.slope_guess = -0.5;
     }
     const Root root = FindRoot([&](double t, double) { return trial(t); }, s);
-    const std::string target = "a wet coat weight of " + Number(1000.0 * *c.liquid.density * wanted) + " g/m²";
+    const std::string target = "a wet coat weight of " + Number(CoatWeightOf(*c.liquid.density, wanted)) + " g/m²";
     // The coat the search came nearest with: at the limit it reached where
     // no setting gives the target, else the last trial solved.
     auto coat = [&] {
         const bool at_limit = root.status == RootStatus::NoRootAbove || root.status == RootStatus::NoRootBelow;
         if (at_limit && std::isfinite(root.at_end.value))
-            return Number(1000.0 * *c.liquid.density * wanted * std::exp(root.at_end.value)) + " g/m²";
+            return Number(CoatWeightOf(*c.liquid.density, wanted * std::exp(root.at_end.value))) + " g/m²";
         return last ? Number(*last->wet_coat_weight) + " g/m²" : std::string("no coat");
     };
     const std::string why = failure.empty() ? "" : " (the last trial that failed: " + failure + ")";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "study/case_checks.h"
+#include "study/coat_figures.h"
 #include "study/gap.h"
 #include "study/monotone_root.h"
 #include "study/rheology.h"
@@ -591,12 +592,9 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
     r.exit_gap = h0;
     r.inlet_gap = gap.InletGap() + comp * c.process.inlet_pressure;
     const Liquid& l = c.liquid;
-    if (l.density) {
-        r.wet_coat_weight = 1000.0 * *l.density * r.wet_thickness;
-        if (l.solids) r.dry_coat_weight = *r.wet_coat_weight * *l.solids;
-        const double eta = Rheology(l).Viscosity(u / r.exit_gap);
-        r.reduced_reynolds = *l.density * u * r.exit_gap * r.exit_gap / (eta * len);
-    }
+    SetCoatWeights(r, l);
+    if (l.density)
+        r.reduced_reynolds = ReducedReynolds(*l.density, u, r.exit_gap, Rheology(l).Viscosity(u / r.exit_gap), len);
     r.load = b.load;
     r.centre_of_pressure = b.moment / b.load;
     r.max_pressure = b.max_p;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "study/case_checks.h"
+#include "study/coat_figures.h"
 #include "study/roll_film.h"
 #include "study/roll_newtonian.h"
 #include "study/study.h"
@@ -205,12 +206,9 @@ Result CollocateOnRoll(const Case& c, int degree) {
     const Liquid& l = c.liquid;
     r.exit_gap = film->GapAt(state, len);
     r.inlet_gap = film->GapAt(state, 0.0);
-    if (l.density) {
-        r.wet_coat_weight = 1000.0 * *l.density * r.wet_thickness;
-        if (l.solids) r.dry_coat_weight = *r.wet_coat_weight * *l.solids;
-        const double eta = Rheology(l).Viscosity(u / r.exit_gap);
-        r.reduced_reynolds = *l.density * u * r.exit_gap * r.exit_gap / (eta * len);
-    }
+    SetCoatWeights(r, l);
+    if (l.density)
+        r.reduced_reynolds = ReducedReynolds(*l.density, u, r.exit_gap, Rheology(l).Viscosity(u / r.exit_gap), len);
     r.load = fine.load;
     r.centre_of_pressure = fine.moment / fine.load;
     r.max_pressure = fine.max_p;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "study/case_checks.h"
+#include "study/coat_figures.h"
 #include "study/film.h"
 #include "study/monotone_root.h"
 #include "study/mounted_target.h"
@@ -190,7 +191,7 @@ RootSample CoatBalance(const Solved& s, double wanted) {
 }
 
 double CoatWeight(const Solved& s) {
-    return 1000.0 * *s.used.liquid.density * s.film.flow_rate.value / s.used.process.speed;
+    return CoatWeightOf(*s.used.liquid.density, s.film.flow_rate.value / s.used.process.speed);
 }
 
 Solved SolveTarget(const Case& c, bool reference, SharedTable& table) {
@@ -338,12 +339,10 @@ Result MakeResult(const Solved& s) {
                              " Pa) draws the liquid back harder than the web drags it under the blade, so no coat is laid.");
     r.flow_rate = f.flow_rate.value;
     r.wet_thickness = r.flow_rate / u;
-    if (l.density) {
-        r.wet_coat_weight = 1000.0 * *l.density * r.wet_thickness;
-        if (l.solids) r.dry_coat_weight = *r.wet_coat_weight * *l.solids;
-        const double eta = Rheology(l).Viscosity(u / s.exit_gap);
-        r.reduced_reynolds = *l.density * u * s.exit_gap * s.exit_gap / (eta * s.used.blade.length);
-    }
+    SetCoatWeights(r, l);
+    if (l.density)
+        r.reduced_reynolds = ReducedReynolds(*l.density, u, s.exit_gap, Rheology(l).Viscosity(u / s.exit_gap),
+                                             s.used.blade.length);
     r.load = f.load.value;
     r.centre_of_pressure = f.centre_of_pressure.value;
     r.max_pressure = f.max_pressure.value;
