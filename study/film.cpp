@@ -134,10 +134,12 @@ Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pres
     // A Newtonian film's ordinary path needs no noise floor (NewtonianFilm);
     // its reference path takes it in Solve().
     if (rheology_.Model() != LiquidModel::Newtonian) noise_ = GradientNoise();
-    // The stresses a film meets: the drag's at the narrowest gap, twice over
-    // for the pressure's share, and the pond's across the widest; the solve
-    // covers any beyond as it meets them.
-    law_.Cover(2.0 * law_.StressScale(gap_.MinGap()) + std::abs(p_in_) * gap_.MaxGap() / gap_.Length());
+    // The solve covers any stresses beyond these as it meets them.
+    law_.Cover(ExpectedStress(gap_, law_, p_in_));
+}
+
+double Film::ExpectedStress(const Gap& gap, const LocalFlowLaw& law, double inlet_pressure) {
+    return 2.0 * law.StressScale(gap.MinGap()) + std::abs(inlet_pressure) * gap.MaxGap() / gap.Length();
 }
 
 std::vector<double> Film::Breaks(double a, double b) const {

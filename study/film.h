@@ -61,6 +61,10 @@ public:
     // The pressure rise from a to b: the integral of G.
     double Rise(double a, double b) const;
     const LocalFlowLaw& Law() const { return law_; }
+    // The stresses a film over `gap` expects to meet: the drag's at the
+    // narrowest gap, twice over for the pressure's share, and the pond's
+    // across the widest.
+    static double ExpectedStress(const Gap& gap, const LocalFlowLaw& law, double inlet_pressure);
 
 private:
     Estimate NewtonianFlowRate(double mu) const;
