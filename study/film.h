@@ -71,6 +71,8 @@ private:
     // The flow rate to a relative kLooseStep, non-Newtonian liquids.
     double LooseFlowRate();
     static constexpr double kLooseStep = 1e-6;
+    // The relative tolerance of the last pass's slopes in Q.
+    static constexpr double kSlopeTol = 1e-8;
     static constexpr int kScanStations = 8;
     bool smooth() const;
     std::vector<std::pair<double, double>> Backflow() const;
