@@ -7,27 +7,24 @@
 
 namespace velmora::study {
 
-BevelFilmModel::BevelFilmModel(const Case& c, double h0) : c_(c) {
-    c_.blade.mounting = Mounting::Rigid;
-    c_.process.mode = Mode::Gap;
-    const double mu = Rheology(c.liquid).Viscosity(c.process.speed / h0);
-    c_.liquid = Liquid{};
-    c_.liquid.viscosity = mu;
-    x_.resize(kIntervals + 1);
-    for (int i = 0; i <= kIntervals; ++i) x_[i] = c.blade.length * i / kIntervals;
+BevelFilmModel::BevelFilmModel(const Case& c, double h0)
+    : shape_(c.blade.shape),
+      length_(c.blade.length),
+      mu_(Rheology(c.liquid).Viscosity(c.process.speed / h0)),
+      speed_(c.process.speed),
+      inlet_pressure_(c.process.inlet_pressure) {
+    for (int i = 0; i <= kIntervals; ++i) x_[i] = length_ * i / kIntervals;
 }
 
 bool BevelFilmModel::Figures(double h0, double angle, double& load, double& cop) const {
-    Case g = c_;
-    g.blade.exit_gap = h0;
-    g.blade.angle = angle;
-    const auto p = ClosedFormPressure(g, x_);
-    if (!p) return false;
+    std::array<double, kIntervals + 1> p;
+    if (!ClosedFormPressure(shape_, length_, h0, h0 + length_ * std::tan(angle), mu_, speed_, inlet_pressure_, x_, p))
+        return false;
     double w = 0, m = 0;
     for (int i = 0; i <= kIntervals; ++i) {
         const double f = (i == 0 || i == kIntervals ? 1.0 : (i % 2 ? 4.0 : 2.0)) * x_[kIntervals] / (3.0 * kIntervals);
-        w += f * (*p)[i];
-        m += f * x_[i] * (*p)[i];
+        w += f * p[i];
+        m += f * x_[i] * p[i];
     }
     if (!(w > 0.0) || !std::isfinite(w)) return false;
     load = scale_ * w;

@@ -5,7 +5,7 @@
 // a factor, its centre of pressure shifted. The bevel's iteration takes its
 // balance as a start and its slopes as the first Jacobian (no film solves
 // for either).
-#include <vector>
+#include <array>
 
 #include "study/study_result.h"
 
@@ -22,8 +22,9 @@ public:
 
 private:
     static constexpr int kIntervals = 32;
-    Case c_;
-    std::vector<double> x_;
+    GapShape shape_;
+    double length_, mu_, speed_, inlet_pressure_;
+    std::array<double, kIntervals + 1> x_;
     double scale_ = 1.0, shift_ = 0.0;
 };
 

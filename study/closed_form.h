@@ -2,6 +2,7 @@
 // Closed-form pressure of a Newtonian liquid under a plane or exponential
 // blade, for the front ends to draw beside the engine's p(x).
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "study/study_case.h"
@@ -18,5 +19,9 @@ namespace velmora::study {
 //   I3 = expm1(3 k x) / (3 k H1^3)  (x / H1^2 and x / H1^3 when k = 0).
 // nullopt for another liquid or shape, or a gap that is not positive.
 std::optional<std::vector<double>> ClosedFormPressure(const Case& c, const std::vector<double>& x);
+// The same from the gap's own numbers (the liquid Newtonian, of viscosity
+// mu), into p (of x's size); false where the above gives nullopt.
+bool ClosedFormPressure(GapShape shape, double length, double h0, double h1, double mu, double speed, double p_in,
+                        std::span<const double> x, std::span<double> p);
 
 }  // namespace velmora::study

@@ -291,8 +291,8 @@ std::vector<std::pair<double, double>> Film::Backflow() const {
 FilmSolution Film::Solve() {
     FilmSolution s;
     const bool model_newtonian = rheology_.Model() == LiquidModel::Newtonian;
-    // The Newtonian film's closed integrals give no slopes in H0: a film
-    // asked for them takes the general path.
+    // The Newtonian film's series about a parallel gap gives no slopes in
+    // H0: a film asked for them takes the general path, which always has them.
     if (model_newtonian && !reference_ && !slopes_) {
         FilmSolution fast = NewtonianFilm(gap_, rheology_.Mu(), u_, p_in_);
         q_ = fast.flow_rate.value;

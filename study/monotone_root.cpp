@@ -182,14 +182,16 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
             return end;
         }
         // Past the root that the slope (given, secant or guessed) predicts,
-        // by half again; never less than a tenth of a step that doubles.
+        // by half again (f's own slope: by the search's overshoot); never
+        // less than a tenth of a step that doubles.
         double slope = fb.slope;
         if (!HasSlope(fb)) slope = std::isfinite(t_last) && v_last != fb.value ? (fb.value - v_last) / (tb - t_last)
                                                                                 : s.slope_guess;
         double len = step;
         if (std::isfinite(slope) && slope != 0.0) {
             const double newton = -fb.value / slope;
-            if (newton * dir > 0.0) len = std::clamp(1.5 * std::abs(newton), 0.1 * step, 4.0 * step);
+            const double past = HasSlope(fb) ? s.overshoot : 1.5;
+            if (newton * dir > 0.0) len = std::clamp(past * std::abs(newton), 0.1 * step, 4.0 * step);
         }
         double next = tb + dir * len;
         next = dir > 0 ? std::fmin(next, s.upper) : std::fmax(next, s.lower);

@@ -50,6 +50,10 @@ struct RootSearch {
     double lower = -HUGE_VAL, upper = HUGE_VAL;
     int direction = 0;               // +1: f rises with t; -1: falls; 0: found from the samples
     double slope_guess = NAN;        // a rough df/dt for the first step, when f gives none
+    // How far the bracket's steps go past the root that the slope predicts:
+    // 1 where f's own slope is exact (a Newton step that crosses a concave
+    // f's root, or closes in on a convex one's), more where it is rough.
+    double overshoot = 1.5;
     int scan = 0;                    // direction unknown: grid points over [lower, upper] tried last
     double abs_tol = 0;              // converged when the bracket or the step is below
     double rel_tol = 1e-12;          //   abs_tol + rel_tol |t|

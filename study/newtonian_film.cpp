@@ -16,14 +16,22 @@ namespace {
 
 constexpr double kEps = 2.220446049250313e-16;
 
-// The integrals, in the order of the header's list.
-enum Index { kI1, kI2, kI3, kA3, kM3, kE0, kEA, kEM, kCount };
+// The integrals, in the order of the header's list, then those of the
+// slopes in H0 (g = dh/dH0 at the tilt held, Gap::ExitGapSlope):
+//   J2, J3, J4 = int g y^2, g y^3, g y^4;  JE4 = int e g y^4;
+//   JA4, JEA4 = int arm g y^4, arm e g y^4;  JM4, JEM4 the same with the moment arm;
+//   G3, GA3, GM3 = int (g - 1) y^3, arm (g - 1) y^3, moment (g - 1) y^3.
+// Where g = 1 (plane and table gaps) J2 = I2, J3 = I3 and the G's vanish:
+// the quadrature takes the integrals up to kUnit.
+enum Index { kI1, kI2, kI3, kA3, kM3, kE0, kEA, kEM, kCount,
+             kJ4 = kCount, kJE4, kJA4, kJEA4, kJM4, kJEM4, kUnit,
+             kJ2 = kUnit, kJ3, kG3, kGA3, kGM3, kAll };
 
 struct Sum {
     double value = 0, error = 0;  // error absolute
 };
 
-using Integrals = std::array<Sum, kCount>;
+using Integrals = std::array<Sum, kAll>;
 
 // The pressure from a stationary point x_s to the exit:
 // P = integral of (e - D) y^3 and Y = integral of y^3 over [x_s, L].
@@ -201,6 +209,11 @@ struct PieceSums {
     Sum e0, i3;
 };
 
+// The slopes need a thousandth (the root's Newton steps, an error's
+// share): they refine no interval that the figures do not.
+constexpr double kSlopeTol = 1e-6;
+
+template <int N>
 Integrals ByQuadrature(const Gap& gap, std::vector<PieceSums>& sums) {
     const double len = gap.Length();
     auto integrands = [&](const Node& n, double* out) {
@@ -214,33 +227,55 @@ Integrals ByQuadrature(const Gap& gap, std::vector<PieceSums>& sums) {
         out[kE0] = n.e * y3;
         out[kEA] = arm * n.e * y3;
         out[kEM] = moment * n.e * y3;
+        if constexpr (N > kCount) {
+            const double g = N == kAll ? gap.ExitGapSlope(n.x) : 1.0, g3 = g * y3, g4 = g3 * y, ge4 = n.e * g4;
+            out[kJ4] = g4;
+            out[kJE4] = ge4;
+            out[kJA4] = arm * g4;
+            out[kJEA4] = arm * ge4;
+            out[kJM4] = moment * g4;
+            out[kJEM4] = moment * ge4;
+            if constexpr (N == kAll) {
+                const double g1 = (g - 1.0) * y3;
+                out[kJ2] = g * y2 * n.jac;
+                out[kJ3] = g3;
+                out[kG3] = g1;
+                out[kGA3] = arm * g1;
+                out[kGM3] = moment * g1;
+            }
+        }
     };
     // Each piece may miss by its share of the whole (by the midpoint rule,
     // roughly) as well as by kRelTol of itself: a piece that holds little
     // of an integral needs little of its accuracy.
-    std::array<double, kCount> rough{};
+    std::array<double, N> rough{}, tols;
+    for (int i = 0; i < N; ++i) tols[i] = i < kCount ? kRelTol : kSlopeTol;
     double span = 0.0;
     OverPieces(gap, 0.0, [&](const auto& node, double a, double b) {
-        std::array<double, kCount> mid;
+        std::array<double, N> mid;
         integrands(node(0.5 * (a + b)), mid.data());
-        for (int i = 0; i < kCount; ++i) rough[i] += std::abs(mid[i]) * (b - a);
+        for (int i = 0; i < N; ++i) rough[i] += std::abs(mid[i]) * (b - a);
         span += b - a;
     });
     Integrals r;
     OverPieces(gap, 0.0, [&](const auto& node, double a, double b) {
         auto f = [&](double t, double* out) { integrands(node(t), out); };
-        std::array<double, kCount> floors;
-        for (int i = 0; i < kCount; ++i) floors[i] = kRelTol * rough[i] * ((b - a) / span);
-        const auto q = IntegrateAdaptive<kCount>(f, a, b, kRelTol, 0.0, Intervals(a, b, len), floors);
+        std::array<double, N> floors;
+        for (int i = 0; i < N; ++i) floors[i] = tols[i] * rough[i] * ((b - a) / span);
+        const auto q = IntegrateAdaptive<N>(f, a, b, tols, 0.0, Intervals(a, b, len), floors);
         if (gap.Shape() == GapShape::Table)  // the others' one piece is never whole beyond a stationary point
             sums.push_back({a, b, {q.value[kE0], q.error[kE0]}, {q.value[kI3], q.error[kI3]}});
-        for (int i = 0; i < kCount; ++i) {
+        for (int i = 0; i < N; ++i) {
             r[i].value += q.value[i];
             r[i].error += q.error[i] + 2.0 * kEps * std::abs(r[i].value);
         }
     });
-    for (const Sum& v : r)
-        if (!(v.error <= kLooseTol * std::abs(v.value))) NotConverged();
+    for (int i = 0; i < kCount; ++i)
+        if (!(r[i].error <= kLooseTol * std::abs(r[i].value))) NotConverged();
+    if constexpr (N == kUnit) {
+        r[kJ2] = r[kI2];
+        r[kJ3] = r[kI3];
+    }
     const double noise = RiseNoise(gap);
     r[kE0].error += noise * r[kI3].value;
     r[kEA].error += noise * r[kA3].value;
@@ -327,9 +362,38 @@ std::vector<Stationary> StationaryPoints(const Gap& gap, double d) {
     return out;
 }
 
+// Each figure's slope in H0 at the tilt held, from d(y^k)/dH0 = -k g y^(k+1)
+// and de/dH0 = g - 1 under the integrals:
+//   dD = (G3 - 3 JE4 + 3 D J4) / I3,  dQ = U (1 + dD) / 2,
+//   dW = 6 mu U (GA3 - 3 JEA4 + 3 D JA4 - dD A3), the moment's alike,
+//   d(shear) = -c mu U J2 + 6 mu (dQ I2 - 2 Q J3),
+// the blade force's p_in dH1 (= p_in) less the web shear's. An extreme at
+// an end of the blade holds (p_in, 0); one at a stationary point is left
+// without (NaN).
+void SetSlopes(FilmSolution& s, const Gap& gap, const Integrals& in, double mu, double u, double p_in, double d) {
+    auto v = [&](Index i) { return in[i].value; };
+    const double drag = 6.0 * mu * u, q = s.flow_rate.value;
+    const double dd = (v(kG3) - 3.0 * v(kJE4) + 3.0 * d * v(kJ4)) / v(kI3);
+    FilmSolution::ExitGapSlopes& g = s.exit_gap_slope;
+    g.flow_rate = 0.5 * u * (1.0 + dd);
+    g.load = drag * (v(kGA3) - 3.0 * v(kJEA4) + 3.0 * d * v(kJA4) - dd * v(kA3));
+    if (!s.pressure_vanishes) {
+        const double dm = drag * (v(kGM3) - 3.0 * v(kJEM4) + 3.0 * d * v(kJM4) - dd * v(kM3));
+        g.centre_of_pressure = (dm - s.centre_of_pressure.value * g.load) / s.load.value;
+    }
+    auto shear = [&](double c) { return -c * mu * u * v(kJ2) + 6.0 * mu * (g.flow_rate * v(kI2) - 2.0 * q * v(kJ3)); };
+    g.web_shear_force = shear(-4.0);
+    g.blade_shear_force = shear(-2.0);
+    g.blade_force = p_in - g.web_shear_force;
+    const double len = gap.Length();
+    auto at_end = [&](double x) { return x == 0.0 || x == len ? 0.0 : NAN; };
+    g.max_pressure = at_end(s.max_pressure_at);
+    g.min_pressure = at_end(s.min_pressure_at);
+}
+
 }  // namespace
 
-FilmSolution NewtonianFilm(const Gap& gap, double mu, double u, double p_in, NewtonianIntegrals* used) {
+FilmSolution NewtonianFilm(const Gap& gap, double mu, double u, double p_in, bool slopes, NewtonianIntegrals* used) {
     const double len = gap.Length(), h0 = gap.ExitGap();
     const double eps = (gap.InletGap() - h0) / h0;
     const bool series = gap.Shape() != GapShape::Table && std::abs(eps) <= kSeriesReach;
@@ -337,7 +401,11 @@ FilmSolution NewtonianFilm(const Gap& gap, double mu, double u, double p_in, New
     Expansion expansion{};
     if (series) expansion = Expand(gap);
     std::vector<PieceSums> sums;
-    const Integrals in = series ? BySeries(gap, expansion) : ByQuadrature(gap, sums);
+    slopes = slopes && !series;
+    const Integrals in = series ? BySeries(gap, expansion)
+                                : !slopes ? ByQuadrature<kCount>(gap, sums)
+                                : gap.Shape() == GapShape::Exponential ? ByQuadrature<kAll>(gap, sums)
+                                                                        : ByQuadrature<kUnit>(gap, sums);
     auto v = [&](Index i) { return in[i].value; };
     auto e = [&](Index i) { return in[i].error; };
 
@@ -398,6 +466,7 @@ FilmSolution NewtonianFilm(const Gap& gap, double mu, double u, double p_in, New
     s.max_pressure_at = hi->first;
     s.min_pressure = lo->second;
     s.min_pressure_at = lo->first;
+    if (slopes) SetSlopes(s, gap, in, mu, u, p_in, d);
     // The liquid next to the blade flows back where h > 3 Hp.
     s.backflow = gap.Above(3.0 * q / u);
     return s;

@@ -25,8 +25,12 @@ inline constexpr double kSeriesReach = 0.1;
 enum class NewtonianIntegrals { Series, Quadrature };
 
 // For mu > 0, speed > 0 and a gap that is open everywhere. Throws StudyError
-// (NotConverged) when the quadrature does not converge.
-FilmSolution NewtonianFilm(const Gap& gap, double mu, double speed, double inlet_pressure,
+// (NotConverged) when the quadrature does not converge. With `slopes`, a
+// gap taken by quadrature also gets each figure's slope in H0 at the tilt
+// held (FilmSolution::exit_gap_slope, from the same integrals with one more
+// power of 1/h; NaN for a pressure extreme at a stationary point); the
+// series leaves them NaN.
+FilmSolution NewtonianFilm(const Gap& gap, double mu, double speed, double inlet_pressure, bool slopes = false,
                            NewtonianIntegrals* used = nullptr);
 
 }  // namespace velmora::study

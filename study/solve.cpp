@@ -89,12 +89,12 @@ Solved SolveGap(const Case& c, double exit_gap, bool loaded, bool reference, Sha
     s.used = c;
     const Gap gap(c.blade, exit_gap, loaded);
     CheckGap(gap);
-    // A Newtonian film comes from closed integrals of the gap; it has no
-    // slopes in H0, so a load mode's Newtonian figures carry the solved
-    // gap's error by the fixed factor (MakeResult) and its search takes
-    // secant steps.
+    // A Newtonian film comes from closed integrals of the gap; a load mode's
+    // takes its slopes in H0 from them where they are quadratures (the
+    // series gives none: there the figures carry the solved gap's error by
+    // the fixed factor of MakeResult, and the search takes secant steps).
     if (c.liquid.model == LiquidModel::Newtonian && !reference) {
-        s.film = NewtonianFilm(gap, c.liquid.viscosity, c.process.speed, c.process.inlet_pressure);
+        s.film = NewtonianFilm(gap, c.liquid.viscosity, c.process.speed, c.process.inlet_pressure, loaded);
     } else {
         Film film(gap, c.liquid, c.process.speed, c.process.inlet_pressure, !reference, table);
         table = film.Law().Table();
@@ -113,6 +113,10 @@ Solved SolveGap(const Case& c, double exit_gap, bool loaded, bool reference, Sha
     return s;
 }
 
+// The films of the outer solves come at one accuracy (the hint is not
+// read): a sample within its error is not taken again.
+void OneAccuracy(RootSearch& s) { s.finest = s.coarsest; }
+
 // The opening H0 - floor as the unknown of the load and target-load solves, in
 // t = ln(H0 - floor).
 RootSearch OpeningSearch(double start, double floor, double rise, int direction, double tol) {
@@ -127,6 +131,7 @@ RootSearch OpeningSearch(double start, double floor, double rise, int direction,
     s.abs_tol = 1e-13;
     s.rel_tol = 0.0;
     s.f_tol = tol;
+    OneAccuracy(s);
     return s;
 }
 
@@ -158,8 +163,10 @@ Solved BalanceLoad(const Case& c, double load, double start, bool reference, Roo
         return RootSample{std::log(w.value / load), std::isfinite(slope) && slope < 0.0 ? slope : NAN,
                           w.error / w.value};
     };
-    const Root r = FindRoot([&](double t, double) { return g(t); },
-                            OpeningSearch(start, floor, Rise(lc.blade), -1, OuterTolerance(c, reference)));
+    RootSearch search = OpeningSearch(start, floor, Rise(lc.blade), -1, OuterTolerance(c, reference));
+    // The Newtonian film's slope is exact: its bracket takes plain Newton steps.
+    if (c.liquid.model == LiquidModel::Newtonian && !reference) search.overshoot = 1.0;
+    const Root r = FindRoot([&](double t, double) { return g(t); }, search);
     status = r.status;
     if (r.status != RootStatus::Solved) return last;
     if (last.exit_gap != floor + std::exp(r.t)) g(r.t);
@@ -258,6 +265,7 @@ Solved SolveTarget(const Case& c, bool reference, SharedTable& table) {
     s.abs_tol = 1e-13;
     s.rel_tol = 0.0;
     s.f_tol = tol;
+    OneAccuracy(s);
     const Root r = FindRoot([&](double t, double) { return g(t); }, s);
     const std::string no = "No speed gives " + target + (loaded ? ": at this load" : ": at this gap");
     if (r.status == RootStatus::NoRootAbove)

@@ -179,7 +179,7 @@ TEST(NearlyParallel, TheSeriesServesPlaneAndExponentialGapsUpToItsReach) {
                 b.table_h = {b.inlet_gap, 0.5 * (b.inlet_gap + b.exit_gap), b.exit_gap};
             }
             NewtonianIntegrals used;
-            NewtonianFilm(Gap(b, b.exit_gap, false), 1.0, 1.0, 0.0, &used);
+            NewtonianFilm(Gap(b, b.exit_gap, false), 1.0, 1.0, 0.0, false, &used);
             const bool series = shape != GapShape::Table && std::abs((b.inlet_gap - b.exit_gap) / b.exit_gap) <= kSeriesReach;
             EXPECT_EQ(used, series ? NewtonianIntegrals::Series : NewtonianIntegrals::Quadrature)
                 << static_cast<int>(shape) << " " << rise;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "study/film.h"
 #include "study/newtonian_film.h"
@@ -69,7 +70,7 @@ TEST(NewtonianFilm, FastPathAgreesWithTheReferencePathOnDrawnCases) {
             Liquid liquid;
             liquid.viscosity = d.mu;
             NewtonianIntegrals used;
-            const FilmSolution fast = NewtonianFilm(gap, d.mu, d.speed, d.pond, &used);
+            const FilmSolution fast = NewtonianFilm(gap, d.mu, d.speed, d.pond, false, &used);
             (used == NewtonianIntegrals::Series ? series : quadrature)++;
             Film film(gap, liquid, d.speed, d.pond, false);
             film.UseReferenceTolerances();
@@ -101,6 +102,70 @@ TEST(NewtonianFilm, FastPathAgreesWithTheReferencePathOnDrawnCases) {
     EXPECT_GT(quadrature, 1000);
     std::printf("fast against reference: worst relative difference %.3g, largest difference/estimates %.3g\n",
                 worst, ratio);
+}
+
+// The slopes in H0 at the tilt held (a load mode's) against a central
+// difference of two films a relative 1e-5 either side: the difference's own
+// truncation and the films' errors through the step are far below the
+// thousandth that the slopes are for. The series (nearly parallel gaps)
+// gives none; every other slope is a number, except a pressure extreme's at
+// a stationary point.
+TEST(NewtonianFilm, SlopesInTheExitGapMatchADifferenceOfTwoFilms) {
+    std::mt19937_64 rng(20261221);
+    int checked = 0;
+    for (const GapShape shape : {GapShape::Plane, GapShape::Exponential, GapShape::Table})
+        for (int i = 0; i < 300; ++i) {
+            Drawn d = Draw(rng, shape);
+            Blade& b = d.blade;
+            if (shape != GapShape::Table) b.angle = std::atan((b.inlet_gap - b.exit_gap) / b.length);
+            const double h0 = b.exit_gap, step = 1e-5 * h0;
+            const Gap gap(b, h0, true), up(b, h0 + step, true), down(b, h0 - step, true);
+            if (!(down.MinGap() > 0.0)) continue;
+            NewtonianIntegrals used;
+            const FilmSolution at = NewtonianFilm(gap, d.mu, d.speed, d.pond, true, &used);
+            const FilmSolution hi = NewtonianFilm(up, d.mu, d.speed, d.pond);
+            const FilmSolution lo = NewtonianFilm(down, d.mu, d.speed, d.pond);
+            const std::string where = "shape " + std::to_string(int(shape)) + " case " + std::to_string(i);
+            using S = FilmSolution::ExitGapSlopes;
+            const std::tuple<const char*, Estimate FilmSolution::*, double S::*> figures[] = {
+                {"flow rate", &FilmSolution::flow_rate, &S::flow_rate},
+                {"load", &FilmSolution::load, &S::load},
+                {"centre of pressure", &FilmSolution::centre_of_pressure, &S::centre_of_pressure},
+                {"highest pressure", &FilmSolution::max_pressure, &S::max_pressure},
+                {"lowest pressure", &FilmSolution::min_pressure, &S::min_pressure},
+                {"web shear", &FilmSolution::web_shear_force, &S::web_shear_force},
+                {"blade shear", &FilmSolution::blade_shear_force, &S::blade_shear_force},
+                {"blade force", &FilmSolution::blade_force, &S::blade_force}};
+            for (const auto& [name, figure, slope] : figures) {
+                const double given = at.exit_gap_slope.*slope;
+                const std::string what = std::string(name) + ", " + where;
+                if (used == NewtonianIntegrals::Series) {
+                    EXPECT_TRUE(std::isnan(given)) << what;
+                    continue;
+                }
+                const bool pressure = figure == &FilmSolution::max_pressure || figure == &FilmSolution::min_pressure;
+                const bool cop = figure == &FilmSolution::centre_of_pressure;
+                if (cop && (at.pressure_vanishes || hi.pressure_vanishes || lo.pressure_vanishes)) continue;
+                if (pressure) {
+                    const double x = figure == &FilmSolution::max_pressure ? at.max_pressure_at : at.min_pressure_at;
+                    if (x != 0.0 && x != b.length) {
+                        EXPECT_TRUE(std::isnan(given)) << what;
+                        continue;
+                    }
+                    // The extreme may move from an end to a stationary point within the step.
+                    if ((hi.*figure).value != (at.*figure).value || (lo.*figure).value != (at.*figure).value) continue;
+                }
+                ASSERT_TRUE(std::isfinite(given)) << what;
+                const Estimate a = hi.*figure, c = lo.*figure;
+                const double difference = (a.value - c.value) / (2.0 * step);
+                const double noise = (a.error + c.error) / (2.0 * step);
+                const double scale = std::abs(difference) + std::abs((at.*figure).value) / h0;
+                EXPECT_LE(std::abs(given - difference), 1e-4 * scale + noise)
+                    << what << ": " << given << " vs " << difference;
+                ++checked;
+            }
+        }
+    EXPECT_GT(checked, 3000);
 }
 
 }  // namespace
