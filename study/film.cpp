@@ -134,10 +134,12 @@ Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pres
     // A Newtonian film's ordinary path needs no noise floor (NewtonianFilm);
     // its reference path takes it in Solve().
     if (rheology_.Model() != LiquidModel::Newtonian) noise_ = GradientNoise();
-    // The stresses a film meets: the drag's at the narrowest gap, twice over
-    // for the pressure's share, and the pond's across the widest; the solve
-    // covers any beyond as it meets them.
-    law_.Cover(2.0 * law_.StressScale(gap_.MinGap()) + std::abs(p_in_) * gap_.MaxGap() / gap_.Length());
+    // The solve covers any stresses beyond these as it meets them.
+    law_.Cover(ExpectedStress(gap_, law_, p_in_));
+}
+
+double Film::ExpectedStress(const Gap& gap, const LocalFlowLaw& law, double inlet_pressure) {
+    return 2.0 * law.StressScale(gap.MinGap()) + std::abs(inlet_pressure) * gap.MaxGap() / gap.Length();
 }
 
 std::vector<double> Film::Breaks(double a, double b) const {
@@ -359,6 +361,12 @@ FilmSolution Film::Solve() {
     std::fill(floors.begin() + kFigures, floors.end(), HUGE_VAL);
     std::array<double, kAll> tols;
     tols.fill(rel_tol());
+    // The slopes in Q (the odd components) only carry the last Newton step,
+    // which is within kLooseStep of Q, and the flow rate's error to the
+    // figures: kSlopeTol is plenty (their error is carried, below), and
+    // they do not refine the figures' pieces. The reference path keeps them tight.
+    const double slope_tol = reference_ ? rel_tol() : std::fmax(rel_tol(), kSlopeTol);
+    for (std::size_t i = 1; i < kFigures; i += 2) tols[i] = slope_tol;
     // Without the slopes, the first kFigures components alone (zeros after).
     // The intervals of the last flow rate tried (none for a Newtonian one).
     std::vector<double>* partition = newtonian ? nullptr : &partition_;
@@ -389,7 +397,9 @@ FilmSolution Film::Solve() {
     const double p_error = r.error[0] + floors[0];
     if (!newtonian) {
         const double rel_step = std::abs(step) / std::fmax(std::abs(q_), 1e-300);
-        q_error = 4.0 * std::abs(step) * std::fmax(rel_step, r.error[1] / std::abs(slope)) +
+        // The slope's error: its estimate, and no less than its tolerance.
+        const double slope_error = std::fmax(r.error[1] / std::abs(slope), slope_tol);
+        q_error = 4.0 * std::abs(step) * std::fmax(rel_step, slope_error) +
                   p_error / std::abs(slope);
     } else {
         q_error += p_error / std::abs(slope);
@@ -398,7 +408,8 @@ FilmSolution Film::Solve() {
     s.flow_rate = {q_, q_error};
     auto figure = [&](std::size_t i, double base) {
         return Estimate{base + r.value[i] + step * r.value[i + 1],
-                        r.error[i] + floors[i] + std::abs(r.value[i + 1]) * q_error};
+                        r.error[i] + floors[i] + std::abs(r.value[i + 1]) * q_error +
+                            std::abs(step) * r.error[i + 1]};
     };
     // W = p_in L + integral of (L - x) G; the moment about the inlet is
     // p_in L^2/2 + integral of (L^2 - x^2)/2 G (both by parts, with p(L) = 0).
@@ -441,7 +452,8 @@ FilmSolution Film::Solve() {
         const auto part = Sum(pieces, k);
         candidates.push_back({x,
                               {p_in_ + part.value[0] + step * part.value[1],
-                               part.error[0] + floors[0] + std::abs(part.value[1]) * q_error},
+                               part.error[0] + floors[0] + std::abs(part.value[1]) * q_error +
+                                   std::abs(step) * part.error[1]},
                               part.value[10] + part.value[1] * d.flow_rate});
     }
     auto less = [](const Candidate& x, const Candidate& y) { return x.p.value < y.p.value; };

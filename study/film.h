@@ -61,12 +61,18 @@ public:
     // The pressure rise from a to b: the integral of G.
     double Rise(double a, double b) const;
     const LocalFlowLaw& Law() const { return law_; }
+    // The stresses a film over `gap` expects to meet: the drag's at the
+    // narrowest gap, twice over for the pressure's share, and the pond's
+    // across the widest.
+    static double ExpectedStress(const Gap& gap, const LocalFlowLaw& law, double inlet_pressure);
 
 private:
     Estimate NewtonianFlowRate(double mu) const;
     // The flow rate to a relative kLooseStep, non-Newtonian liquids.
     double LooseFlowRate();
     static constexpr double kLooseStep = 1e-6;
+    // The relative tolerance of the last pass's slopes in Q.
+    static constexpr double kSlopeTol = 1e-8;
     static constexpr int kScanStations = 8;
     bool smooth() const;
     std::vector<std::pair<double, double>> Backflow() const;

@@ -50,7 +50,7 @@ const Legendre& Nodes() {
 
 LocalFlowLaw::LocalFlowLaw(const Rheology& rheology, double speed, bool tabulated,
                            std::shared_ptr<FlowCurveTable> table)
-    : rh_(rheology), u_(speed) {
+    : rh_(rheology), u_(speed), log_u_(std::log(speed)) {
     // A liquid whose flow curve is a straight line takes the Newtonian paths.
     plain_mu_ = rh_.PlainViscosity();
     const bool thinning = rh_.Model() == LiquidModel::CarreauYasuda && !(plain_mu_ > 0.0);
@@ -245,10 +245,18 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm, bool height_slope
     }
     const double scale_u = std::fmax(u_, std::abs(q) / h);
     double stress_slope = 0.0;
-    const double stress = StressScale(h, warm ? &stress_slope : nullptr);
+    const double log_h = std::log(h);
+    double stress;
+    if (rh_.Model() == LiquidModel::PowerLaw) {
+        // K (U/h)^n from ln h, which the warm start needs anyway: one exp, not a pow.
+        const double n = 1.0 / rh_.M();
+        stress = rh_.K() * std::exp(n * (log_u_ - log_h));
+        stress_slope = -n;
+    } else {
+        stress = StressScale(h, warm ? &stress_slope : nullptr);
+    }
     double t0, d;
     const double r = q / (u_ * h);
-    const double log_h = std::log(h);
     if (warm && warm->set && std::abs(r - warm->r) < 0.2 * std::abs(warm->r)) {
         const double dr = r - warm->r, dl = log_h - warm->log_h;
         t0 = (warm->t0 + warm->dt0_dr * dr + warm->dt0_dlogh * dl) * stress;

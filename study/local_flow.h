@@ -93,6 +93,7 @@ private:
     double WebStress(double d, double h, Moments& m) const;
     Rheology rh_;  // copies: a copied law stays whole
     double u_;
+    double log_u_;  // ln U, for the power law's stress scale
     std::shared_ptr<FlowCurveTable> table_;
     double plain_mu_ = 0;  // > 0: the flow curve is a straight line of this viscosity
 };

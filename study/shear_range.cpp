@@ -6,6 +6,7 @@
 
 #include "study/film.h"
 #include "study/gap.h"
+#include "study/local_flow.h"
 
 namespace velmora::study {
 
@@ -17,14 +18,15 @@ public:
     SectionRate(const Result& r, std::shared_ptr<FlowCurveTable> table)
         : r_(r),
           gap_(r.inputs.blade, r.exit_gap, r.inputs.process.mode != Mode::Gap),
-          film_(gap_, r.inputs.liquid, r.inputs.process.speed, r.inputs.process.inlet_pressure, true,
-                std::move(table)),
-          rheology_(r.inputs.liquid) {}
+          rheology_(r.inputs.liquid),
+          law_(rheology_, r.inputs.process.speed, true, std::move(table)) {
+        law_.Cover(Film::ExpectedStress(gap_, law_, r.inputs.process.inlet_pressure));
+    }
 
     double Length() const { return gap_.Length(); }
     // Not const: the local solves start from the last state (warm_).
     double operator()(double x, double q) {
-        const LocalFlow state = film_.Law().Invert(q, Height(x), &warm_);
+        const LocalFlow state = law_.Invert(q, Height(x), &warm_);
         const double tau = std::max(std::abs(state.tau_web), std::abs(state.tau_blade));
         double rate = 0, slope = 0;
         rheology_.Rate(tau, rate, slope);
@@ -48,8 +50,8 @@ private:
     }
     const Result& r_;
     Gap gap_;
-    Film film_;
     Rheology rheology_;
+    LocalFlowLaw law_;
     LocalFlowLaw::Warm warm_;
 };
 
@@ -60,29 +62,78 @@ struct Extreme {
 // The lowest (sign +1) or highest (sign -1) of f on [0, L]: each station
 // that is a local extreme of the stations refined between its neighbours
 // (which holds an extreme when f is unimodal there, a kink such as where
-// the two walls' rates cross too), the best of them.
+// the two walls' rates cross too), the best of them. The refinement is
+// Brent's: parabolic steps through the three best points where f is smooth,
+// golden-section steps where they do not shrink the bracket (a kink), from
+// the station's own value, until the bracket is 1e-10 L wide.
 template <class F>
 Extreme Find(const F& f, const std::vector<double>& xs, const std::vector<double>& values, double sign) {
     const std::size_t n = xs.size();
     Extreme best{xs[0], sign * INFINITY, 0.0};
+    constexpr double kGolden = 0.3819660112501051;  // (3 - sqrt 5) / 2
+    const double tol = 0.25e-10 * xs.back();
     for (std::size_t i = 0; i < n; ++i) {
         const bool left = i == 0 || sign * values[i] <= sign * values[i - 1];
         const bool right = i + 1 == n || sign * values[i] <= sign * values[i + 1];
         if (!left || !right) continue;
         double a = xs[i > 0 ? i - 1 : 0], b = xs[std::min(i + 1, n - 1)];
-        const double g = 0.5 * (std::sqrt(5.0) - 1.0);
-        double c = b - g * (b - a), d = a + g * (b - a);
-        double fc = f(c), fd = f(d);
-        for (int k = 0; k < 50 && b - a > 1e-10 * xs.back(); ++k) {
-            if (sign * fc < sign * fd) {
-                b = d, d = c, fd = fc, c = b - g * (b - a), fc = f(c);
+        // x the best point, w the second best, v the one before w; g = sign f.
+        double x = xs[i], w = x, v = x;
+        double gx = sign * values[i], gw = gx, gv = gx;
+        double step = 0.0, before = 0.0;
+        if (i == 0 || i + 1 == n) {
+            // At an end of the blade: if f still falls towards the end just
+            // inside it, the end is the unimodal piece's extreme.
+            const double u = i == 0 ? x + 2.0 * tol : x - 2.0 * tol;
+            const double gu = sign * f(u);
+            if (gu >= gx) {
+                const Extreme e{x, sign * gx, std::abs(gu - gx)};
+                if (sign * e.value < sign * best.value) best = e;
+                continue;
+            }
+            (i == 0 ? b : a) = u;
+            w = x, gw = gx, x = u, gx = gu;
+        }
+        for (int k = 0; k < 100; ++k) {
+            const double mid = 0.5 * (a + b);
+            if (std::abs(x - mid) <= 2.0 * tol - 0.5 * (b - a)) break;
+            bool golden = true;
+            if (std::abs(before) > tol) {
+                const double r = (x - w) * (gx - gv);
+                double q = (x - v) * (gx - gw);
+                double p = (x - v) * q - (x - w) * r;
+                q = 2.0 * (q - r);
+                if (q > 0.0) p = -p;
+                q = std::abs(q);
+                const double older = before;
+                before = step;
+                if (std::abs(p) < std::abs(0.5 * q * older) && p > q * (a - x) && p < q * (b - x)) {
+                    step = p / q;
+                    const double u = x + step;
+                    if (u - a < 2.0 * tol || b - u < 2.0 * tol) step = mid > x ? tol : -tol;
+                    golden = false;
+                }
+            }
+            if (golden) {
+                before = x >= mid ? a - x : b - x;
+                step = kGolden * before;
+            }
+            const double u = std::abs(step) >= tol ? x + step : x + (step > 0.0 ? tol : -tol);
+            const double gu = sign * f(u);
+            if (gu <= gx) {
+                (u >= x ? a : b) = x;
+                v = w, gv = gw, w = x, gw = gx, x = u, gx = gu;
             } else {
-                a = c, c = d, fc = fd, d = a + g * (b - a), fd = f(d);
+                (u < x ? a : b) = u;
+                if (gu <= gw || w == x) {
+                    v = w, gv = gw, w = u, gw = gu;
+                } else if (gu <= gv || v == x || v == w) {
+                    v = u, gv = gu;
+                }
             }
         }
-        Extreme e{xs[i], values[i], std::abs(fc - fd)};
-        for (const auto& [x, v] : {std::pair{c, fc}, std::pair{d, fd}})
-            if (sign * v < sign * e.value) e.x = x, e.value = v;
+        // The spread: the values' differences across the last bracket.
+        const Extreme e{x, sign * gx, std::abs(gw - gx) + std::abs(gv - gx)};
         if (sign * e.value < sign * best.value) best = e;
     }
     return best;

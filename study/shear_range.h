@@ -24,7 +24,7 @@ struct ShearRange {
 
 // For a result whose flow rate, exit gap, inputs (and cover, over a soft
 // roll) are set, with their error estimates in r.errors. The extremes are
-// found on 25 stations, each refined by a golden-section search between
+// found on 25 stations, each refined by a Brent search between
 // its neighbours. Throws StudyError (NotConverged) when a local solve fails.
 // `table`: the flow curve table of the liquid that the solve's films built
 // (they met the same stresses), or null for one of its own.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "study/gap.h"
+#include "study/local_flow.h"
 #include "study/rheology.h"
 #include "study/shear_range.h"
 #include "study_cases.h"
@@ -227,6 +228,69 @@ TEST(ShearRange, DrawnCasesAgreeWithTheReferencePath) {
         EXPECT_GT(r.min_viscosity, 0.0) << k;
     }
     EXPECT_EQ(checked, 24);
+}
+
+}  // namespace
+}  // namespace velmora::study
+
+namespace velmora::study {
+namespace {
+
+// The searches against an independent sampling: for drawn power-law and
+// Carreau-Yasuda cases (fixed seed), the cross-sections' largest rate from
+// the local law solved at 5 001 stations, each extreme
+// refined by a ternary search between its neighbours. The range found lies
+// within its error estimates (and the sampling's own last digits) of them.
+TEST(ShearRange, NonNewtonianExtremesAgreeWithDenseSampling) {
+    std::mt19937_64 rng(20261221);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    for (int k = 0; k < 12; ++k) {
+        Case c = DefaultCase();
+        c.blade.exit_gap = logUniform(20e-6, 1e-3);
+        c.blade.inlet_gap = c.blade.exit_gap * logUniform(1.05, 8.0);
+        c.process.speed = logUniform(0.01, 10.0);
+        c.process.inlet_pressure = k % 3 == 0 ? uniform(0.0, 20000.0) : 0.0;
+        if (k % 2 == 0) {
+            c.liquid.model = LiquidModel::PowerLaw;
+            c.liquid.consistency = logUniform(0.1, 50.0), c.liquid.index = uniform(0.2, 2.0);
+        } else {
+            c.liquid.model = LiquidModel::CarreauYasuda;
+            c.liquid.zero_shear_viscosity = logUniform(0.1, 50.0);
+            c.liquid.infinite_shear_viscosity = c.liquid.zero_shear_viscosity * 1e-3;
+            c.liquid.time_constant = logUniform(1e-3, 1.0), c.liquid.a = uniform(0.5, 2.5);
+            c.liquid.index = uniform(0.3, 0.9);
+        }
+        const Result r = Solve(c);
+        const Gap gap(c.blade, r.exit_gap, false);
+        const Rheology rheology(c.liquid);
+        const LocalFlowLaw law(rheology, c.process.speed, false);
+        const auto at = [&](double x) {
+            const LocalFlow s = law.Invert(r.flow_rate, gap(x));
+            double rate = 0, slope = 0;
+            rheology.Rate(std::max(std::abs(s.tau_web), std::abs(s.tau_blade)), rate, slope);
+            return std::abs(rate);
+        };
+        const double l = gap.Length();
+        constexpr int n = 5000;
+        std::vector<double> v(n + 1);
+        for (int i = 0; i <= n; ++i) v[i] = at(l * i / n);
+        const auto refined = [&](double sign) {
+            int best = 0;
+            for (int i = 1; i <= n; ++i)
+                if (sign * v[i] < sign * v[best]) best = i;
+            double a = l * std::max(0, best - 1) / n, b = l * std::min(n, best + 1) / n;
+            for (int it = 0; it < 100; ++it) {
+                const double c1 = a + (b - a) / 3, c2 = b - (b - a) / 3;
+                if (sign * at(c1) < sign * at(c2)) b = c2;
+                else a = c1;
+            }
+            return std::min(sign * v[best], sign * at(0.5 * (a + b))) * sign;
+        };
+        const double low = refined(+1.0), high = refined(-1.0);
+        EXPECT_NEAR(r.min_shear_rate, low, r.errors.min_shear_rate + 1e-12 * low) << "case " << k;
+        EXPECT_NEAR(r.max_shear_rate, high, r.errors.max_shear_rate + 1e-12 * high) << "case " << k;
+    }
 }
 
 }  // namespace
