@@ -61,11 +61,7 @@ StudyQuantityField::StudyQuantityField(const StudyQuantity& quantity, QWidget* p
     unitChooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     reasonLabel = new QLabel;
     reasonLabel->setObjectName(QString(quantity.key) + ".reason");
-    // One line, not word-wrapped: a wrapped label asks its height for its
-    // width, and Qt 6.4's form layout then writes past its own arrays when
-    // rows around it are hidden (a heap fault seen switching to a bevel in
-    // load mode). The whole reason is also the field's tooltip.
-    reasonLabel->setWordWrap(false);
+    reasonLabel->setWordWrap(true);
     reasonLabel->setStyleSheet("color: #c00000");
     reasonLabel->hide();
 
