@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <cmath>
 
 #include "study/gauss_kronrod.h"
@@ -35,7 +36,7 @@ double Unmapped(double x, double a, double w) {
 // rate): each piece starts out split there, and the points it ends with
 // replace them.
 template <std::size_t N, class F>
-std::vector<QuadratureResult<N>> PieceByPiece(const std::vector<double>& br, const F& f,
+std::vector<QuadratureResult<N>> PieceByPiece(std::span<const double> br, const F& f,
                                               const std::array<double, N>& rel_tol, bool smooth,
                                               const std::array<double, N>& floors = {},
                                               double magnitude_tol = 2e-14,
@@ -98,7 +99,7 @@ QuadratureResult<N> Sum(const std::vector<QuadratureResult<N>>& pieces, std::siz
 }
 
 template <std::size_t N, class F>
-QuadratureResult<N> OverPieces(const std::vector<double>& br, const F& f, double rel_tol,
+QuadratureResult<N> OverPieces(std::span<const double> br, const F& f, double rel_tol,
                                bool smooth = false, const std::array<double, N>& floors = {},
                                double magnitude_tol = 2e-14) {
     std::array<double, N> tols;

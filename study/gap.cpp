@@ -15,12 +15,12 @@ Gap::Gap(const Blade& blade, double exit_gap, bool shift_table)
         shift_ = shift_table ? exit_gap - end : 0.0;
         exit_ = end + shift_;
         inlet_ = blade.table_h.front() + shift_;
-        breaks_ = blade.table_x;
+        knots_ = blade.table_x;
         auto [lo, hi] = std::minmax_element(blade.table_h.begin(), blade.table_h.end());
         min_ = *lo + shift_;
         max_ = *hi + shift_;
     } else {
-        breaks_ = {0.0, length_};
+        ends_ = {0.0, length_};
         log_ratio_ = std::log1p((inlet_ - exit_) / exit_);
         min_ = std::min(exit_, inlet_);
         max_ = std::max(exit_, inlet_);
@@ -106,23 +106,8 @@ double Gap::Crossing(double a, double b, double level) const {
 }
 
 std::vector<std::pair<double, double>> Gap::Above(double level) const {
-    std::vector<double> cuts{0.0};
-    for (std::size_t k = 0; k + 1 < breaks_.size(); ++k) {
-        const double a = breaks_[k], b = breaks_[k + 1];
-        const double fa = (*this)(a)-level, fb = (*this)(b)-level;
-        if ((fa < 0.0 && fb > 0.0) || (fa > 0.0 && fb < 0.0))
-            cuts.push_back(std::clamp(Crossing(a, b, level), a, b));
-        cuts.push_back(b);
-    }
     std::vector<std::pair<double, double>> zones;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        const double a = cuts[k], b = cuts[k + 1];
-        if (!(b > a) || !((*this)(0.5 * (a + b)) > level)) continue;
-        if (!zones.empty() && zones.back().second == a)
-            zones.back().second = b;
-        else
-            zones.emplace_back(a, b);
-    }
+    VisitAbove(level, [&](double a, double b) { zones.emplace_back(a, b); });
     return zones;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 // The gap h(x) under the blade, x from the inlet (0) to the exit (L).
+#include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -36,9 +39,15 @@ public:
     // inlet gap moving by as much, a table shifted whole): a load mode's.
     double ExitGapSlope(double x) const;
     // Points between which h is smooth and monotone: 0, the table's knots, L.
-    const std::vector<double>& Breaks() const { return breaks_; }
+    // (A plane or exponential gap keeps its two in itself: no heap.)
+    std::span<const double> Breaks() const {
+        return shape_ == GapShape::Table ? std::span<const double>(knots_) : std::span<const double>(ends_);
+    }
     // The intervals of x where h(x) > level, in increasing x.
     std::vector<std::pair<double, double>> Above(double level) const;
+    // The same intervals handed to visit(from, to) in turn, with no list kept.
+    template <class Visit>
+    void VisitAbove(double level, const Visit& visit) const;
 
 private:
     double Crossing(double a, double b, double level) const;
@@ -47,7 +56,37 @@ private:
     double log_ratio_ = 0.0;  // ln(H1/H0) of an exponential gap, from H1 - H0
     double min_, max_;
     MonotoneCubic table_;
-    std::vector<double> breaks_;
+    std::array<double, 2> ends_{};  // 0 and L
+    std::vector<double> knots_;     // a table's
+
 };
+
+template <class Visit>
+void Gap::VisitAbove(double level, const Visit& visit) const {
+    // The cuts (0, each piece's crossing of the level, each piece's end) taken
+    // in turn, the intervals between them above the level joined where they
+    // touch; an interval goes to `visit` once the next one does not touch it.
+    double from = 0.0, zone_a = 0.0, zone_b = 0.0;
+    bool open = false;
+    const auto offer = [&](double to) {
+        const double a = from;
+        from = to;
+        if (!(to > a) || !((*this)(0.5 * (a + to)) > level)) return;
+        if (open && zone_b == a) {
+            zone_b = to;
+            return;
+        }
+        if (open) visit(zone_a, zone_b);
+        zone_a = a, zone_b = to, open = true;
+    };
+    const std::span<const double> br = Breaks();
+    for (std::size_t k = 0; k + 1 < br.size(); ++k) {
+        const double a = br[k], b = br[k + 1];
+        const double fa = (*this)(a)-level, fb = (*this)(b)-level;
+        if ((fa < 0.0 && fb > 0.0) || (fa > 0.0 && fb < 0.0)) offer(std::clamp(Crossing(a, b, level), a, b));
+        offer(b);
+    }
+    if (open) visit(zone_a, zone_b);
+}
 
 }  // namespace velmora::study

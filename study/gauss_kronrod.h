@@ -8,8 +8,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <queue>
 #include <vector>
+
+#include "study/inline_vector.h"
 
 namespace velmora::study {
 
@@ -104,7 +105,13 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
         bool operator<(const Piece& o) const { return priority < o.priority; }
     };
     QuadratureResult<N> r;
-    std::priority_queue<Piece> pieces;
+    // A heap of the pieces by priority (as std::priority_queue keeps one),
+    // the first few in place: most integrals need no more, and no allocation.
+    InlineVector<Piece, 16> pieces;
+    const auto push = [&](const Piece& p) {
+        pieces.push_back(p);
+        std::push_heap(pieces.begin(), pieces.end());
+    };
     auto make = [&](double lo, double hi) {
         Piece p{lo, hi, {}, {}, {}, 0.0};
         GaussKronrodRule<N>(f, lo, hi, p.value, p.error, p.magnitude);
@@ -147,26 +154,27 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
             return r;
         }
         first.priority = 0.0;
-        pieces.push(first);
+        push(first);
     } else {
-        std::vector<Piece> initial;
+        // Made in order, then their priorities (from the totals) set and
+        // each taken into the heap in turn.
         double lo = a;
         if (start && max_intervals > 1)
             for (double x : *start)
-                if (x > lo && x < b && initial.size() + 2 < max_intervals) {
-                    initial.push_back(make(lo, x));
+                if (x > lo && x < b && pieces.size() + 2 < max_intervals) {
+                    pieces.push_back(make(lo, x));
                     lo = x;
                 }
-        initial.push_back(make(lo, b));
-        for (const Piece& p : initial)
+        pieces.push_back(make(lo, b));
+        for (const Piece& p : pieces)
             for (std::size_t i = 0; i < N; ++i) {
                 tv[i] += p.value[i];
                 te[i] += p.error[i];
                 tm[i] += p.magnitude[i];
             }
-        for (Piece& p : initial) {
-            p.priority = prio(p);
-            pieces.push(p);
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            pieces[k].priority = prio(pieces[k]);
+            std::push_heap(pieces.begin(), pieces.begin() + k + 1);
         }
     }
     double worst;
@@ -177,14 +185,15 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
             break;
         }
         // The piece to split: the one with the largest error relative to the totals.
-        Piece p = pieces.top();
-        pieces.pop();
+        std::pop_heap(pieces.begin(), pieces.end());
+        const Piece p = pieces.data()[pieces.size() - 1];
         const double mid = 0.5 * (p.a + p.b);
         if (!(mid > p.a && mid < p.b)) {
             r.converged = false;
-            pieces.push(p);
+            std::push_heap(pieces.begin(), pieces.end());  // back where it was taken from
             break;
         }
+        pieces.pop_back();
         Piece l = make(p.a, mid), h = make(mid, p.b);
         for (std::size_t i = 0; i < N; ++i) {
             tv[i] += l.value[i] + h.value[i] - p.value[i];
@@ -193,17 +202,13 @@ QuadratureResult<N> IntegrateAdaptive(const F& f, double a, double b,
         }
         l.priority = prio(l);
         h.priority = prio(h);
-        pieces.push(l);
-        pieces.push(h);
+        push(l);
+        push(h);
         ++count;
     }
-    // Sum the pieces again in a fixed order for a result free of update drift.
-    std::vector<Piece> all;
-    all.reserve(pieces.size());
-    while (!pieces.empty()) {
-        all.push_back(pieces.top());
-        pieces.pop();
-    }
+    // Sum the pieces again in a fixed order for a result free of update drift
+    // (the pieces are disjoint: their order by a is one order).
+    InlineVector<Piece, 16>& all = pieces;
     std::sort(all.begin(), all.end(), [](const Piece& x, const Piece& y) { return x.a < y.a; });
     r.value = {};
     r.error = {};

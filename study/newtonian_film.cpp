@@ -179,7 +179,7 @@ void OverPieces(const Gap& gap, double from, const F& visit) {
         visit(node, std::fmin(0.0, end), std::fmax(0.0, end));
         return;
     }
-    const std::vector<double>& br = gap.Breaks();
+    const std::span<const double> br = gap.Breaks();
     for (std::size_t k = 0; k + 1 < br.size(); ++k) {
         const double a = std::max(br[k], from), b = br[k + 1];
         if (!(b > a)) continue;
@@ -326,19 +326,20 @@ struct Stationary {
     double x, s;
 };
 
-std::vector<Stationary> StationaryPoints(const Gap& gap, double d) {
+// Each is handed to `visit` in increasing x, so that no list is kept.
+template <class Visit>
+void StationaryPoints(const Gap& gap, double d, const Visit& visit) {
     const double len = gap.Length(), h0 = gap.ExitGap(), rise = gap.InletGap() - h0;
-    std::vector<Stationary> out;
     if (gap.Shape() == GapShape::Table) {
         // Each cubic is monotone between its knots: e - D changes sign in it
         // when it does between the knots' rises, found there by Newton's
         // steps on e itself inside the shrinking bracket.
-        const std::vector<double>& br = gap.Breaks();
+        const std::span<const double> br = gap.Breaks();
         const double end = gap.TableEnd();
         for (std::size_t k = 0; k + 1 < br.size(); ++k) {
             const MonotoneCubic::Piece piece = gap.TablePiece(k);
             const double fa = (piece.y0 - end) - d, fb = (piece.y1 - end) - d;
-            if (k > 0 && fa == 0.0) out.push_back({br[k], (len - br[k]) / len});
+            if (k > 0 && fa == 0.0) visit(Stationary{br[k], (len - br[k]) / len});
             if (!((fa < 0.0 && fb > 0.0) || (fa > 0.0 && fb < 0.0))) continue;
             double a = br[k], b = br[k + 1], x = a + (b - a) * (fa / (fa - fb));
             for (int i = 0; i < 100; ++i) {
@@ -352,14 +353,14 @@ std::vector<Stationary> StationaryPoints(const Gap& gap, double d) {
                 x = next;
                 if (done) break;
             }
-            out.push_back({x, (len - x) / len});
+            visit(Stationary{x, (len - x) / len});
         }
-        return out;
+        return;
     }
-    if (rise == 0.0) return out;
+    if (rise == 0.0) return;
     const double s = gap.Shape() == GapShape::Plane ? d / rise : std::log1p(d / h0) / std::log1p(rise / h0);
-    if (s > 0.0 && s < 1.0) out.push_back({len * (1.0 - s), s});
-    return out;
+    if (s > 0.0 && s < 1.0) visit(Stationary{len * (1.0 - s), s});
+    return;
 }
 
 // Each figure's slope in H0 at the tilt held, from d(y^k)/dH0 = -k g y^(k+1)
@@ -451,21 +452,27 @@ FilmSolution NewtonianFilm(const Gap& gap, double mu, double u, double p_in, boo
                      s.web_shear_force.error + 2.0 * kEps * (std::abs(inlet_force) + std::abs(s.web_shear_force.value))};
 
     // The extremes of p: the ends and the stationary points (the first of equal ones).
-    std::vector<std::pair<double, Estimate>> candidates{{0.0, {p_in, 0.0}}, {len, {0.0, 0.0}}};
-    for (const Stationary& st : StationaryPoints(gap, d)) {
+    struct Extreme {
+        double at;
+        Estimate p;
+    };
+    Extreme hi{0.0, {p_in, 0.0}}, lo = hi;
+    const auto offer = [&](double at, const Estimate& p) {
+        if (hi.p.value < p.value) hi = {at, p};
+        if (p.value < lo.p.value) lo = {at, p};
+    };
+    offer(len, {0.0, 0.0});
+    StationaryPoints(gap, d, [&](const Stationary& st) {
         const Tail t = series ? SeriesTail(gap, expansion, d, st.s) : QuadratureTail(gap, sums, d, st.x);
         // p(x_s) = -6 mu U P; D's error moves it by 6 mu U Y dD (p' = 0 there,
         // so the point's own error does not enter to first order).
         const double p = -drag * t.p.value;
-        candidates.push_back({st.x, {p, drag * (t.p.error + t.y.value * d_error) + 2.0 * kEps * std::abs(p)}});
-    }
-    auto less = [](const auto& x, const auto& y) { return x.second.value < y.second.value; };
-    const auto hi = std::max_element(candidates.begin(), candidates.end(), less);
-    const auto lo = std::min_element(candidates.begin(), candidates.end(), less);
-    s.max_pressure = hi->second;
-    s.max_pressure_at = hi->first;
-    s.min_pressure = lo->second;
-    s.min_pressure_at = lo->first;
+        offer(st.x, {p, drag * (t.p.error + t.y.value * d_error) + 2.0 * kEps * std::abs(p)});
+    });
+    s.max_pressure = hi.p;
+    s.max_pressure_at = hi.at;
+    s.min_pressure = lo.p;
+    s.min_pressure_at = lo.at;
     if (slopes) SetSlopes(s, gap, in, mu, u, p_in, d);
     // The liquid next to the blade flows back where h > 3 Hp.
     s.backflow = gap.Above(3.0 * q / u);

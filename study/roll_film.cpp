@@ -15,7 +15,7 @@ namespace {
 // ends), and short pieces resolve that fall with few nodes.
 std::vector<ChebyshevPiece> MakePieces(const Gap& gap, int n, const std::vector<double>& cuts, double width) {
     std::vector<ChebyshevPiece> out;
-    std::vector<double> br = gap.Breaks();
+    std::vector<double> br(gap.Breaks().begin(), gap.Breaks().end());
     const double len = gap.Length();
     for (double x : cuts) {
         bool near = false;

@@ -155,7 +155,7 @@ double WhereTheGapIs(const Gap& gap, double h) {
     };
     for (const double x : gap.Breaks()) offer(x);
     if (miss == 0.0) return best;  // at a break: the ends, a table's knots
-    for (const auto& [a, b] : gap.Above(h)) offer(a), offer(b);
+    gap.VisitAbove(h, [&](double a, double b) { offer(a), offer(b); });
     return best;
 }
 

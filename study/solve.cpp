@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "study/case_checks.h"
 #include "study/coat_figures.h"
@@ -311,7 +312,7 @@ double Relative(double error, double value) { return value != 0.0 ? error / std:
                          (unit.empty() ? "" : " (in " + unit + ")") + ": the inputs are too extreme to compute.");
 }
 
-Result MakeResult(const Solved& s) {
+Result MakeResult(Solved&& s) {
     Result r;
     r.inputs = s.used;
     const FilmSolution& f = s.film;
@@ -363,7 +364,7 @@ Result MakeResult(const Solved& s) {
     r.exit_gap = s.exit_gap;
     r.inlet_gap = s.inlet_gap;
     r.gap_slope = s.slope;
-    r.backflow = f.backflow;
+    r.backflow = std::move(s.film.backflow);  // the solve's own, not copied
     // A solved unknown's error moves every figure: by at most about three
     // times its relative error (Q ~ U H0, the pressures ~ U/H0^2, more
     // where a pond or a thinning liquid steepens them), taken as four, added

@@ -1,7 +1,8 @@
 // Heap allocations on a sweep's hot path, counted (support/allocation_count.h).
 // A sweep allocates nothing per case beyond what Solve itself allocates, on
 // one thread or several; a solved case's JSON line and CSV row allocate
-// nothing once the item's strings have grown to a line's length.
+// nothing once the item's strings have grown to a line's length; and Solve
+// itself allocates, for a Newtonian case, only what its result keeps.
 #include <gtest/gtest.h>
 
 #include "allocation_count.h"
@@ -53,6 +54,36 @@ long long SolveAllocations(const study::SweepPlan& plan) {
             }
         }
     });
+}
+
+// A Newtonian case's Solve allocates the storage its result keeps and
+// nothing else: its backflow list when it has one; and where it warns, the
+// warnings' list and texts (each text built from a few pieces).
+TEST(SweepAllocations, NewtonianSolveOnlyItsResultsLists) {
+    std::size_t quiet = 0, warned = 0;
+    for (const Plan& p : Plans()) {
+        if (p.plan.base.liquid.model != study::LiquidModel::Newtonian) continue;
+        SCOPED_TRACE(p.name);
+        const std::vector<std::string> keys = study::VariedKeys(p.plan);
+        std::vector<double> v;
+        study::Case c = p.plan.base;
+        for (std::size_t i = 0; i < study::SweepCaseCount(p.plan); ++i) {
+            study::VariedValues(p.plan, i, v);
+            for (std::size_t k = 0; k < keys.size(); ++k) study::SetQuantity(c, keys[k], v[k]);
+            study::Result r;
+            const long long solve = AllocationsOf([&] { r = study::Solve(c); });
+            const long long backflow = r.backflow.empty() ? 0 : 1;
+            if (r.warnings.empty()) {
+                ++quiet;
+                ASSERT_EQ(solve, backflow) << "case " << i;
+            } else {
+                ++warned;
+                ASSERT_LE(solve, backflow + 1 + 4 * static_cast<long long>(r.warnings.size())) << "case " << i;
+            }
+        }
+    }
+    EXPECT_GT(quiet, 0u) << "cases without a warning, whose count is exact";
+    EXPECT_GT(warned, 0u);
 }
 
 TEST(SweepAllocations, NoneOfTheSweepsOwnPerCase) {
