@@ -44,6 +44,18 @@ std::string StudySummary::WarningKind(const std::string& warning) {
 
 void StudySummary::Add(std::size_t position, const Json& line) {
     if (position >= cases_) return;
+    Record(position, line);
+    std::vector<std::string> warnings;
+    if (line.contains("warnings")) {
+        for (const Json& w : line.at("warnings")) {
+            if (w.is_string()) warnings.push_back(w.get<std::string>());
+        }
+    }
+    Count(line.contains("error"), warnings);
+}
+
+void StudySummary::Record(std::size_t position, const Json& line) {
+    if (position >= cases_) return;
     const Json* inputs = line.contains("inputs") ? &line.at("inputs") : nullptr;
     for (std::size_t f = 0; f < names_.size(); ++f) {
         const std::string& name = names_[f];
@@ -56,16 +68,15 @@ void StudySummary::Add(std::size_t position, const Json& line) {
         }
         values_[f][position] = v && v->is_number() ? v->get<double>() : kNone;
     }
-    if (line.contains("error")) ++failed_;
-    if (line.contains("warnings")) {
-        std::vector<std::string> kinds;
-        for (const Json& w : line.at("warnings")) {
-            if (w.is_string()) kinds.push_back(WarningKind(w.get<std::string>()));
-        }
-        std::sort(kinds.begin(), kinds.end());
-        kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
-        for (const std::string& k : kinds) ++warnings_[k];
-    }
+}
+
+void StudySummary::Count(bool failed, const std::vector<std::string>& warnings) {
+    if (failed) ++failed_;
+    std::vector<std::string> kinds;
+    for (const std::string& w : warnings) kinds.push_back(WarningKind(w));
+    std::sort(kinds.begin(), kinds.end());
+    kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
+    for (const std::string& k : kinds) ++warnings_[k];
 }
 
 Json StudySummary::ToJson() const {

@@ -23,8 +23,16 @@ public:
     // `inputs`: the "inputs" of any case of the study (CaseJson of its base
     // case, or of a line): its numbers name the inputs summed up.
     StudySummary(const Json& inputs, std::size_t cases);
-    // Case `position` (0 .. cases-1) as ResultJson or FailedCaseJson writes it.
+    // Case `position` (0 .. cases-1) as ResultJson or FailedCaseJson writes it:
+    // Record(position, line) and Count of its error and warnings.
     void Add(std::size_t position, const Json& line);
+    // The two halves of Add, for a sweep whose workers make the lines:
+    // Record keeps the case's numbers and writes nothing but position's own
+    // entries, so it may run on several threads at once for distinct
+    // positions (never beside Add, Count or ToJson); Count, one call at a
+    // time, adds a case's failure and the kinds of its warnings.
+    void Record(std::size_t position, const Json& line);
+    void Count(bool failed, const std::vector<std::string>& warnings);
     Json ToJson() const;
 
     // The kind of a warning: its words before " is " (the number that follows

@@ -250,23 +250,31 @@ int RunSweep(const CaseFile& file, const StudyOptions& o) {
     SweepWriter writer(plan, Of(out.json), Of(out.csv), resumedFile);
     ProgressBar progress(mine);
     // A failed write ends the sweep: the cases still to come have nowhere to go.
+    // A case's texts and its numbers for the summary are made on the worker
+    // that solved it; under the sweep's lock they are only written and counted.
+    const std::vector<std::string> keys = study::VariedKeys(plan);
     study::Sweep(
         plan,
         [&](const study::SweepItem& item) {
             writer.Add(item);
-            if (summary) {
-                Json line = item.result ? ResultJson(*item.result) : Json{{"error", item.error}};
-                if (!item.result) {
-                    study::Case c = plan.base;
-                    const std::vector<std::string> keys = study::VariedKeys(plan);
-                    for (std::size_t k = 0; k < keys.size(); ++k) study::SetQuantity(c, keys[k], item.varied[k]);
-                    line = FailedCaseJson(c, item.error);
-                }
-                summary->Add((item.index - plan.shard_index) / plan.shard_count, line);
-            }
+            if (summary && item.result) summary->Count(false, item.result->warnings);
+            if (summary && !item.result) summary->Count(true, {});
             progress.Step();
         },
-        [&] { return writer.write_failed(); }, [&](study::SweepItem& item) { writer.Prepare(item); });
+        [&] { return writer.write_failed(); },
+        [&](study::SweepItem& item) {
+            writer.Prepare(item);
+            if (!summary) return;
+            Json line;
+            if (item.result) {
+                line = ResultJson(*item.result);
+            } else {
+                study::Case c = plan.base;
+                for (std::size_t k = 0; k < keys.size(); ++k) study::SetQuantity(c, keys[k], item.varied[k]);
+                line = FailedCaseJson(c, item.error);
+            }
+            summary->Record((item.index - plan.shard_index) / plan.shard_count, line);
+        });
     writer.Flush();
     progress.Done();
     int status = Finish({Of(out.json), Of(out.csv)});

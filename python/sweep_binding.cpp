@@ -13,10 +13,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "cases/case_file.h"
@@ -57,14 +58,16 @@ study::SweepPlan PlanOf(const py::object& source, const py::object& vary, const 
 // Texts and lists of a column, each distinct one stored once: id 0 is None.
 class Interned {
 public:
-    std::uint32_t Id(const std::string& text) {
-        const auto [it, added] = ids_.try_emplace(text, static_cast<std::uint32_t>(texts_.size() + 1));
-        if (added) texts_.push_back(text);
-        return it->second;
+    std::uint32_t Id(std::string_view text) {
+        if (const auto it = ids_.find(text); it != ids_.end()) return it->second;
+        const auto id = static_cast<std::uint32_t>(texts_.size() + 1);
+        ids_.emplace(std::string(text), id);
+        texts_.emplace_back(text);
+        return id;
     }
     const std::vector<std::string>& texts() const { return texts_; }
 private:
-    std::unordered_map<std::string, std::uint32_t> ids_;
+    std::map<std::string, std::uint32_t, std::less<>> ids_;  // looked up by a view, without a copy
     std::vector<std::string> texts_;
 };
 
@@ -117,7 +120,15 @@ py::dict RunBatch(study::SweepPlan plan, std::size_t index, std::size_t count, c
             std::fill(numberData[c], numberData[c] + mine, std::nan(""));
         }
     }
-    const auto sink = [&](const study::SweepItem& item) {
+    // A case's row is made on the worker that solved it: its numbers go
+    // straight into their arrays (each case writes only its own entries);
+    // its texts travel in the item, "" for none and otherwise a '+' before
+    // the text, to be numbered under the sweep's lock, which is all the
+    // sink does.
+    std::vector<std::size_t> objectColumns;
+    for (std::size_t c = 0; c < header.size(); ++c)
+        if (numberData[c] == nullptr) objectColumns.push_back(c);
+    const auto prepare = [&](study::SweepItem& item) {
         Json json;
         if (item.result) {
             json = ResultJson(*item.result);
@@ -128,13 +139,23 @@ py::dict RunBatch(study::SweepPlan plan, std::size_t index, std::size_t count, c
         }
         const Row row = Aligned(FlatRow(json, keys), header);
         const std::size_t at = (item.index - index) / count;
-        for (std::size_t c = 0; c < header.size(); ++c) {
+        item.texts.resize(objectColumns.size());
+        for (std::size_t c = 0, o = 0; c < header.size(); ++c) {
             const Cell& cell = row.cells[c];
             if (numberData[c] != nullptr) {
                 if (const double* d = std::get_if<double>(&cell)) numberData[c][at] = *d;
-            } else if (const std::string* s = std::get_if<std::string>(&cell)) {
-                ids[c][at] = interned[c].Id(*s);
+                continue;
             }
+            std::string& text = item.texts[o++];
+            text.clear();
+            if (const std::string* t = std::get_if<std::string>(&cell)) text.append(1, '+').append(*t);
+        }
+    };
+    const auto sink = [&](const study::SweepItem& item) {
+        const std::size_t at = (item.index - index) / count;
+        for (std::size_t o = 0; o < objectColumns.size(); ++o) {
+            const std::string& text = item.texts[o];
+            if (!text.empty()) ids[objectColumns[o]][at] = interned[objectColumns[o]].Id(std::string_view(text).substr(1));
         }
     };
 
@@ -148,7 +169,7 @@ py::dict RunBatch(study::SweepPlan plan, std::size_t index, std::size_t count, c
         std::thread runner([&] {
             const fpu::TFloatingPointGuard controls;  // the worker threads start from it
             try {
-                study::Sweep(plan, sink, [&] { return stop.load(std::memory_order_relaxed); });
+                study::Sweep(plan, sink, [&] { return stop.load(std::memory_order_relaxed); }, prepare);
             } catch (...) {
                 failure = std::current_exception();
             }

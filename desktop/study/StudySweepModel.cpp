@@ -13,20 +13,28 @@
 
 namespace velmora::desktop {
 
+std::string SweepNote(const study::SweepItem& item) {
+    if (!item.result) return item.error;
+    std::string note;
+    for (const std::string& w : item.result->warnings) note += (note.empty() ? "" : "; ") + w;
+    return note;
+}
+
 void SweepBatch::Add(const study::SweepItem& item, std::uint64_t csvAt, std::uint32_t csvLength) {
+    Add(item, csvAt, csvLength, SweepNote(item));
+}
+
+void SweepBatch::Add(const study::SweepItem& item, std::uint64_t csvAt, std::uint32_t csvLength, std::string note) {
     SweepCase c;
     c.index = item.index;
     for (std::size_t a = 0; a < item.varied.size() && a < 2; ++a) c.varied[a] = item.varied[a];
     c.csvAt = csvAt;
     c.csvLength = csvLength;
-    std::string note;
     if (item.result) {
-        for (const std::string& w : item.result->warnings) note += (note.empty() ? "" : "; ") + w;
         if (!item.result->warnings.empty()) c.flags |= SweepCase::kWarned;
         if (!item.result->backflow.empty()) c.flags |= SweepCase::kBackflow;
     } else {
         c.flags |= SweepCase::kFailed;
-        note = item.error;
     }
     for (const ResultQuantity& result : ResultQuantities()) {
         const std::optional<double> v = item.result ? result.value(*item.result) : std::nullopt;

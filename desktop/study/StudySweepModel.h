@@ -31,12 +31,17 @@ struct SweepCase {
     std::uint32_t csvLength = 0;
 };
 
+// A case's note: its warnings joined by "; ", or why it failed; empty for none.
+std::string SweepNote(const study::SweepItem& item);
+
 // Cases packed on the sweep's thread, waiting for the window's.
 struct SweepBatch {
     std::vector<SweepCase> cases;
     std::vector<double> values;      // ResultQuantities().size() a case
     std::vector<std::string> notes;  // a case's note text, empty for none
     void Add(const study::SweepItem& item, std::uint64_t csvAt, std::uint32_t csvLength);
+    // With the case's note made beforehand (SweepNote), as on a sweep's worker thread.
+    void Add(const study::SweepItem& item, std::uint64_t csvAt, std::uint32_t csvLength, std::string note);
     bool Empty() const { return cases.empty(); }
 };
 

@@ -58,16 +58,23 @@ bool StudySweepRunner::Start(const study::SweepPlan& plan) {
     worker_ = std::thread([shared = shared_, spool, columns, plan = run] {
         setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
         try {
+            // A case's CSV line and note are made on the worker that solved
+            // it; under the sweep's lock they are only stored.
             study::Sweep(
                 plan,
                 [&](const study::SweepItem& item) {
                     if (shared->cancel) return;
-                    const std::string line = SweepCsvLine(plan.base, item, plan.axes, columns);
+                    const std::string& line = item.texts[0];
                     const std::uint64_t at = spool->Append(line);
                     std::lock_guard<std::mutex> lock(shared->mutex);
-                    shared->pending.Add(item, at, std::uint32_t(line.size()));
+                    shared->pending.Add(item, at, std::uint32_t(line.size()), item.texts[1]);
                 },
-                [&] { return shared->cancel.load(); });
+                [&] { return shared->cancel.load(); },
+                [&](study::SweepItem& item) {
+                    item.texts.resize(2);
+                    item.texts[0] = SweepCsvLine(plan.base, item, plan.axes, columns);
+                    item.texts[1] = SweepNote(item);
+                });
         } catch (const std::exception& failure) {
             std::lock_guard<std::mutex> lock(shared->mutex);
             shared->error = QString::fromStdString(failure.what());
