@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <random>
+#include <thread>
 
 #include "cases/study_summary.h"
 
@@ -73,6 +75,44 @@ TEST(StudySummary, TheSameBitsWhateverTheOrderOfArrival) {
     std::shuffle(order.begin(), order.end(), random);
     for (const std::size_t i : order) shuffled.Add(i, lines[i]);
     EXPECT_EQ(inOrder.ToJson().dump(), shuffled.ToJson().dump());
+}
+
+// A sweep's workers record their cases' numbers side by side and the sink
+// counts each case's failure and warnings one at a time: the summary is
+// that of the cases added one by one, in order.
+TEST(StudySummary, RecordedFromSeveralThreadsAndCountedEqualsAdded) {
+    const std::size_t n = 4000;
+    std::vector<Json> lines;
+    std::mt19937_64 random(11);
+    std::lognormal_distribution<double> draw(0.0, 1.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i % 7 == 3) {
+            lines.push_back(Json{{"inputs", {{"process", {{"speed", draw(random)}}}}}, {"error", "No exit gap"}});
+        } else {
+            std::vector<std::string> w;
+            if (i % 5 == 0) w.push_back("The gap slope is " + std::to_string(i) + ", above 0.1: ...");
+            lines.push_back(Line(draw(random), draw(random), w));
+        }
+    }
+    StudySummary added(lines[0]["inputs"], n), parallel(lines[0]["inputs"], n);
+    for (std::size_t i = 0; i < n; ++i) added.Add(i, lines[i]);
+    std::mutex lock;
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (std::size_t i = t; i < n; i += 4) {
+                parallel.Record(i, lines[i]);
+                std::vector<std::string> w;
+                if (lines[i].contains("warnings"))
+                    for (const Json& x : lines[i]["warnings"]) w.push_back(x.get<std::string>());
+                const std::lock_guard<std::mutex> held(lock);
+                parallel.Count(lines[i].contains("error"), w);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    const Json j = parallel.ToJson();
+    EXPECT_EQ(j.dump(), added.ToJson().dump());
+    EXPECT_EQ(j["failed"], Json(static_cast<double>((n + 3) / 7) / n)) << j.dump().substr(0, 400);
 }
 
 TEST(StudySummary, WarningKindIsTheTextBeforeItsNumber) {

@@ -203,3 +203,19 @@ def test_a_sweep_holds_numbers_only():
     assert swept["blade.length"].strides == (0,)
     assert not swept["blade.length"].flags.writeable
     assert swept["process.speed"].flags.writeable
+
+
+def test_a_sweep_with_failures_and_warnings_is_the_same_on_one_thread_and_on_several():
+    # Each case's row is made on its worker and its texts numbered under the
+    # sweep's lock: every column, texts and lists too, as on one thread.
+    vary = [
+        {"key": "process.speed", "from": "0.001 m/s", "to": "2 m/s", "count": 30, "scale": "log"},
+        {"key": "process.inlet_pressure", "values": ["-80 kPa", "0 Pa", "30 kPa"]},
+        {"key": "blade.length", "values": ["2 mm", "40 mm"]},
+    ]
+    many = velmora.sweep(CASE, vary=vary, threads=4)
+    failed = [e is not None for e in many["error"]]
+    assert any(failed) and not all(failed)
+    assert any(w for w in many["warnings"] if w is not None)
+    assert all(np.isnan(q) for q, f in zip(many["flow_rate"], failed) if f)
+    same(velmora.sweep(CASE, vary=vary, threads=1), many)
