@@ -112,10 +112,12 @@ struct Streamed {
     cases::SweepText text;
     std::string json, csv;
     std::size_t bytes = 0;
+    double sink_seconds = 0;  // the time spent in the sink, under its lock
     void Run(const SweepPlan& plan) {
         Sweep(
             plan,
             [&](const SweepItem& item) {
+                const auto begin = std::chrono::steady_clock::now();
                 json += item.texts[0];
                 csv += item.texts[1];
                 if (json.size() >= (1u << 16) || csv.size() >= (1u << 16)) {
@@ -123,6 +125,7 @@ struct Streamed {
                     json.clear();
                     csv.clear();
                 }
+                sink_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             },
             {}, [&](SweepItem& item) { text.Prepare(item, true, true); });
     }
@@ -245,66 +248,106 @@ CpuTimes ReadCpuTimes() {
     return t;
 }
 
+// The median and quartiles of `v` (linear between order statistics).
+struct Spread {
+    double low = 0, median = 0, high = 0;  // 25th, 50th, 75th percentiles
+    double min = 0, max = 0;
+};
+Spread SpreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const auto at = [&](double p) {
+        const double h = p * static_cast<double>(v.size() - 1);
+        const auto i = static_cast<std::size_t>(h);
+        return i + 1 < v.size() ? v[i] + (h - static_cast<double>(i)) * (v[i + 1] - v[i]) : v.back();
+    };
+    return {at(0.25), at(0.5), at(0.75), v.front(), v.back()};
+}
+
 struct Scaling {
-    double one_thread = 0, k_threads = 0;  // seconds of the streamed sweep
-    double sweep = 0, engine = 0;          // efficiencies from 1 to k threads, 0..1: streamed, results only
-    double apart = 0;                      // k shards side by side, each a 1-thread sweep sharing nothing
-    double one_chain = 0, divisions = 0;   // the ceilings' efficiencies
-    double cpu = 0;     // the streamed 1-thread run's CPU time over the k-thread run's, 0..1
-    double paired = 0;  // the median of each run's streamed sweep / divisions share
-    double stolen = 0;  // the share of the machine's CPU time the host took during the k-thread runs
+    // Each run's own figures, 0..1: the streamed sweep's efficiency from 1 to
+    // k threads, the divisions ceiling's, and the one as a share of the
+    // other (the two measured back to back, so that both see the same load).
+    Spread sweep, divisions, share;
+    double of_medians = 0;                 // median sweep efficiency / median divisions efficiency
+    double shortest = 0;                   // the shortest runs' sweep efficiency / the shortest runs' divisions'
+    double engine = 0, apart = 0, one_chain = 0;  // medians: results only, shards apart, one chain
+    double cpu = 0;       // the median of the 1-thread run's CPU time over the k-thread run's
+    double locked = 0;    // the median share of the k-thread run's wall time spent in the sink (under its lock)
+    double stolen = 0;    // the share of the machine's CPU time the host took during the runs
+    double one_thread = 0, k_threads = 0;  // median seconds of the streamed sweep
 };
 
-// The shortest of `runs` timings of each, the 1-thread and k-thread runs of
-// the sweeps and of both ceilings taken in turn: load from elsewhere only
-// adds time, and taking them in turn gives all the same quiet moments.
+// `runs` rounds; in each, every kind is measured on 1 and on k threads back
+// to back, the order of the two turned from round to round (1, k; k, 1; ...)
+// so that a load that rises or falls through a round weighs on both alike.
+// Load from elsewhere only adds time: a round it hits shows as an outlier,
+// which the median and the quartiles are not moved by.
 Scaling ScalingTo(unsigned threads, const Options& o) {
-    enum { kStreamed, kEngine, kApart, kOneChain, kDivisions, kKinds };
-    double best[kKinds][2], cpu[2] = {HUGE_VAL, HUGE_VAL};
+    enum { kStreamed, kDivisions, kEngine, kOneChain, kApart, kKinds };
+    std::vector<double> efficiency[kKinds], shares, cpus, locked;
+    std::vector<double> seconds_one, seconds_k;
+    double best[kKinds][2];
     for (auto& b : best) b[0] = b[1] = HUGE_VAL;
-    std::vector<double> shares;
     double running = 0, stolen = 0;
     const SweepPlan one = NewtonianSweep(o.cases, 1), many = NewtonianSweep(o.cases, threads);
     Streamed streamed(one);
     for (int i = 0; i < o.runs; ++i) {
-        double seconds[kKinds][2];
-        for (int n = 0; n < 2; ++n) {
-            const unsigned t = n == 0 ? 1 : threads;
-            const SweepPlan& plan = n == 0 ? one : many;
-            const double c = CpuSeconds();
-            const CpuTimes before = ReadCpuTimes();
-            seconds[kStreamed][n] = Seconds([&] { streamed.Run(plan); });
-            cpu[n] = std::min(cpu[n], CpuSeconds() - c);
-            seconds[kDivisions][n] = Seconds([&] { ArithmeticOnly(t, Arithmetic::Divisions); });
-            seconds[kEngine][n] = Seconds([&] {
-                std::size_t solved = 0;
-                Sweep(plan, [&](const SweepItem& item) { solved += item.result.has_value(); });
-                if (solved == 0) std::puts("no case solved");
-            });
-            seconds[kOneChain][n] = Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); });
-            seconds[kApart][n] = Seconds([&] { ShardsApart(one, t); });
-            const CpuTimes after = ReadCpuTimes();
-            if (n == 1) {
-                running += after.running - before.running;
-                stolen += after.stolen - before.stolen;
+        double seconds[kKinds][2], cpu[2] = {0, 0}, sink = 0;
+        const CpuTimes before = ReadCpuTimes();
+        for (int m = 0; m < kKinds; ++m)
+            for (int turn = 0; turn < 2; ++turn) {
+                const int n = (turn + i) % 2;  // 0: one thread, 1: k threads
+                const unsigned t = n == 0 ? 1 : threads;
+                const SweepPlan& plan = n == 0 ? one : many;
+                switch (m) {
+                case kStreamed: {
+                    const double c = CpuSeconds();
+                    streamed.sink_seconds = 0;
+                    seconds[m][n] = Seconds([&] { streamed.Run(plan); });
+                    cpu[n] = CpuSeconds() - c;
+                    if (n == 1) sink = streamed.sink_seconds;
+                    break;
+                }
+                case kDivisions: seconds[m][n] = Seconds([&] { ArithmeticOnly(t, Arithmetic::Divisions); }); break;
+                case kEngine:
+                    seconds[m][n] = Seconds([&] {
+                        std::size_t solved = 0;
+                        Sweep(plan, [&](const SweepItem& item) { solved += item.result.has_value(); });
+                        if (solved == 0) std::puts("no case solved");
+                    });
+                    break;
+                case kOneChain: seconds[m][n] = Seconds([&] { ArithmeticOnly(t, Arithmetic::OneChain); }); break;
+                case kApart: seconds[m][n] = Seconds([&] { ShardsApart(one, t); }); break;
+                }
+                best[m][n] = std::min(best[m][n], seconds[m][n]);
             }
-            for (int m = 0; m < kKinds; ++m) best[m][n] = std::min(best[m][n], seconds[m][n]);
+        const CpuTimes after = ReadCpuTimes();
+        running += after.running - before.running;
+        stolen += after.stolen - before.stolen;
+        for (int m = 0; m < kKinds; ++m) {
+            const bool ceiling = m == kDivisions || m == kOneChain;
+            efficiency[m].push_back(seconds[m][0] / ((ceiling ? 1.0 : threads) * seconds[m][1]));
         }
-        shares.push_back((seconds[kStreamed][0] / (threads * seconds[kStreamed][1])) /
-                         (seconds[kDivisions][0] / seconds[kDivisions][1]));
+        shares.push_back(efficiency[kStreamed].back() / efficiency[kDivisions].back());
+        cpus.push_back(cpu[0] / cpu[1]);
+        locked.push_back(sink / seconds[kStreamed][1]);
+        seconds_one.push_back(seconds[kStreamed][0]);
+        seconds_k.push_back(seconds[kStreamed][1]);
     }
-    std::sort(shares.begin(), shares.end());
     Scaling s;
-    s.one_thread = best[kStreamed][0];
-    s.k_threads = best[kStreamed][1];
-    s.sweep = best[kStreamed][0] / (threads * best[kStreamed][1]);
-    s.engine = best[kEngine][0] / (threads * best[kEngine][1]);
-    s.apart = best[kApart][0] / (threads * best[kApart][1]);
-    s.one_chain = best[kOneChain][0] / best[kOneChain][1];
-    s.divisions = best[kDivisions][0] / best[kDivisions][1];
-    s.cpu = cpu[0] / cpu[1];
-    s.paired = shares[shares.size() / 2];
+    s.sweep = SpreadOf(efficiency[kStreamed]);
+    s.divisions = SpreadOf(efficiency[kDivisions]);
+    s.share = SpreadOf(shares);
+    s.of_medians = s.sweep.median / s.divisions.median;
+    s.shortest = (best[kStreamed][0] / (threads * best[kStreamed][1])) / (best[kDivisions][0] / best[kDivisions][1]);
+    s.engine = SpreadOf(efficiency[kEngine]).median;
+    s.apart = SpreadOf(efficiency[kApart]).median;
+    s.one_chain = SpreadOf(efficiency[kOneChain]).median;
+    s.cpu = SpreadOf(cpus).median;
+    s.locked = SpreadOf(locked).median;
     s.stolen = running + stolen > 0 ? stolen / (running + stolen) : 0;
+    s.one_thread = SpreadOf(seconds_one).median;
+    s.k_threads = SpreadOf(seconds_k).median;
     return s;
 }
 
@@ -371,15 +414,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     PrintAllocations(o.cases);
-    std::printf("\nparallel efficiency from 1 thread of a %zu-case Newtonian sweep (shortest of %d runs, interleaved)\n"
-                "  threads  streamed  results only  shards apart  ceilings: one chain  divisions"
-                "  streamed / divisions (median)  CPU time 1/k  host's share  streamed on 1, k threads\n",
+    std::printf("\nparallel efficiency from 1 thread to k of a %zu-case Newtonian sweep, %d rounds, each kind on 1 and k\n"
+                "threads back to back; medians of the rounds, [quartiles] and (extremes):\n"
+                "  threads  streamed / divisions ceiling, round by round  of the medians  of the shortest runs"
+                "  |  streamed  divisions  results only  shards apart  one chain  CPU time 1/k  sink's lock  host's share"
+                "  streamed on 1, k threads\n",
                 o.cases, o.runs);
     for (unsigned k : o.threads) {
         const Scaling s = ScalingTo(k, o);
-        std::printf("  %4u  %7.0f %% %11.0f %% %11.0f %% %18.0f %% %8.0f %% %12.0f %% (%3.0f %%) %11.0f %% %11.0f %% %10.1f ms %7.1f ms\n",
-                    k, 100 * s.sweep, 100 * s.engine, 100 * s.apart, 100 * s.one_chain, 100 * s.divisions, 100 * s.sweep / s.divisions,
-                    100 * s.paired, 100 * s.cpu, 100 * s.stolen, 1e3 * s.one_thread, 1e3 * s.k_threads);
+        std::printf("  %4u  %7.0f %% [%3.0f-%3.0f %%] (%3.0f-%3.0f %%) %12.0f %% %18.0f %%  | %6.0f %% [%3.0f-%3.0f] %6.0f %% [%3.0f-%3.0f]"
+                    " %8.0f %% %11.0f %% %9.0f %% %10.0f %% %11.0f %% %10.0f %% %10.1f ms %6.1f ms\n",
+                    k, 100 * s.share.median, 100 * s.share.low, 100 * s.share.high, 100 * s.share.min, 100 * s.share.max,
+                    100 * s.of_medians, 100 * s.shortest, 100 * s.sweep.median, 100 * s.sweep.low, 100 * s.sweep.high,
+                    100 * s.divisions.median, 100 * s.divisions.low, 100 * s.divisions.high, 100 * s.engine, 100 * s.apart,
+                    100 * s.one_chain, 100 * s.cpu, 100 * s.locked, 100 * s.stolen, 1e3 * s.one_thread, 1e3 * s.k_threads);
         std::fflush(stdout);
     }
     return 0;

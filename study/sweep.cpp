@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -137,14 +138,20 @@ void Sweep(const SweepPlan& plan, const std::function<void(const SweepItem&)>& s
             }
         }
     };
-    if (threads <= 1) {
+    // The calling thread is one of the workers: it starts on the cases at
+    // once instead of waiting for the others to be started, and then joined.
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    std::exception_ptr own;  // (the others' threads are joined before it goes on)
+    try {
         work();
-    } else {
-        std::vector<std::thread> pool;
-        pool.reserve(threads);
-        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
-        for (std::thread& t : pool) t.join();
+    } catch (...) {
+        own = std::current_exception();
+        stop.now = true;
     }
+    for (std::thread& t : pool) t.join();
+    if (own) std::rethrow_exception(own);
     if (sink_lock.failure) std::rethrow_exception(sink_lock.failure);
 }
 
