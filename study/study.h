@@ -77,8 +77,8 @@ struct SweepItem {
     std::vector<std::string> texts;  // what the caller's `prepare` made of it, or empty
 };
 
-// Runs the cases of `plan` in parallel and calls `sink` from one thread at a
-// time as each finishes (in any order; each item carries its index). A true
+// Runs the cases of `plan` in parallel (the calling thread one of the
+// workers) and calls `sink` from one thread at a time as each finishes (in any order; each item carries its index). A true
 // return from `cancel` stops the sweep early: it is polled before every
 // case, by any worker thread, so it must be safe to call from several
 // threads at once. `prepare`, when given, runs on the worker thread right
