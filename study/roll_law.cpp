@@ -1,7 +1,6 @@
 #include "study/roll_law.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -304,7 +303,7 @@ bool Newton(const LawFilm& f, double start, double lower, double upper, double t
 }
 
 bool SolveUnknown(const LawFilm& f, bool plateau, double start, double lower, double upper, double tol,
-                  Solution& out) {
+                  Solution& out, double step = 0) {
     start = std::clamp(start, lower, upper);
     double t;
     if (!plateau && Newton(f, start, lower, upper, tol, t)) {
@@ -315,7 +314,7 @@ bool SolveUnknown(const LawFilm& f, bool plateau, double start, double lower, do
     search.start = start;
     search.lower = lower;
     search.upper = upper;
-    search.step = plateau ? 1.0 : 0.05 * std::max(std::abs(start), f.u * f.h_out);
+    search.step = step > 0 ? step : plateau ? 1.0 : 0.05 * std::max(std::abs(start), f.u * f.h_out);
     search.rel_tol = plateau ? 1e-14 : 1e-15;
     search.abs_tol = plateau ? 1e-13 : 0.0;
     search.f_tol = 0.01 * tol;
@@ -379,6 +378,10 @@ bool SolveFilmOrThrow(const Case& c, LocalFlowLaw& law, LocalFlowLaw::Warm& warm
         out.map = FlowMap(t);
         if (Integrate(f, out.map, tol, true, marks(out.map), out.pass)) return true;
     }
+    // On the plateau, the root finder's secant steps from the solution nearby.
+    if (near && near->map.plateau && SolveUnknown(f, true, near->map.theta, -1e6, near->map.theta + 1.0, tol, out, 1e-6) &&
+        Integrate(f, out.map, tol, true, marks(out.map), out.pass))
+        return true;
     const double hi = std::max(f.h_in, f.h_out), lo = std::min(f.h_in, f.h_out);
     // A cover whose give is far below the rigid gap's rise: F keeps the
     // rigid slope's sign for every flow rate near the film's, no bounds.
@@ -550,8 +553,11 @@ std::optional<Result> SolveLawOnWinkler(const Case& c, bool tabulated) {
         auto fn = [&](double t, double accuracy) -> double {
             Solution s;
             const double tol = std::clamp(0.01 * accuracy, kFine, kCoarse);
-            if (!SolveFilm(c, law, warm, met, std::exp(t), tol, have ? &last : nullptr, s) || !(s.pass.load > 0.0))
+            // From the last trial's solution, or afresh where that start fails.
+            if (!(have && SolveFilm(c, law, warm, met, std::exp(t), tol, &last, s)) &&
+                !SolveFilm(c, law, warm, met, std::exp(t), tol, nullptr, s))
                 return NAN;
+            if (!(s.pass.load > 0.0)) return NAN;
             last = std::move(s);
             last_tol = tol;
             last_t = t;
@@ -578,8 +584,45 @@ std::optional<Result> SolveLawOnWinkler(const Case& c, bool tabulated) {
                 break;
             }
         }
-        // Not found so: the mounting's bracketed search over the exit gap decides.
-        if (!solved) return std::nullopt;
+        if (!solved) {
+            // The bracketed finder; a load that even the narrowest exit gap
+            // does not carry is refused here: the cover's give caps it.
+            bool failed = false;
+            auto sample = [&](double t, double accuracy) {
+                RootSample out;
+                out.value = fn(t, accuracy);
+                out.error = 10.0 * std::clamp(0.01 * accuracy, kFine, kCoarse);
+                if (!std::isfinite(out.value)) failed = true;
+                return out;
+            };
+            RootSearch search;
+            search.start = std::log(h0);
+            search.step = 0.5;
+            search.direction = -1;
+            // Down to a thousandth of the given exit gap (or a nanometre):
+            // there the cover's give has long outgrown the gap.
+            search.lower = std::log(std::max(1e-9, 1e-3 * c.blade.exit_gap));
+            search.upper = std::log(1e-1);
+            search.rel_tol = 1e-15;
+            search.abs_tol = 1e-14;
+            search.f_tol = 1e-14;
+            search.coarsest = 1e-6;
+            search.finest = 1e-10;
+            const Root root = FindRoot(sample, search);
+            if (!failed && root.status == RootStatus::NoRootBelow) {
+                const long most = std::lround(c.process.load * std::exp(root.at_end.value));
+                throw StudyError(StudyError::Kind::NotConverged, "process.load",
+                                 "No exit gap carries this blade load over the soft roll: however close the blade "
+                                 "comes, the cover gives way and the film carries at most " +
+                                     std::to_string(most) + " N/m.");
+            }
+            // A trial that failed, or no root: the mounting's bracketed search decides.
+            if (failed || root.status != RootStatus::Solved) return std::nullopt;
+            h0 = std::exp(root.t);
+            h0_error = h0 * root.error;
+            if (std::isfinite(root.slope) && root.slope != 0.0) h0_error += h0 * std::abs(root.at_end.value / root.slope);
+            reuse = last_tol == kFine && last_t == root.t;
+        }
     }
     if (loaded && reuse) fine = std::move(last);
     else if (!SolveFilm(c, law, warm, met, h0, kFine, loaded ? &last : nullptr, fine)) return std::nullopt;

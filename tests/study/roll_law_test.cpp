@@ -59,12 +59,30 @@ void ExpectWithin(const std::string& what, double v, double e, double w, double 
 
 TEST(RollLaw, AgreesWithTheCollocationAcrossTheRanges) {
     std::mt19937 rng(2026);
-    int fast = 0, compared = 0, soft = 0;
+    int fast = 0, compared = 0, soft = 0, refused = 0;
     for (int k = 0; k < 48; ++k) {
         const int liquid = 1 + k % 2;
         const Case c = Draw(rng, k, liquid);
         const std::string what = "case " + std::to_string(k);
-        const std::optional<Result> quick = SolveLawOnWinkler(c);
+        std::optional<Result> quick;
+        try {
+            quick = SolveLawOnWinkler(c);
+        } catch (const StudyError& e) {
+            // Only a load beyond every gap's is refused: the collocation's
+            // film at a twentieth of the drawn exit gap carries less too.
+            ASSERT_EQ(e.key(), "process.load") << what << ": " << e.what();
+            ASSERT_EQ(c.process.mode, Mode::Load) << what;
+            Case tight = c;
+            tight.process.mode = Mode::Gap;
+            tight.blade.exit_gap = 0.05 * c.blade.exit_gap;
+            try {
+                EXPECT_LT(CollocateOnRoll(tight).load, c.process.load) << what;
+                ++refused;
+            } catch (const StudyError&) {
+                // the collocation does not resolve so narrow a gap under this cover
+            }
+            continue;
+        }
         if (!quick) continue;
         ++fast;
         Result ref;
@@ -107,6 +125,7 @@ TEST(RollLaw, AgreesWithTheCollocationAcrossTheRanges) {
     EXPECT_GT(fast, 36);
     EXPECT_GT(compared, 30);
     EXPECT_GT(soft, 4);
+    EXPECT_GT(refused, 0);
 }
 
 // The same equations for a Newtonian liquid through the local flow law and
