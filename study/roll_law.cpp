@@ -258,6 +258,7 @@ struct Solution {
     Map map;
     Pass pass;
     double unknown_error = 0;
+    double slope = NAN;  // the residual's slope in the unknown at the root (plateau)
 };
 
 // The residual in the unknown: by the exit's x on the plateau, by the
@@ -323,6 +324,7 @@ bool SolveUnknown(const LawFilm& f, bool plateau, double start, double lower, do
     if (root.status != RootStatus::Solved) return false;
     out.map = plateau ? PlateauMap(f, root.t) : FlowMap(root.t);
     out.unknown_error = root.error;
+    out.slope = root.slope;
     return true;
 }
 
@@ -378,10 +380,29 @@ bool SolveFilmOrThrow(const Case& c, LocalFlowLaw& law, LocalFlowLaw::Warm& warm
         out.map = FlowMap(t);
         if (Integrate(f, out.map, tol, true, marks(out.map), out.pass)) return true;
     }
-    // On the plateau, the root finder's secant steps from the solution nearby.
-    if (near && near->map.plateau && SolveUnknown(f, true, near->map.theta, -1e6, near->map.theta + 1.0, tol, out, 1e-6) &&
-        Integrate(f, out.map, tol, true, marks(out.map), out.pass))
-        return true;
+    // On the plateau: one secant step with the slope of the solution nearby
+    // (the same film to another tolerance: the step is some 1e-10 of the
+    // unknown, its second-order error far below), else the root finder's
+    // steps from it.
+    if (near && near->map.plateau) {
+        double start = near->map.theta, first = 1e-6;
+        if (std::isfinite(near->slope) && near->slope != 0.0) {
+            const RootSample at = Residual(f, true, near->map.theta, tol);
+            const double step = -at.value / near->slope;
+            if (std::isfinite(step) && std::abs(step) < 1e-6) {
+                out.map = PlateauMap(f, near->map.theta + step);
+                out.slope = near->slope;
+                if (Integrate(f, out.map, tol, true, marks(out.map), out.pass)) return true;
+            } else if (std::isfinite(step) && std::abs(step) < 1.0) {
+                // Another film (a load mode's next exit gap): the finder from the step's end.
+                start += step;
+                first = std::max(1e-6, 0.1 * std::abs(step));
+            }
+        }
+        if (SolveUnknown(f, true, start, -1e6, start + 1.0, tol, out, first) &&
+            Integrate(f, out.map, tol, true, marks(out.map), out.pass))
+            return true;
+    }
     const double hi = std::max(f.h_in, f.h_out), lo = std::min(f.h_in, f.h_out);
     // A cover whose give is far below the rigid gap's rise: F keeps the
     // rigid slope's sign for every flow rate near the film's, no bounds.
