@@ -39,13 +39,13 @@ double Shortest(const Case& c) {
     return best;
 }
 
-[[gnu::noinline]] double RunMounted(const Case& c, int n) {
+[[gnu::noipa]] double RunMounted(const Case& c, int n) {
     double sum = 0;
     for (int i = 0; i < n; ++i) sum += Solve(c).flow_rate;
     return sum;
 }
 
-[[gnu::noinline]] double RunRigid(const Case& c, int n) {
+[[gnu::noipa]] double RunRigid(const Case& c, int n) {
     double sum = 0;
     for (int i = 0; i < n; ++i) sum += Solve(c).flow_rate;
     return sum;
