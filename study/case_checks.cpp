@@ -136,8 +136,9 @@ std::vector<std::string> Warnings(std::optional<double> reynolds, double slope, 
 }
 
 std::string ThinFilmWarning(const std::string& what, double gap) {
-    return what + " is " + Number(gap * 1e6) + " µm, below 0.5 µm, the narrowest film the engine is built and tested for: the "
-                                "blade and the web touch at their roughness there and the smooth film no longer holds.";
+    return what + " is " + Number(gap * 1e6) +
+           " µm, below 0.5 µm, the narrowest film the engine is built and tested for: the blade and the web "
+           "touch at their roughness there and the smooth film no longer holds.";
 }
 
 void AddEnvelopeWarnings(Result& r) {

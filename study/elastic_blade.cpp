@@ -349,7 +349,6 @@ Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& l
     bend.errors.holder_force = cos_t * el;
     bend.errors.holder_moment = (cos_t * l + std::abs(r.centre_of_pressure - 0.5 * b.length)) * el + r.load * ec;
     bend.errors.film_angle = bend.errors.tip_rotation;
-    bend.errors.min_gap = bend.errors.exit_gap;
     // By load the exit gap is where the film's load meets the target: the
     // load's error and the face angle's move it through the load's slopes
     // in ln H0 and in the angle (the model's, doubled for a thinning
@@ -370,6 +369,7 @@ Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& l
     }
     bend.errors.exit_gap = by_load ? last_dt * h0 + gap_from_load
                                    : bend.errors.tip_deflection * cos_t + bend.errors.tip_rotation * b.length / 2;
+    bend.errors.min_gap = bend.errors.exit_gap;
     bend.errors.engagement = by_load ? bend.errors.exit_gap + bend.errors.tip_deflection * cos_t +
                                            bend.errors.tip_rotation * b.length / 2
                                      : 0.0;

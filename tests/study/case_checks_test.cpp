@@ -175,7 +175,7 @@ Case Thin(double exit_gap) {
 // An exit gap below the envelope's 0.5 um is warned about once, on every
 // path: the rigid blade by gap and by load, a bevel whose film comes from a
 // nested solve, a soft roll; the envelope's end itself is not.
-TEST(CaseChecks, AnExitGapBelowTheEnvelopeIsWarned) {
+TEST(CaseChecks, AnExitGapBelowTheNarrowestTestedFilmIsWarned) {
     const char* kWarning = "The exit gap is ";
     // The load that the film at 0.12 um carries (gap mode), asked for from
     // a start at 1 um: the load mode must come down to 0.12 um and warn.
