@@ -195,6 +195,7 @@ TEST(BevelMounting, AgreesWithAFixedPointOfTheRigidEngine) {
         EXPECT_GT(r.bending->tip_rotation, 1e-3) << row.name << ": the case should bend noticeably";
         // Each figure within its estimate and the oracle's last rigid solve's.
         EXPECT_LE(std::abs(r.exit_gap - o.exit_gap), r.errors.exit_gap + o.exit_gap_error) << row.name;
+        EXPECT_LE(std::abs(r.bending->min_gap - o.exit_gap), r.bending->errors.min_gap + o.exit_gap_error) << row.name;
         EXPECT_LE(std::abs(r.bending->tip_rotation - o.phi), r.bending->errors.tip_rotation) << row.name;
         EXPECT_LE(std::abs(r.flow_rate - o.flow_rate), r.errors.flow_rate + o.flow_rate_error) << row.name;
     }
