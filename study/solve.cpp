@@ -444,6 +444,7 @@ Result SolveCase(const Case& c, const SolveSettings& settings, SharedTable& tabl
 Result Solve(const Case& c, const SolveSettings& settings) {
     SharedTable table;
     Result r = SolveCase(c, settings, table);
+    AddEnvelopeWarnings(r);
     const ShearRange shear = ComputeShearRange(r, table);
     r.min_shear_rate = shear.min_rate, r.max_shear_rate = shear.max_rate;
     r.min_viscosity = shear.min_viscosity, r.max_viscosity = shear.max_viscosity;
