@@ -267,7 +267,7 @@ double Film::LooseFlowRate() {
     search.start = std::isfinite(q0) ? q0 : drag;
     search.step = 0.05 * std::fmax(std::abs(search.start), drag);
     search.direction = -1;
-    search.rel_tol = reference_ ? 1e-10 : kLooseStep;
+    search.rel_tol = reference_ ? 1e-10 : kLooseSearch;
     search.abs_tol = 1e-12 * drag;
     search.coarsest = 1e-3;
     search.finest = rel_tol();
@@ -307,21 +307,7 @@ FilmSolution Film::Solve() {
     q_ = first.value;
     double q_error = first.error;
 
-    // One pass gives every figure: the pieces end at the breaks and at the
-    // extremes of p, where G = 0, i.e. where q = U h / 2 (pure drag, for
-    // every liquid): h = 2 Hp.
     const double len = gap_.Length();
-    std::vector<double> br = Breaks(0.0, len);
-    std::vector<double> stationary;
-    for (const auto& [a, b] : gap_.Above(2.0 * q_ / u_))
-        for (double x : {a, b})
-            if (x > 0.0 && x < len) stationary.push_back(x);
-    br.insert(br.end(), stationary.begin(), stationary.end());
-    std::sort(br.begin(), br.end());
-    br = Distinct(br);
-    for (double& x : stationary) x = *std::min_element(br.begin(), br.end(), [&](double p, double q) {
-        return std::abs(p - x) < std::abs(q - x);
-    });
 
     auto f = [&](double x, double* out) {
         const LocalFlow st = law_.Invert(q_, gap_(x), &warm_, slopes_);
@@ -371,29 +357,55 @@ FilmSolution Film::Solve() {
     // The intervals of the last flow rate tried (none for a Newtonian one).
     std::vector<double>* partition = newtonian ? nullptr : &partition_;
     std::vector<QuadratureResult<kAll>> pieces;
-    if (slopes_) {
-        pieces = PieceByPiece<kAll>(br, f, tols, smooth(), floors, MagnitudeTolerance(), partition);
-    } else {
-        std::array<double, kFigures> t, fl;
-        std::copy(tols.begin(), tols.begin() + kFigures, t.begin());
-        std::copy(floors.begin(), floors.begin() + kFigures, fl.begin());
-        for (const auto& p : PieceByPiece<kFigures>(br, f, t, smooth(), fl, MagnitudeTolerance(), partition)) {
-            QuadratureResult<kAll> w;
-            std::copy(p.value.begin(), p.value.end(), w.value.begin());
-            std::copy(p.error.begin(), p.error.end(), w.error.begin());
-            std::copy(p.magnitude.begin(), p.magnitude.end(), w.magnitude.begin());
-            w.intervals = p.intervals;
-            w.converged = p.converged;
-            pieces.push_back(w);
+    std::vector<double> br, stationary;
+    QuadratureResult<kAll> r;
+    double slope = 0, step = 0;
+    // The loose flow rate is the root finder's last Newton step, not
+    // evaluated: as a rule far within kLooseStep of the root. Where it is
+    // not, the pass is taken again from the nearer flow rate its step gives.
+    for (int pass = 0;; ++pass) {
+        // One pass gives every figure: the pieces end at the breaks and at the
+        // extremes of p, where G = 0, i.e. where q = U h / 2 (pure drag, for
+        // every liquid): h = 2 Hp.
+        br = Breaks(0.0, len);
+        stationary.clear();
+        for (const auto& [a, b] : gap_.Above(2.0 * q_ / u_))
+            for (double x : {a, b})
+                if (x > 0.0 && x < len) stationary.push_back(x);
+        br.insert(br.end(), stationary.begin(), stationary.end());
+        std::sort(br.begin(), br.end());
+        br = Distinct(br);
+        for (double& x : stationary) x = *std::min_element(br.begin(), br.end(), [&](double p, double q) {
+            return std::abs(p - x) < std::abs(q - x);
+        });
+        pieces.clear();
+        if (slopes_) {
+            pieces = PieceByPiece<kAll>(br, f, tols, smooth(), floors, MagnitudeTolerance(), partition);
+        } else {
+            std::array<double, kFigures> t, fl;
+            std::copy(tols.begin(), tols.begin() + kFigures, t.begin());
+            std::copy(floors.begin(), floors.begin() + kFigures, fl.begin());
+            for (const auto& p : PieceByPiece<kFigures>(br, f, t, smooth(), fl, MagnitudeTolerance(), partition)) {
+                QuadratureResult<kAll> w;
+                std::copy(p.value.begin(), p.value.end(), w.value.begin());
+                std::copy(p.error.begin(), p.error.end(), w.error.begin());
+                std::copy(p.magnitude.begin(), p.magnitude.end(), w.magnitude.begin());
+                w.intervals = p.intervals;
+                w.converged = p.converged;
+                pieces.push_back(w);
+            }
         }
+        r = Sum(pieces, pieces.size());
+        if (!r.converged) NotConverged("The integrals along the blade did not converge.");
+        // The last Newton step on Q, applied to every figure to first order. Its
+        // own error: what the slope's error and the curvature leave (the step is
+        // within kLooseStep of Q), and the pressure integral's error.
+        slope = r.value[1];
+        step = -(p_in_ + r.value[0]) / slope;
+        const bool near = std::abs(step) <= kLooseStep * std::abs(q_);
+        if (newtonian || near || pass == 3) break;
+        q_ += step;
     }
-    const auto r = Sum(pieces, pieces.size());
-    if (!r.converged) NotConverged("The integrals along the blade did not converge.");
-    // The last Newton step on Q, applied to every figure to first order. Its
-    // own error: what the slope's error and the curvature leave (the step is
-    // within kLooseStep of Q), and the pressure integral's error.
-    const double slope = r.value[1];
-    const double step = -(p_in_ + r.value[0]) / slope;
     const double p_error = r.error[0] + floors[0];
     if (!newtonian) {
         const double rel_step = std::abs(step) / std::fmax(std::abs(q_), 1e-300);
