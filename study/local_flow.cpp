@@ -13,21 +13,22 @@ namespace {
 
 constexpr int kLegendre = 16;
 
-// Gauss-Legendre nodes and weights on [0, 1], by Newton on P_16.
+// Gauss-Legendre nodes and weights on [0, 1], by Newton on P_n, n <= kLegendre.
 struct Legendre {
-    std::array<double, kLegendre> x, w;
-    Legendre() {
+    int n;
+    std::array<double, kLegendre> x{}, w{};
+    explicit Legendre(int count) : n(count) {
         const double pi = std::acos(-1.0);
-        for (int i = 0; i < kLegendre; ++i) {
-            double z = std::cos(pi * (i + 0.75) / (kLegendre + 0.5)), dp = 0;
+        for (int i = 0; i < n; ++i) {
+            double z = std::cos(pi * (i + 0.75) / (n + 0.5)), dp = 0;
             for (int it = 0; it < 100; ++it) {
                 double p0 = 1, p1 = z;
-                for (int k = 2; k <= kLegendre; ++k) {
+                for (int k = 2; k <= n; ++k) {
                     const double p2 = ((2 * k - 1) * z * p1 - (k - 1) * p0) / k;
                     p0 = p1;
                     p1 = p2;
                 }
-                dp = kLegendre * (z * p1 - p0) / (z * z - 1);
+                dp = n * (z * p1 - p0) / (z * z - 1);
                 const double dz = p1 / dp;
                 z -= dz;
                 if (std::abs(dz) < 1e-17) break;
@@ -37,9 +38,14 @@ struct Legendre {
         }
     }
 };
-const Legendre& Nodes() {
-    static const Legendre g;
-    return g;
+// The rule for a stress that changes by a fraction e = d/t0 across the gap,
+// |e| < 1/4: the flow curve's nearest singularity lies at least 1/|e| gap
+// widths away, so the error falls like e^(2n). 16 nodes reach rounding
+// (2e-15) up to |e| = 1/4, 8 nodes up to |e| = 0.12 (2e-11 at 1/4), on
+// 20 000 drawn liquids of the whole envelope: 8 below |e| = 0.1.
+const Legendre& Nodes(double e) {
+    static const Legendre fine(kLegendre), coarse(8);
+    return std::abs(e) <= 0.1 ? coarse : fine;
 }
 
 [[noreturn]] void Fail(const char* what) {
@@ -140,9 +146,9 @@ LocalFlowLaw::Moments LocalFlowLaw::Integrals(double t0, double d) const {
     }
     if (std::abs(d) < 0.25 * std::abs(t0)) {
         // No stress reversal in the gap and a smooth integrand: Gauss-Legendre.
-        const Legendre& g = Nodes();
+        const Legendre& g = Nodes(d / t0);
         Moments m{0, 0, 0, 0, 0};
-        for (int i = 0; i < kLegendre; ++i) {
+        for (int i = 0; i < g.n; ++i) {
             const double s = g.x[i];
             double f, fp;
             Rate(t0 + d * s, f, fp);
