@@ -231,29 +231,38 @@ double Film::LooseFlowRate() {
     const double q0 = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap())).value;
     const double drag = 0.5 * u_ * gap_.MaxGap();
     // Whether the flow rate's stresses may lie beyond the flow curve table:
-    // at the first one, after one whose did, and after a large step.
+    // at the first one, and after one whose did. Otherwise they lie within
+    // the last one's plus the largest of their slopes in Q times the step,
+    // to which the table is covered up front.
     bool beyond = true;
-    double last_q = NAN;
+    double last_q = NAN, last_reach = 0.0, last_slope = 0.0;
     auto pressure = [&](double q, double accuracy) {
-        const bool scan = law_.Table() && (beyond || !(std::abs(q - last_q) <= 0.01 * std::abs(last_q)));
+        const bool scan = law_.Table() && (beyond || !std::isfinite(last_q));
+        if (law_.Table() && !scan) law_.Cover(1.3 * (last_reach + last_slope * std::abs(q - last_q)));
         q_ = last_q = q;
-        double reach = 0.0;  // the largest wall stress met
-        auto meet = [&](const LocalFlow& s) {
+        double reach = 0.0, reach_slope = 0.0;  // the largest wall stress met, and slope of one in Q
+        auto meet = [&](const LocalFlow& s, double h) {
             reach = std::fmax(reach, std::fmax(std::abs(s.tau_web), std::abs(s.tau_blade)));
+            reach_slope = std::fmax(reach_slope, std::fmax(std::abs(s.dtau_web_dq), std::abs(s.dtau_web_dq + h * s.dgradient_dq)));
         };
         if (scan) {
             // A few stations first, and the table covered to their stresses,
             // so that the integral's nodes do not each integrate across the gap.
-            for (int i = 0; i <= kScanStations; ++i)
-                meet(law_.Invert(q_, gap_(gap_.Length() * i / kScanStations), &warm_));
+            // The gap's breaks (its ends, a table's knots) hold its narrowest
+            // and widest sections, where the drag's and the pond's stresses peak.
+            for (const double x : gap_.Breaks()) {
+                const double h = gap_(x);
+                meet(law_.Invert(q_, h, &warm_), h);
+            }
             law_.Cover(1.3 * reach);
         }
         const double covered = law_.Table() ? law_.Table()->Reach() : 0.0;
         auto f = [&](double x, double* out) {
-            const LocalFlow s = law_.Invert(q_, gap_(x), &warm_);
+            const double h = gap_(x);
+            const LocalFlow s = law_.Invert(q_, h, &warm_);
             out[0] = s.gradient;
             out[1] = s.dgradient_dq;
-            meet(s);
+            meet(s, h);
         };
         const double noise = noise_;
         const auto pieces = PieceByPiece<2>(Breaks(0.0, gap_.Length()), f, {accuracy, accuracy}, smooth(),
@@ -261,6 +270,8 @@ double Film::LooseFlowRate() {
         const auto r = Sum(pieces, pieces.size());
         law_.Cover(1.3 * reach);  // the next flow rate's stresses lie close
         beyond = reach > covered;
+        last_reach = reach;
+        last_slope = reach_slope;
         return RootSample{p_in_ + r.value[0], r.value[1], r.error[0] + noise};
     };
     RootSearch search;

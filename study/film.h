@@ -76,7 +76,6 @@ private:
     static constexpr double kLooseStep = 1e-6;
     // The relative tolerance of the last pass's slopes in Q.
     static constexpr double kSlopeTol = 1e-8;
-    static constexpr int kScanStations = 8;
     bool smooth() const;
     std::vector<std::pair<double, double>> Backflow() const;
     // The gap at which the stress vanishes on `wall` for the current flow rate.

@@ -415,18 +415,20 @@ bool LocalFlowLaw::BracketedState(double q, double h, double& t0, double& d, Mom
 
 double LocalFlowLaw::StressScale(double h, double* log_slope) const {
     const double rate = u_ / h;
-    const double scale = rate * rh_.Viscosity(rate);
-    if (log_slope) {
-        // d ln(scale)/d ln h = -(the flow curve's log-log slope at the rate).
-        double n = 1.0;
-        if (rh_.Model() == LiquidModel::PowerLaw) n = 1.0 / rh_.M();
-        if (rh_.Model() == LiquidModel::CarreauYasuda) {
-            double tau, slope;
-            rh_.Stress(rate, tau, slope);
-            n = rate * slope / tau;
+    if (rh_.Model() == LiquidModel::CarreauYasuda) {
+        // The stress at the rate is the scale, and its slope gives the
+        // log-log slope: one evaluation of the flow curve for both.
+        double tau, slope;
+        rh_.Stress(rate, tau, slope);
+        if (log_slope) {
+            const double n = rate * slope / tau;
+            *log_slope = std::isfinite(n) ? -n : 0.0;
         }
-        *log_slope = std::isfinite(n) ? -n : 0.0;
+        return tau;
     }
+    const double scale = rate * rh_.Viscosity(rate);
+    // d ln(scale)/d ln h = -(the flow curve's log-log slope at the rate).
+    if (log_slope) *log_slope = rh_.Model() == LiquidModel::PowerLaw ? -1.0 / rh_.M() : -1.0;
     return scale;
 }
 
