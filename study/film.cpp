@@ -134,8 +134,9 @@ Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pres
     // A Newtonian film's ordinary path needs no noise floor (NewtonianFilm);
     // its reference path takes it in Solve().
     if (rheology_.Model() != LiquidModel::Newtonian) noise_ = GradientNoise();
-    // The solve covers any stresses beyond these as it meets them.
-    law_.Cover(ExpectedStress(gap_, law_, p_in_));
+    // The solve covers any stresses beyond these as it meets them, with the
+    // same margin as it keeps for the stresses it met.
+    law_.Cover(1.3 * ExpectedStress(gap_, law_, p_in_));
 }
 
 double Film::ExpectedStress(const Gap& gap, const LocalFlowLaw& law, double inlet_pressure) {
@@ -259,7 +260,7 @@ double Film::LooseFlowRate() {
         const double covered = law_.Table() ? law_.Table()->Reach() : 0.0;
         auto f = [&](double x, double* out) {
             const double h = gap_(x);
-            const LocalFlow s = Solved(x, h, false);
+            const LocalFlow s = law_.Invert(q_, h, &warm_);
             out[0] = s.gradient;
             out[1] = s.dgradient_dq;
             meet(s, h);
@@ -268,7 +269,6 @@ double Film::LooseFlowRate() {
         const auto pieces = PieceByPiece<2>(Breaks(0.0, gap_.Length()), f, {accuracy, accuracy}, smooth(),
                                             {noise, 0.0}, MagnitudeTolerance(), &partition_);
         const auto r = Sum(pieces, pieces.size());
-        EndPass();
         law_.Cover(1.3 * reach);  // the next flow rate's stresses lie close
         beyond = reach > covered;
         last_reach = reach;
@@ -286,28 +286,6 @@ double Film::LooseFlowRate() {
     const Root root = FindRoot(pressure, search);
     if (root.status != RootStatus::Solved) NotConverged("The flow rate could not be found for this case.");
     return root.t;
-}
-
-LocalFlow Film::Solved(double x, double h, bool height_slopes) {
-    const auto at = std::lower_bound(nodes_.begin(), nodes_.end(), x, [](const Node& n, double v) { return n.x < v; });
-    LocalFlow s;
-    if (at != nodes_.end() && at->x == x) {
-        // Same x, same h: only r has moved. The solve's K carries on along the blade.
-        LocalFlowLaw::Warm w = at->state;
-        if (warm_.contraction > 0.0) w.contraction = warm_.contraction;
-        s = law_.Invert(q_, h, &w, height_slopes);
-        warm_ = w;
-    } else {
-        s = law_.Invert(q_, h, &warm_, height_slopes);
-    }
-    next_nodes_.push_back({x, warm_});
-    return s;
-}
-
-void Film::EndPass() {
-    std::sort(next_nodes_.begin(), next_nodes_.end(), [](const Node& a, const Node& b) { return a.x < b.x; });
-    nodes_.swap(next_nodes_);
-    next_nodes_.clear();
 }
 
 double Film::Rise(double a, double b) const {
@@ -344,7 +322,7 @@ FilmSolution Film::Solve() {
     const double len = gap_.Length();
 
     auto f = [&](double x, double* out) {
-        const LocalFlow st = Solved(x, gap_(x), slopes_);
+        const LocalFlow st = law_.Invert(q_, gap_(x), &warm_, slopes_);
         const double arm = len - x, moment = 0.5 * (len - x) * (len + x);
         const double dtau_blade = st.dtau_web_dq + gap_(x) * st.dgradient_dq;
         out[0] = st.gradient;
@@ -430,7 +408,6 @@ FilmSolution Film::Solve() {
             }
         }
         r = Sum(pieces, pieces.size());
-        EndPass();
         if (!r.converged) NotConverged("The integrals along the blade did not converge.");
         // The last Newton step on Q, applied to every figure to first order. Its
         // own error: what the slope's error and the curvature leave (the step is

@@ -100,18 +100,6 @@ private:
     bool slopes_ = false;
     double noise_ = 0;  // GradientNoise(), once per film
     LocalFlowLaw::Warm warm_;  // this film's warm start of the local solves
-    // The states solved at each x of the last pass (sorted by x) and of this
-    // one: the next pass's nodes mostly lie at the same x, where the state
-    // at the new flow rate is the old one carried by its slope in r.
-    struct Node {
-        double x;
-        LocalFlowLaw::Warm state;
-    };
-    std::vector<Node> nodes_, next_nodes_;
-    // The local solve at x, from the last pass's state there if there is one.
-    LocalFlow Solved(double x, double h, bool height_slopes);
-    // Ends a pass: its states become the last pass's.
-    void EndPass();
     // The points between the quadrature's intervals at the last flow rate
     // tried: the next one's integrals start out split there.
     std::vector<double> partition_;

@@ -278,8 +278,7 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm, bool height_slope
         d = g * h;
     }
     Moments m;
-    double contraction = warm ? warm->contraction : 0.0;
-    if (!NewtonState(q, h, t0, d, m, contraction) && !BracketedState(q, h, t0, d, m))
+    if (!NewtonState(q, h, t0, d, m) && !BracketedState(q, h, t0, d, m))
         Fail("The local flow law could not be solved.");
     const double det0 = m.d0 * m.d2 - m.d1 * m.d1;
     out.gradient = d / h;
@@ -304,8 +303,7 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm, bool height_slope
         Warm w{true, r, log_h, s_t0, s_d,
                dt0_dq * u_ * h / stress, dd_dq * u_ * h / stress,
                (dt0_dq * q + dt0_dh * h) / stress - s_t0 * stress_slope,
-               (dd_dq * q + dd_dh * h) / stress - s_d * stress_slope,
-               contraction};
+               (dd_dq * q + dd_dh * h) / stress - s_d * stress_slope};
         const bool finite = std::isfinite(w.dt0_dr) && std::isfinite(w.dd_dr) && std::isfinite(w.dt0_dlogh) &&
                             std::isfinite(w.dd_dlogh);
         if (!finite) w.dt0_dr = w.dd_dr = w.dt0_dlogh = w.dd_dlogh = 0.0;
@@ -314,7 +312,7 @@ LocalFlow LocalFlowLaw::Invert(double q, double h, Warm* warm, bool height_slope
     return out;
 }
 
-bool LocalFlowLaw::NewtonState(double q, double h, double& t0, double& d, Moments& m, double& contraction) const {
+bool LocalFlowLaw::NewtonState(double q, double h, double& t0, double& d, Moments& m) const {
     const double scale_u = std::fmax(u_, std::abs(q) / h);
     auto residual = [&](double a, double b, Moments& mm, double& e1, double& e2) {
         mm = Integrals(a, b);
@@ -337,14 +335,8 @@ bool LocalFlowLaw::NewtonState(double q, double h, double& t0, double& d, Moment
         // Converging quadratically, the step after this one is about
         // rel^2 / last_rel^2 times this one: at rounding, this step is the last.
         const bool quadratic = last_rel > 0.0 && rel < 0.1 * last_rel && rel * rel * rel <= 1e-15 * last_rel * last_rel;
-        // Two full steps, the first large enough that K e^2 stands well
-        // above rounding: they measure K.
-        if (last_rel >= 1e-6 && rel < 0.1 * last_rel) contraction = std::fmax(rel / (last_rel * last_rel), 1e-3);
-        // A first step whose successor, by a measured K ten times over, lies
-        // below a hundredth of rounding.
-        const bool known = it == 0 && contraction > 0.0 && rel <= 1e-7 && 10.0 * contraction * rel * rel <= 1e-18;
         last_rel = rel;
-        if (rel <= 1e-12 || quadratic || known || norm < 1e-28) {
+        if (rel <= 1e-12 || quadratic || norm < 1e-28) {
             // Close enough for Newton to converge quadratically: one last full
             // step. The moments' derivatives at the previous state serve the
             // sensitivities (needed only loosely).

@@ -40,15 +40,10 @@ public:
     // alone for a power law), carried to the new r and h by its slopes in
     // r and ln h, starts the next solve, as the nodes of a quadrature lie
     // close together. One per thread.
-    // `contraction`: Newton's quadratic constant K (the step after a
-    // relative step e is about K e^2) measured on an earlier solve, 0 while
-    // none is: with it a first step small enough that K e^2 lies far below
-    // rounding is the last, and the solve takes one evaluation of the moments.
     struct Warm {
         bool set = false;
         double r = 0, log_h = 0, t0 = 0, d = 0;
         double dt0_dr = 0, dd_dr = 0, dt0_dlogh = 0, dd_dlogh = 0;
-        double contraction = 0;
     };
     // `height_slopes`: also the state's slopes in h at fixed q.
     LocalFlow Invert(double q, double h, Warm* warm = nullptr, bool height_slopes = false) const;
@@ -90,8 +85,7 @@ private:
     // The shear rate and its slope at tau, from the table where it holds.
     void Rate(double tau, double& rate, double& slope) const;
     // The 2x2 Newton solve of Invert from (t0, d); false when it fails.
-    // `contraction`: as in Warm, read and updated.
-    bool NewtonState(double q, double h, double& t0, double& d, Moments& m, double& contraction) const;
+    bool NewtonState(double q, double h, double& t0, double& d, Moments& m) const;
     // The bracketed solve that cannot fail for a monotone flow law: the
     // gradient d/h by its flow rate, which falls with it, each with the web
     // stress that makes u(0) = U, which m0 gives monotonically.
