@@ -281,7 +281,7 @@ double Film::LooseFlowRate() {
     search.direction = -1;
     search.rel_tol = reference_ ? 1e-10 : kLooseSearch;
     search.abs_tol = 1e-12 * drag;
-    search.coarsest = 1e-3;
+    search.coarsest = 1e-2;
     search.finest = rel_tol();
     const Root root = FindRoot(pressure, search);
     if (root.status != RootStatus::Solved) NotConverged("The flow rate could not be found for this case.");

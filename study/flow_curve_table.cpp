@@ -227,11 +227,11 @@ FlowCurveTable::Segment FlowCurveTable::Build(bool in_z, double lo, double width
                 ci[m] = ((m - 1 <= kN ? c[m - 1] : 0.0) - (m + 1 <= kN ? c[m + 1] : 0.0)) / (2.0 * m);
             ci[0] = 0.0;
             for (int m = 1; m <= kN + 1; ++m) ci[0] -= (m % 2 ? -1.0 : 1.0) * ci[m];
-            for (int j = 0; j <= kN; ++j) {
-                double v = 0.0;
-                for (int m = 0; m <= kN + 1; ++m) v += ci[m] * Cos().c[m][j];
-                out[j] = start + 0.5 * width * v;
-            }
+            const Cosines& cs = Cos();
+            double v[kN + 1] = {};
+            for (int m = 0; m <= kN + 1; ++m)
+                for (int j = 0; j <= kN; ++j) v[j] += ci[m] * cs.c[m][j];
+            for (int j = 0; j <= kN; ++j) out[j] = start + 0.5 * width * v[j];
         }
     }
     state = {rate[0], f1[0], f2[0]};
