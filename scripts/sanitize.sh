@@ -30,6 +30,6 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 # The drawn-case checks of the study engine prove its envelope and its
 # estimates in build/; here, where every case costs many times more, a
 # smaller draw looks for memory faults on the same paths.
-export VELMORA_ENVELOPE_CASES=600 VELMORA_ESTIMATE_CASES=12 VELMORA_BENT_CASES=24
+export VELMORA_ENVELOPE_CASES=600 VELMORA_ESTIMATE_CASES=12 VELMORA_BENT_CASES=24 VELMORA_SCALE_CASES=20000
 # The packaging checks (label packaging) look at the install, not at memory: build/ runs them.
 ctest --test-dir "$tree" --output-on-failure -j"$(nproc)" --label-exclude packaging

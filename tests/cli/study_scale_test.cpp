@@ -36,10 +36,10 @@ viscosity = "5 Pa s"
 speed = "0.4 m/s"
 )";
 
-// Five keys, every distribution; 20,000 cases (the property is the same as
-// for 100,000, which bench/ and the docs' run use).
-const std::string FiveKeys = Plane + R"([sample]
-count = 20000
+// Five keys, every distribution; 100,000 cases (VELMORA_SCALE_CASES draws
+// another count: the sanitizer run takes fewer).
+std::string FiveKeys(int count) {
+    return Plane + "[sample]\ncount = " + std::to_string(count) + R"(
 seed = 11
 vary = [
  { key = "process.speed", distribution = "normal", mean = "0.4 m/s", sd = "0.008 m/s" },
@@ -49,10 +49,19 @@ vary = [
  { key = "blade.inlet_gap", distribution = "uniform", from = "0.45 mm", to = "0.55 mm" },
 ]
 )";
+}
+
+int SampleCount() {
+    const char* env = std::getenv("VELMORA_SCALE_CASES");
+    if (env && *env) return std::atoi(env);
+    return 100000;
+}
 
 TEST(StudyScale, ALatinHypercubeGivesOneSummaryOnOneOrFifteenThreadsOrFourShardsMerged) {
     const TempDir dir;
-    WriteBytes("lhs.toml", FiveKeys);
+    const int count = SampleCount();
+    ASSERT_GE(count, 100);
+    WriteBytes("lhs.toml", FiveKeys(count));
     CliResult r = RunCli({"study", "lhs.toml", "--threads", "1", "--json", "one.jsonl", "--summary", "one.json"});
     ASSERT_EQ(r.status, 0) << r.err;
     r = RunCli({"study", "lhs.toml", "--threads", "15", "--json", "fifteen.jsonl", "--summary", "fifteen.json"});
@@ -75,7 +84,7 @@ TEST(StudyScale, ALatinHypercubeGivesOneSummaryOnOneOrFifteenThreadsOrFourShards
     EXPECT_EQ(ReadBytes("fifteen.jsonl"), ReadBytes("one.jsonl"));
 
     const nlohmann::json s = nlohmann::json::parse(summary);
-    EXPECT_EQ(s["cases"], 20000);
+    EXPECT_EQ(s["cases"], count);
     EXPECT_EQ(s["failed"], 0.0);
     // The draws as asked: the uniform length's mean and sd, 1 mm / sqrt(3).
     EXPECT_NEAR(s["figures"]["blade.length"]["mean"].get<double>(), 0.040, 1e-6);
@@ -84,14 +93,14 @@ TEST(StudyScale, ALatinHypercubeGivesOneSummaryOnOneOrFifteenThreadsOrFourShards
     EXPECT_GE(s["figures"]["blade.exit_gap"]["min"].get<double>(), 0.09e-3);
     // Hp = Q/U tracks the gaps; its percentiles are ordered.
     const nlohmann::json& hp = s["figures"]["wet_thickness"];
-    EXPECT_EQ(hp["count"], 20000);
+    EXPECT_EQ(hp["count"], count);
     EXPECT_LT(hp["p1"].get<double>(), hp["p5"].get<double>());
     EXPECT_LT(hp["p5"].get<double>(), hp["p50"].get<double>());
     EXPECT_LT(hp["p95"].get<double>(), hp["p99"].get<double>());
     // Every line of the study once, in order of index.
     const std::vector<std::string> lines = Lines(ReadBytes("one.jsonl"));
-    ASSERT_EQ(lines.size(), 20000u);
-    EXPECT_EQ(nlohmann::json::parse(lines[19999])["index"], 19999);
+    ASSERT_EQ(lines.size(), std::size_t(count));
+    EXPECT_EQ(nlohmann::json::parse(lines.back())["index"], count - 1);
 }
 
 // Five axes, 20,000 cases, one of them following another.
