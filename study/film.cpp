@@ -162,10 +162,12 @@ double Film::ReversalGap(LocalFlowLaw::Wall wall) const {
     // q_c(h) rises with h; find h with q_c(h) = Q.
     if (law_.ReversalIsProportional()) return q_ * gap_.MinGap() / law_.ReversalFlowRate(gap_.MinGap(), wall);
     const double lo = gap_.MinGap(), hi = gap_.MaxGap();
-    if (law_.ReversalFlowRate(lo, wall) >= q_) return 0.5 * lo;
+    double stress = 0.0;  // the last wall stress solved: the next solve starts from it
+    const double at_lo = law_.ReversalFlowRate(lo, wall, &stress);
+    if (at_lo >= q_) return 0.5 * lo;
     if (law_.ReversalFlowRate(hi, wall) <= q_) return 2.0 * hi;
-    auto g = [&](double t) { return law_.ReversalFlowRate(std::exp(t), wall) / q_ - 1.0; };
-    const double guess = q_ * lo / law_.ReversalFlowRate(lo, wall);
+    auto g = [&](double t) { return law_.ReversalFlowRate(std::exp(t), wall, &stress) / q_ - 1.0; };
+    const double guess = q_ * lo / at_lo;
     const double t0 = std::log(std::clamp(guess, lo, hi));
     RootSearch search;
     search.start = t0;

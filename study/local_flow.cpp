@@ -435,7 +435,7 @@ double LocalFlowLaw::StressScale(double h, double* log_slope) const {
     return scale;
 }
 
-double LocalFlowLaw::ReversalFlowRate(double h, Wall wall) const {
+double LocalFlowLaw::ReversalFlowRate(double h, Wall wall, double* start) const {
     if (rh_.Model() != LiquidModel::CarreauYasuda) {
         // The stress is zero at one wall and grows like s^1 to the other: f ~ s^m.
         const double m = rh_.Model() == LiquidModel::PowerLaw ? rh_.M() : 1.0;
@@ -444,7 +444,7 @@ double LocalFlowLaw::ReversalFlowRate(double h, Wall wall) const {
     // tau(s) = t (1 - s) (blade) or t s (web) with t < 0; h m0(t) + U = 0
     // fixes t, by Newton (m0 rises with t).
     auto moments = [&](double t) { return wall == Wall::Blade ? Integrals(t, -t) : Integrals(0.0, t); };
-    double t = -StressScale(h);
+    double t = start && *start < 0.0 ? *start : -StressScale(h);
     Moments m = moments(t);
     for (int it = 0; it < 200; ++it) {
         const double e = h * m.m0 + u_;
@@ -456,6 +456,7 @@ double LocalFlowLaw::ReversalFlowRate(double h, Wall wall) const {
         m = moments(t);
         if (small) break;
     }
+    if (start) *start = t;
     return -h * h * m.m1;
 }
 
