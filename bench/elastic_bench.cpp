@@ -1,11 +1,19 @@
 // The elastic blade and the soft roll against the rigid engine: each mounted
 // case beside the rigid case of the same liquid, gap and mode, as the
 // shortest of many runs, and their ratio (the cost in rigid cases).
+//   velmora_elastic_bench [WORDS]: the rows whose name contains WORDS;
+//   velmora_elastic_bench --count N [WORDS]: N solves of each such row's
+//   mounted case (in RunMounted) and of its rigid case (in RunRigid), no
+//   timing: for an instruction counter (valgrind --tool=callgrind, each
+//   function's inclusive count over N).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
 
 #include "study/study.h"
 
@@ -29,6 +37,18 @@ double Shortest(const Case& c) {
         best = std::min(best, elapsed / count);
     }
     return best;
+}
+
+[[gnu::noipa]] double RunMounted(const Case& c, int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += Solve(c).flow_rate;
+    return sum;
+}
+
+[[gnu::noipa]] double RunRigid(const Case& c, int n) {
+    double sum = 0;
+    for (int i = 0; i < n; ++i) sum += Solve(c).flow_rate;
+    return sum;
 }
 
 // The paper coater of examples/bevel_coater.toml, Newtonian or Carreau-Yasuda.
@@ -79,8 +99,16 @@ Case HalfSpace(Case c) {
 }  // namespace
 }  // namespace velmora::study
 
-int main() {
+int main(int argc, char** argv) {
     using namespace velmora::study;
+    int count = 0;
+    std::string words;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--count") == 0 && i + 1 < argc)
+            count = std::atoi(argv[++i]);
+        else
+            words = argv[i];
+    }
     struct Row {
         const char* name;
         Case mounted;
@@ -101,10 +129,16 @@ int main() {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("%-48s %12s %12s %8s\n", "case", "mounted", "rigid", "ratio");
     for (const auto& row : rows) {
+        if (std::string(row.name).find(words) == std::string::npos) continue;
         Case rigid = row.mounted;
         rigid.roll.cover_thickness = 0;
         if (rigid.blade.mounting == Mounting::Bevel) rigid = RigidOf(rigid);
         try {
+            if (count > 0) {
+                const double m = RunMounted(row.mounted, count), r = RunRigid(rigid, count);
+                std::printf("%-48s %d solves each (flow rates %.6g, %.6g)\n", row.name, count, m / count, r / count);
+                continue;
+            }
             const double m = Shortest(row.mounted), r = Shortest(rigid);
             std::printf("%-48s %10.1f us %10.1f us %8.1f\n", row.name, m * 1e6, r * 1e6, m / r);
         } catch (const StudyError& e) {

@@ -374,9 +374,7 @@ Result SolveBent(const Case& c) {
         r.warnings.push_back("The blade's tip turns by " + Text(bend.tip_rotation * 180.0 / M_PI) +
                              " degrees: beyond about 6 degrees the small-deflection plate errs by more than 0.4 %.");
     if (bend.min_gap < kThinFilmGap)
-        r.warnings.push_back("The film under the bent blade thins to " + MicrometreText(bend.min_gap) +
-                             " µm: below about 0.5 µm the blade and the web touch at their roughness and the smooth "
-                             "film no longer holds.");
+        r.warnings.push_back(ThinFilmWarning("The narrowest film under the bent blade", bend.min_gap));
     const double axial = w.value * std::sin(b.holder_angle);
     const double buckling = M_PI * M_PI * d / (4.0 * b.free_length * b.free_length);
     if (axial > 0.1 * buckling)

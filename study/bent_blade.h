@@ -40,7 +40,4 @@ BentFigures SolveBentOnGrid(const Case& c, BentScheme scheme, int n);
 // Solve() of a bent-mounted case (mode gap or load). Throws StudyError.
 Result SolveBent(const Case& c);
 
-// A film thinner than this leans on smooth surfaces: warned about.
-inline constexpr double kThinFilmGap = 0.5e-6;  // m
-
 }  // namespace velmora::study

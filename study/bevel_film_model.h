@@ -1,10 +1,11 @@
 #pragma once
 // The film of a bevel's gap as a Newtonian liquid's closed form (the
-// case's viscosity, or a thinning liquid's at the shear rate U / H0), by
-// Simpson's rule on 32 intervals, scaled to a solved film: its load times
-// a factor, its centre of pressure shifted. The bevel's iteration takes its
-// balance as a start and its slopes as the first Jacobian (no film solves
-// for either).
+// case's viscosity, or a thinning liquid's at the shear rate U / H0), its
+// load and moment integrated exactly for a plane gap rising by H0 / 5 or
+// more, otherwise by Simpson's rule on 32 intervals, scaled to a solved
+// film: its load times a factor, its centre of pressure shifted. The
+// bevel's iteration takes its balance as a start and its slopes as the
+// first Jacobian (no film solves for either).
 #include <array>
 
 #include "study/study_result.h"

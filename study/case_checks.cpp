@@ -1,5 +1,6 @@
 #include "study/case_checks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -132,6 +133,19 @@ std::vector<std::string> Warnings(std::optional<double> reynolds, double slope, 
         w.push_back("The pressure under the blade is zero within its error (a parallel gap without a pond): "
                     "the centre of pressure is given as the blade's middle, the limit of a vanishing tilt.");
     return w;
+}
+
+std::string ThinFilmWarning(const std::string& what, double gap) {
+    return what + " is " + Number(gap * 1e6) +
+           " µm, below 0.5 µm, the narrowest film the engine is built and tested for: the blade and the web "
+           "touch at their roughness there and the smooth film no longer holds.";
+}
+
+void AddEnvelopeWarnings(Result& r) {
+    if (r.inputs.blade.mounting == Mounting::Bent || !(r.exit_gap < kThinFilmGap)) return;
+    // A mounted case's film may come from a nested Solve() that gave it already.
+    std::string w = ThinFilmWarning("The exit gap", r.exit_gap);
+    if (std::find(r.warnings.begin(), r.warnings.end(), w) == r.warnings.end()) r.warnings.push_back(std::move(w));
 }
 
 }  // namespace velmora::study

@@ -95,8 +95,7 @@ Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& l
     double last_dt = 0, last_dp = 0;
     auto newton = [&]() -> bool {
     const double start = !by_load && b.engagement > 0.0 ? b.engagement : b.exit_gap;
-    if (!tries(std::log(start), 0.0, cur)) return false;
-    // The Jacobian of (r0, r1) over (t, phi / phi_scale), by differences.
+    // The Jacobian of (r0, r1) over (t, phi / phi_scale).
     std::array<std::array<double, 2>, 2> jac{};
     auto differences = [&](const State& s) {
         const double dt = 1e-6, dp = 1e-6;
@@ -112,25 +111,25 @@ Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& l
         }
         return true;
     };
-    // The model's balance and slopes: from there few film solves remain.
-    auto model_start = [&]() -> bool {
-        BevelFilmModel model(c, std::exp(cur.t));
-        if (!model.Calibrate(std::exp(cur.t), alpha0 - cur.phi, cur.film)) return false;
-        auto r_of = [&](double t, double phi, std::array<double, 2>& r) {
-            double w, xc;
-            return model.Figures(std::exp(t), alpha0 - phi, w, xc) && balance(t, phi, w, xc, r);
-        };
-        auto slopes = [&](double t, double phi, const std::array<double, 2>& r0) {
-            const double h = 1e-6;
-            std::array<double, 2> rt, rp;
-            if (!r_of(t + h, phi, rt) || !r_of(t, phi + h * phi_scale, rp)) return false;
-            for (int i = 0; i < 2; ++i) {
-                jac[i][0] = (rt[i] - r0[i]) / h;
-                jac[i][1] = (rp[i] - r0[i]) / h;
-            }
-            return true;
-        };
-        double t = cur.t, phi = cur.phi;
+    // The model's residuals and slopes (into jac); no film solves.
+    BevelFilmModel model(c, start);
+    auto r_of = [&](double t, double phi, std::array<double, 2>& r) {
+        double w, xc;
+        return model.Figures(std::exp(t), alpha0 - phi, w, xc) && balance(t, phi, w, xc, r);
+    };
+    auto slopes = [&](double t, double phi, const std::array<double, 2>& r0) {
+        const double h = 1e-6;
+        std::array<double, 2> rt, rp;
+        if (!r_of(t + h, phi, rt) || !r_of(t, phi + h * phi_scale, rp)) return false;
+        for (int i = 0; i < 2; ++i) {
+            jac[i][0] = (rt[i] - r0[i]) / h;
+            jac[i][1] = (rp[i] - r0[i]) / h;
+        }
+        return true;
+    };
+    // The model's balance by damped Newton steps from (t, phi), in place;
+    // false where the model has none there.
+    auto model_balance = [&](double& t, double& phi) -> bool {
         std::array<double, 2> r;
         if (!r_of(t, phi, r)) return false;
         for (int it = 0; it < 40; ++it) {
@@ -142,6 +141,13 @@ Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& l
             const double cut = std::max({1.0, std::abs(dt) / 2.0, std::abs(dp) / 0.5});
             dt /= cut;
             dp /= cut;
+            // A step at rounding's level is the balance (a line search
+            // there finds no descent).
+            if (std::abs(dt) < 1e-13 && std::abs(dp) < 1e-13) {
+                t += dt;
+                phi += dp * phi_scale;
+                break;
+            }
             double lambda = 1.0;
             std::array<double, 2> rn;
             bool ok = false;
@@ -155,16 +161,31 @@ Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& l
             r = rn;
             if (std::abs(lambda * dt) < 1e-12 && std::abs(lambda * dp) < 1e-12) break;
         }
+        return true;
+    };
+    // The first film where the model, uncalibrated, balances (a Newtonian
+    // plane bevel's model is its film to the film's own error); failing
+    // that, at the start.
+    double t0 = std::log(start), phi0 = 0.0;
+    if (!model_balance(t0, phi0) || !tries(t0, phi0, cur))
+        if (!tries(std::log(start), 0.0, cur)) return false;
+    // The model matched to the film: its balance, a film there, and the
+    // model's slopes where the film now is as the first Jacobian.
+    auto model_start = [&]() -> bool {
+        if (!model.Calibrate(std::exp(cur.t), alpha0 - cur.phi, cur.film)) return false;
+        std::array<double, 2> r;
+        if (cur.Merit() < 1e-26) return r_of(cur.t, cur.phi, r) && slopes(cur.t, cur.phi, r);
+        double t = cur.t, phi = cur.phi;
+        if (!model_balance(t, phi)) return false;
         State next;
         if (!tries(t, phi, next) || !(next.Merit() < cur.Merit())) return false;
         cur = next;
-        // The model's slopes where the film now is, matched to it.
         if (!model.Calibrate(std::exp(cur.t), alpha0 - cur.phi, cur.film) || !r_of(cur.t, cur.phi, r)) return false;
         return slopes(cur.t, cur.phi, r);
     };
     if (!model_start() && !differences(cur)) return false;
 
-    bool fresh = true, done = false;
+    bool fresh = true, done = cur.Merit() < 1e-26;
     for (int it = 0; it < 25 && !done; ++it) {
         const double det = jac[0][0] * jac[1][1] - jac[0][1] * jac[1][0];
         if (!(std::abs(det) > 0.0) || !std::isfinite(det)) {
@@ -328,12 +349,45 @@ Result SolveBevel(const Case& c, const BevelFilm& film, const LoadedBevelFilm& l
     bend.errors.holder_force = cos_t * el;
     bend.errors.holder_moment = (cos_t * l + std::abs(r.centre_of_pressure - 0.5 * b.length)) * el + r.load * ec;
     bend.errors.film_angle = bend.errors.tip_rotation;
+    // By load the exit gap is where the film's load meets the target: the
+    // load's error and the face angle's move it through the load's slopes
+    // in ln H0 and in the angle (the model's, doubled for a thinning
+    // liquid's shallower law).
+    double gap_from_load = 0.0;
+    if (by_load) {
+        const BevelFilmModel model(c, h0);
+        const double angle = alpha0 - cur.phi, step = 1e-6;
+        double w0, x0, wt, xt, wa, xa;
+        const double relative = r.errors.load / r.load;
+        if (model.Figures(h0, angle, w0, x0) && model.Figures(h0 * std::exp(step), angle, wt, xt) &&
+            model.Figures(h0, angle * (1 + step), wa, xa) && wt != w0) {
+            const double s_h = std::abs(std::log(wt / w0)) / step, s_a = std::abs(std::log(wa / w0)) / (step * angle);
+            gap_from_load = 2.0 * h0 * (relative + s_a * bend.errors.tip_rotation) / s_h;
+        } else {
+            gap_from_load = 2.0 * h0 * relative;
+        }
+    }
+    bend.errors.exit_gap = by_load ? last_dt * h0 + gap_from_load
+                                   : bend.errors.tip_deflection * cos_t + bend.errors.tip_rotation * b.length / 2;
     bend.errors.min_gap = bend.errors.exit_gap;
-    bend.errors.exit_gap = by_load ? last_dt * h0 : bend.errors.tip_deflection * cos_t + bend.errors.tip_rotation * b.length / 2;
     bend.errors.engagement = by_load ? bend.errors.exit_gap + bend.errors.tip_deflection * cos_t +
                                            bend.errors.tip_rotation * b.length / 2
                                      : 0.0;
-    r.error_estimate = std::max({r.error_estimate, bend.errors.tip_rotation / std::max(std::abs(bend.tip_rotation), 1e-300),
+    // The solved exit gap and face angle move every figure of the film (a
+    // film at a given gap): by at most about three times their relative
+    // errors, taken as four, as in the rigid engine's load mode.
+    const double moved = 4.0 * (bend.errors.exit_gap / h0 + bend.errors.film_angle / std::abs(alpha0 - cur.phi));
+    for (auto [error, value] : {std::pair{&r.errors.flow_rate, r.flow_rate}, {&r.errors.wet_thickness, r.wet_thickness},
+                                {&r.errors.centre_of_pressure, r.centre_of_pressure},
+                                {&r.errors.max_pressure, r.max_pressure}, {&r.errors.min_pressure, r.min_pressure},
+                                {&r.errors.web_shear_force, r.web_shear_force},
+                                {&r.errors.blade_shear_force, r.blade_shear_force},
+                                {&r.errors.blade_force, r.blade_force}})
+        *error += moved * std::abs(value);
+    if (!by_load) r.errors.load += moved * r.load;
+    r.errors.exit_gap = bend.errors.exit_gap;
+    r.error_estimate = std::max({r.error_estimate + moved,
+                                 bend.errors.tip_rotation / std::max(std::abs(bend.tip_rotation), 1e-300),
                                  bend.errors.exit_gap / h0});
     if (std::abs(bend.tip_rotation) > kTipRotationLimit)
         r.warnings.push_back("The blade's tip turns by " + Degrees(bend.tip_rotation) +

@@ -68,6 +68,8 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
     int sb = sa;
     // The previous sample on the same side: its secant predicts the root.
     double t_last = NAN, v_last = NAN;
+    // The last step on one side at least halved |f| (follow_slope).
+    bool converging = true;
     while (sb == sa) {
         if (out.evaluations >= s.max_evaluations) return failed(tb, fb);
         const double limit = dir > 0 ? s.upper : s.lower;
@@ -84,6 +86,7 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
                 fa = fb = f_start;
                 step = std::abs(s.step);
                 t_last = v_last = NAN;
+                converging = true;
                 continue;
             }
             // Both sides searched in vain: a root between two of the steps
@@ -183,17 +186,27 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
         }
         // Past the root that the slope (given, secant or guessed) predicts,
         // by half again (f's own slope: by the search's overshoot); never
-        // less than a tenth of a step that doubles.
+        // less than a tenth of a step that doubles (follow_slope: unless the
+        // Newton steps converge).
         double slope = fb.slope;
         if (!HasSlope(fb)) slope = std::isfinite(t_last) && v_last != fb.value ? (fb.value - v_last) / (tb - t_last)
                                                                                 : s.slope_guess;
         double len = step;
+        bool to_limit = false;
         if (std::isfinite(slope) && slope != 0.0) {
             const double newton = -fb.value / slope;
             const double past = HasSlope(fb) ? s.overshoot : 1.5;
-            if (newton * dir > 0.0) len = std::clamp(past * std::abs(newton), 0.1 * step, 4.0 * step);
+            const bool own = s.follow_slope && HasSlope(fb);
+            if (own && converging && std::abs(newton) <= tol(tb)) {
+                // A Newton step this small: the sample taken is the root, to within it.
+                return solved_at(tb, fb, std::abs(newton));
+            }
+            if (newton * dir > 0.0) {
+                len = std::clamp(past * std::abs(newton), own && converging ? 0.0 : 0.1 * step, 4.0 * step);
+                to_limit = own && std::abs(newton) >= std::abs(limit - tb);
+            }
         }
-        double next = tb + dir * len;
+        double next = to_limit ? limit : tb + dir * len;
         next = dir > 0 ? std::fmin(next, s.upper) : std::fmax(next, s.lower);
         const RootSample fn = sample(next, s.coarsest);
         if (!std::isfinite(fn.value)) return failed(next, fn);
@@ -212,6 +225,7 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
         }
         if (sn == sb) {
             probing = false;
+            converging = std::abs(fn.value) <= 0.5 * std::abs(fb.value);
             ta = tb;
             fa = fb;
         }
@@ -245,9 +259,10 @@ Root FindRoot(const RootFunction& f, const RootSearch& s) {
         const double lo = std::fmin(a, b), hi = std::fmax(a, b);
         bool fast = std::isfinite(cand) && cand > lo && cand < hi && since_halving < 2;
         if (fast && std::abs(cand - c) <= tol(c) && HasSlope(fc)) {
-            // A Newton step this small: the root is known to well within it.
+            // A Newton step this small: the root is known to well within it
+            // (follow_slope: the sample taken stands for it).
             out.slope = fc.slope;
-            return solved_at(cand, fc, std::abs(cand - c));
+            return solved_at(s.follow_slope ? c : cand, fc, std::abs(cand - c));
         }
         if (!fast) {
             cand = b - vb * (b - a) / (vb - va);

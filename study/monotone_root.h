@@ -54,6 +54,13 @@ struct RootSearch {
     // 1 where f's own slope is exact (a Newton step that crosses a concave
     // f's root, or closes in on a convex one's), more where it is rough.
     double overshoot = 1.5;
+    // Where f gives its own slope: the bracket search takes the Newton step
+    // (times `overshoot`) however short, while each such step at least
+    // halves |f| (otherwise no step is below a tenth of a step that doubles),
+    // and goes straight to the limit where the root that the slope predicts
+    // lies beyond it (an out-of-reach root is then shown by one sample);
+    // a root known to within a last Newton step is the sample taken.
+    bool follow_slope = false;
     int scan = 0;                    // direction unknown: grid points over [lower, upper] tried last
     double abs_tol = 0;              // converged when the bracket or the step is below
     double rel_tol = 1e-12;          //   abs_tol + rel_tol |t|

@@ -11,6 +11,7 @@
 #include "study/gap.h"
 #include "study/monotone_root.h"
 #include "study/rheology.h"
+#include "study/roll_quadrature.h"
 #include "study/soft_roll.h"
 #include "study/study.h"
 
@@ -18,57 +19,15 @@ namespace velmora::study {
 
 namespace {
 
-constexpr int kN = 15;
+using roll_quadrature::kEps;
+using roll_quadrature::kN;
+using roll_quadrature::Kronrod;
+using roll_quadrature::Rule;
 // The integral tolerances of the two solves, relative to the film's length
 // (x) and its pressure scale (p).
 constexpr double kCoarse = 1e-10, kFine = 1e-12;
 // Panels a segment may split into before the integral is given up as unresolved.
 constexpr int kMostPanels = 2000;
-constexpr double kEps = 2.220446049250313e-16;
-
-// The 15-point Kronrod rule on [-1, 1] with its embedded 7-point Gauss
-// rule (zero weights at the Kronrod-only nodes), the nodes increasing, and
-// run[i][j], the integral from -1 to node i of the interpolant's basis
-// function j: the running integral inside a panel.
-struct Rule {
-    double t[kN], wk[kN], wg[kN], run[kN][kN];
-    Rule() {
-        const double x[8] = {0.991455371120812639206854697526329, 0.949107912342758524526189684047851,
-                             0.864864423359769072789712788640926, 0.741531185599394439863864773280788,
-                             0.586087235467691130294144845693013, 0.405845151377397166906606412076961,
-                             0.207784955007898467600689403773245, 0.0};
-        const double k[8] = {0.022935322010529224963732008058970, 0.063092092629978553290700663189204,
-                             0.104790010322250183839876322541518, 0.140653259715525918745189590510238,
-                             0.169004726639267902826583426598550, 0.190350578064785409913256402421014,
-                             0.204432940075298892414161999234649, 0.209482141084727828012999174891714};
-        const double g[4] = {0.129484966168869693270611432679082, 0.279705391489276667901467771423780,
-                             0.381830050505118944950369775488975, 0.417959183673469387755102040816327};
-        for (int i = 0; i < 8; ++i) {
-            t[i] = -x[i];
-            t[kN - 1 - i] = x[i];
-            wk[i] = wk[kN - 1 - i] = k[i];
-            wg[i] = wg[kN - 1 - i] = i % 2 == 1 ? g[i / 2] : 0.0;
-        }
-        // The Kronrod rule on [-1, t_i] integrates the degree-14 basis exactly.
-        for (int i = 0; i < kN; ++i)
-            for (int j = 0; j < kN; ++j) {
-                const double half = 0.5 * (t[i] + 1.0), mid = 0.5 * (t[i] - 1.0);
-                double s = 0;
-                for (int n = 0; n < kN; ++n) {
-                    const double y = mid + half * t[n];
-                    double l = 1;
-                    for (int o = 0; o < kN; ++o)
-                        if (o != j) l *= (y - t[o]) / (t[j] - t[o]);
-                    s += half * wk[n] * l;
-                }
-                run[i][j] = s;
-            }
-    }
-};
-const Rule& Kronrod() {
-    static const Rule rule;
-    return rule;
-}
 
 struct Film {
     double mu, u, c, m, len, h1, p_in, h_in, h_out, a, p_scale;
@@ -177,12 +136,7 @@ bool Segment(const Film& f, const Map& mp, double va, double vb, double tol, boo
             rx += k.wk[i] * std::abs(rt[i].x - 0.5 * kx);
             rp += k.wk[i] * std::abs(rt[i].p - 0.5 * kp);
         }
-        auto scaled = [&](double diff, double resasc) {
-            diff = std::abs(hw * diff);
-            resasc *= std::abs(hw);
-            return resasc > 0.0 ? resasc * std::min(1.0, std::pow(200.0 * diff / resasc, 1.5)) : diff;
-        };
-        const double ex = scaled(kx - gx, rx), ep = scaled(kp - gp, rp);
+        const double ex = roll_quadrature::PanelError(kx - gx, rx, hw), ep = roll_quadrature::PanelError(kp - gp, rp, hw);
         const double share = std::max(std::abs(sp.b - sp.a) / total, 1.0 / 16.0);
         const double floor_x = 100.0 * kEps * std::abs(hw) * ax, floor_p = 100.0 * kEps * std::abs(hw) * ap;
         if ((ex > std::max(tol * f.len * share, floor_x) || ep > std::max(tol * f.p_scale * share, floor_p)) &&

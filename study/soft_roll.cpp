@@ -9,6 +9,7 @@
 #include "study/case_checks.h"
 #include "study/coat_figures.h"
 #include "study/roll_film.h"
+#include "study/roll_law.h"
 #include "study/roll_newtonian.h"
 #include "study/study.h"
 
@@ -128,6 +129,7 @@ void CheckRoll(const Case& c) {
 Result SolveOnRoll(const Case& c) {
     CheckRoll(c);
     if (auto fast = SolveNewtonianOnWinkler(c)) return *std::move(fast);
+    if (auto fast = SolveLawOnWinkler(c)) return *std::move(fast);
     return CollocateOnRoll(c);
 }
 

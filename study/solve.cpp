@@ -145,8 +145,12 @@ double UnknownError(const Root& r, double opening) {
 
 // The exit gap at which the loaded blade carries `load`, from `start`;
 // `status` says whether one exists in the exit gaps searched.
+// `coat`, where the balance serves a coat-weight search (0 otherwise): the
+// wet thickness it looks for. The balance may then stop short once what
+// its residual could still move ln(Hp / coat) is a hundredth of how far
+// that lies from zero; the residual stays in the exit gap's error.
 Solved BalanceLoad(const Case& c, double load, double start, bool reference, RootStatus& status,
-                   SharedTable& table) {
+                   SharedTable& table, double coat = 0.0) {
     Case lc = c;
     lc.blade = LoadedBlade(c.blade);
     const double floor = ClosingExitGap(lc.blade);
@@ -160,12 +164,26 @@ Solved BalanceLoad(const Case& c, double load, double start, bool reference, Roo
         if (!(w.value > 0.0)) return RootSample{-50.0, NAN, 0.0};
         // d ln W / dt = (dW/dH0) (H0 - floor) / W, from the same film.
         const double slope = last.film.exit_gap_slope.load * std::exp(t) / w.value;
-        return RootSample{std::log(w.value / load), std::isfinite(slope) && slope < 0.0 ? slope : NAN,
-                          w.error / w.value};
+        RootSample r{std::log(w.value / load), std::isfinite(slope) && slope < 0.0 ? slope : NAN, w.error / w.value};
+        const Estimate& q = last.film.flow_rate;
+        if (coat > 0.0 && std::isfinite(r.slope) && q.value > 0.0) {
+            // The coat's shift if the balance were closed: d ln Q / dt over
+            // d ln W / dt times the residual, twice over for the slopes'
+            // accuracy and the curvature, while the step it stands for is short.
+            const double q_slope = last.film.exit_gap_slope.flow_rate * std::exp(t) / q.value;
+            const double shift = 2.0 * std::abs(q_slope / r.slope * r.value);
+            const double off = std::abs(std::log(q.value / (last.used.process.speed * coat)));
+            if (std::isfinite(shift) && std::abs(r.value / r.slope) < 0.1 && shift <= 1e-2 * off)
+                r.error = std::fmax(r.error, std::abs(r.value));  // within its error: taken as balanced
+        }
+        return r;
     };
     RootSearch search = OpeningSearch(start, floor, Rise(lc.blade), -1, OuterTolerance(c, reference));
-    // The Newtonian film's slope is exact: its bracket takes plain Newton steps.
-    if (c.liquid.model == LiquidModel::Newtonian && !reference) search.overshoot = 1.0;
+    // The film's slope (exact for a Newtonian film, to about a thousandth
+    // otherwise): plain Newton steps, which fall back on the bracket's
+    // where they do not converge.
+    search.overshoot = 1.0;
+    search.follow_slope = true;
     const Root r = FindRoot([&](double t, double) { return g(t); }, search);
     status = r.status;
     if (r.status != RootStatus::Solved) return last;
@@ -214,10 +232,16 @@ Solved SolveTarget(const Case& c, bool reference, SharedTable& table) {
         const double floor = ClosingExitGap(lc.blade);
         auto g = [&](double t) {
             last = SolveGap(lc, floor + std::exp(t), true, reference, table);
-            return CoatBalance(last, wanted);
+            RootSample b = CoatBalance(last, wanted);
+            // d ln Q / dt = (dQ/dH0) (H0 - floor) / Q, from the same film.
+            const double slope = last.film.exit_gap_slope.flow_rate * std::exp(t) / last.film.flow_rate.value;
+            if (last.film.flow_rate.value > 0.0 && std::isfinite(slope) && slope > 0.0) b.slope = slope;
+            return b;
         };
-        const Root r = FindRoot([&](double t, double) { return g(t); },
-                                OpeningSearch(c.blade.exit_gap, floor, Rise(lc.blade), 1, tol));
+        RootSearch search = OpeningSearch(c.blade.exit_gap, floor, Rise(lc.blade), 1, tol);
+        search.overshoot = 1.0;
+        search.follow_slope = true;
+        const Root r = FindRoot([&](double t, double) { return g(t); }, search);
         const std::string no = "No blade load gives " + target;
         if (r.status == RootStatus::NoRootBelow)
             NoSolution("process.target_coat_weight",
@@ -238,7 +262,25 @@ Solved SolveTarget(const Case& c, bool reference, SharedTable& table) {
     }
     // The speed: with a blade load the blade floats to its balance at each speed.
     const bool loaded = c.process.load > 0.0;
-    double h0 = c.blade.exit_gap;
+    // Each balance starts from the opening ln(H0 - floor) that the last two
+    // balanced speeds extrapolate to (d ln opening / d ln U kept within ±2:
+    // about 1/2 for a Newtonian liquid), or from the last one's.
+    const double floor = loaded ? ClosingExitGap(LoadedBlade(c.blade)) : 0.0;
+    struct Balanced {
+        double log_u, log_opening;
+    };
+    Balanced newest{NAN, NAN}, older{NAN, NAN};
+    // Set once the speed is found: its balance and its neighbour's are closed.
+    bool closed = false;
+    if (loaded && c.blade.exit_gap > floor) newest.log_opening = std::log(c.blade.exit_gap - floor);
+    auto start_at = [&](double log_u) {
+        if (!std::isfinite(newest.log_opening)) return c.blade.exit_gap;
+        double t = newest.log_opening;
+        if (std::isfinite(older.log_u) && newest.log_u != older.log_u)
+            t += (log_u - newest.log_u) *
+                 std::clamp((newest.log_opening - older.log_opening) / (newest.log_u - older.log_u), -2.0, 2.0);
+        return floor + std::exp(t);
+    };
     auto g = [&](double t) {
         Case sc = c;
         sc.process.speed = std::exp(t);
@@ -249,12 +291,23 @@ Solved SolveTarget(const Case& c, bool reference, SharedTable& table) {
         // At a speed where no exit gap carries the load, the blade lies on
         // the web (no coat) or lifts off (more than any coat).
         RootStatus status;
-        last = BalanceLoad(sc, c.process.load, h0, reference, status, table);
+        last = BalanceLoad(sc, c.process.load, start_at(t), reference, status, table,
+                           closed || reference ? 0.0 : wanted);
         if (status == RootStatus::NoRootBelow) return RootSample{-50.0, NAN, 0.0};
         if (status == RootStatus::NoRootAbove) return RootSample{50.0, NAN, 0.0};
         if (status != RootStatus::Solved) return RootSample{NAN, NAN, 0.0};
-        h0 = last.exit_gap;
-        return CoatBalance(last, wanted);
+        if (t != newest.log_u) {
+            older = newest;
+            newest = {t, std::log(last.exit_gap - floor)};
+        }
+        RootSample b = CoatBalance(last, wanted);
+        // A balance left open moves the coat by its exit gap's error.
+        const double q_slope = last.film.exit_gap_slope.flow_rate * (last.exit_gap - floor) /
+                               last.film.flow_rate.value;
+        const double opened = last.exit_gap_error / (last.exit_gap - floor);
+        if (std::isfinite(q_slope)) b.error += 2.0 * std::abs(q_slope) * opened;
+        else if (opened > 1e-12) b.error = std::fmax(b.error, std::abs(b.value));
+        return b;
     };
     RootSearch s;
     s.start = std::log(std::clamp(c.process.speed, kSlowest, kFastest));
@@ -275,7 +328,8 @@ Solved SolveTarget(const Case& c, bool reference, SharedTable& table) {
         NoSolution("process.target_coat_weight", no + " it approaches " + Number(CoatWeight(last)) +
                                                      " g/m² as the speed falls (to " + Number(kSlowest) + " m/s).");
     if (r.status != RootStatus::Solved) NoSolution("process.target_coat_weight", no + " the solve failed.");
-    if (last.used.process.speed != std::exp(r.t)) g(r.t);
+    closed = true;
+    if (last.used.process.speed != std::exp(r.t) || last.exit_gap_error > 1e-9 * last.exit_gap) g(r.t);
     last.speed_error = UnknownError(r, last.used.process.speed);
     // The speed's error moves each figure by that figure's own slope in U,
     // which a thinning liquid or a floating blade can make steep (or a
@@ -444,6 +498,7 @@ Result SolveCase(const Case& c, const SolveSettings& settings, SharedTable& tabl
 Result Solve(const Case& c, const SolveSettings& settings) {
     SharedTable table;
     Result r = SolveCase(c, settings, table);
+    AddEnvelopeWarnings(r);
     const ShearRange shear = ComputeShearRange(r, table);
     r.min_shear_rate = shear.min_rate, r.max_shear_rate = shear.max_rate;
     r.min_viscosity = shear.min_viscosity, r.max_viscosity = shear.max_viscosity;

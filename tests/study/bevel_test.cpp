@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "study/bevel_film_model.h"
 #include "study/study.h"
 #include "study_cases.h"
 
@@ -80,6 +81,28 @@ void Bend(const Blade& b, double w, double xc, double& tip, double& phi) {
     phi = f * l * l / (2 * d) + m * l / d;
 }
 
+// The iteration's film model, unscaled, against the rigid engine's Newtonian
+// film at the same plane gap: its load and moment integrated exactly where
+// the gap rises by H0 / 5 or more (to the engine's own error), by
+// Simpson's rule nearer parallel; with and without a pond.
+TEST(BevelMounting, FilmModelIsTheNewtonianPlaneFilm) {
+    const double rises[] = {0.002, 0.02, 0.19, 0.201, 0.3, 1.0, 10.0, 100.0, 1000.0};  // (H1 - H0) / H0
+    for (const double p_in : {0.0, 2e4}) {
+        for (const double rise : rises) {
+            Case c = BevelCase();
+            c.process.inlet_pressure = p_in;
+            const double h0 = 8e-6, angle = std::atan(rise * h0 / c.blade.length);
+            const Result rigid = Solve(RigidAt(c, h0, angle, Mode::Gap));
+            double w, xc;
+            ASSERT_TRUE(BevelFilmModel(c, h0).Figures(h0, angle, w, xc)) << rise;
+            const double tol = rise > 0.2 ? 1e-10 : 1e-6;
+            EXPECT_NEAR(w, rigid.load, tol * rigid.load + rigid.errors.load) << "rise " << rise << ", pond " << p_in;
+            EXPECT_NEAR(xc, rigid.centre_of_pressure, tol * c.blade.length + rigid.errors.centre_of_pressure)
+                << "rise " << rise << ", pond " << p_in;
+        }
+    }
+}
+
 TEST(BevelMounting, StiffBladeIsTheRigidEngine) {
     for (const auto& liquid : kLiquids)
         for (Mode mode : {Mode::Gap, Mode::Load}) {
@@ -106,11 +129,12 @@ TEST(BevelMounting, StiffBladeIsTheRigidEngine) {
 // gap-mode solves.
 struct Oracle {
     double exit_gap, phi, flow_rate;
+    double exit_gap_error, flow_rate_error;  // the last rigid solve's
 };
 Oracle FixedPoint(const Case& c) {
     const Blade& b = c.blade;
     const double alpha0 = b.holder_angle - b.bevel_angle;
-    double phi = 0, h0 = b.exit_gap, flow = 0;
+    double phi = 0, h0 = b.exit_gap, flow = 0, h0_error = 0, flow_error = 0;
     for (int it = 0; it < 400; ++it) {
         Result r;
         if (c.process.mode == Mode::Load) {
@@ -131,11 +155,13 @@ Oracle FixedPoint(const Case& c) {
         const double next = 0.5 * (phi + rot);  // damped: the coupling can exceed one
         h0 = r.exit_gap;
         flow = r.flow_rate;
-        if (std::abs(next - phi) < 1e-14 * std::abs(next)) return {h0, next, flow};
+        h0_error = r.errors.exit_gap;
+        flow_error = r.errors.flow_rate;
+        if (std::abs(next - phi) < 1e-14 * std::abs(next)) return {h0, next, flow, h0_error, flow_error};
         phi = next;
     }
     ADD_FAILURE() << "fixed point did not converge";
-    return {h0, phi, flow};
+    return {h0, phi, flow, h0_error, flow_error};
 }
 
 TEST(BevelMounting, AgreesWithAFixedPointOfTheRigidEngine) {
@@ -167,6 +193,11 @@ TEST(BevelMounting, AgreesWithAFixedPointOfTheRigidEngine) {
         EXPECT_NEAR(r.bending->tip_rotation / o.phi - 1, 0, 1e-8) << row.name;
         EXPECT_NEAR(r.flow_rate / o.flow_rate - 1, 0, 1e-8) << row.name;
         EXPECT_GT(r.bending->tip_rotation, 1e-3) << row.name << ": the case should bend noticeably";
+        // Each figure within its estimate and the oracle's last rigid solve's.
+        EXPECT_LE(std::abs(r.exit_gap - o.exit_gap), r.errors.exit_gap + o.exit_gap_error) << row.name;
+        EXPECT_LE(std::abs(r.bending->min_gap - o.exit_gap), r.bending->errors.min_gap + o.exit_gap_error) << row.name;
+        EXPECT_LE(std::abs(r.bending->tip_rotation - o.phi), r.bending->errors.tip_rotation) << row.name;
+        EXPECT_LE(std::abs(r.flow_rate - o.flow_rate), r.errors.flow_rate + o.flow_rate_error) << row.name;
     }
 }
 

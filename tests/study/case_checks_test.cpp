@@ -155,5 +155,68 @@ TEST(CaseChecks, AWideningGapIsWarned) {
     }
 }
 
+int Count(const Result& r, const std::string& word) {
+    int n = 0;
+    for (const std::string& w : r.warnings) n += w.find(word) != std::string::npos;
+    return n;
+}
+
+// A blade 1 mm long rising 0.3 um over it (a fixed tilt), water-thin, slow.
+Case Thin(double exit_gap) {
+    Case c;
+    c.blade.length = 1e-3;
+    c.blade.exit_gap = exit_gap;
+    c.blade.inlet_gap = exit_gap + 0.3e-6;
+    c.liquid.viscosity = 1e-3;
+    c.process.speed = 0.1;
+    return c;
+}
+
+// An exit gap below the envelope's 0.5 um is warned about once, on every
+// path: the rigid blade by gap and by load, a bevel whose film comes from a
+// nested solve, a soft roll; the envelope's end itself is not.
+TEST(CaseChecks, AnExitGapBelowTheNarrowestTestedFilmIsWarned) {
+    const char* kWarning = "The exit gap is ";
+    // The load that the film at 0.12 um carries (gap mode), asked for from
+    // a start at 1 um: the load mode must come down to 0.12 um and warn.
+    const double carried = Solve(Thin(0.12e-6)).load;
+    Case loaded = Thin(1e-6);
+    loaded.process.mode = Mode::Load;
+    loaded.process.load = carried;
+    Case bevel;
+    bevel.blade.mounting = Mounting::Bevel;
+    bevel.blade.thickness = 0.6e-3;  // stiff: the bevel stays at about 2 degrees to the web
+    bevel.blade.free_length = 5e-3;
+    bevel.blade.length = 0.5e-3;
+    bevel.blade.exit_gap = 20e-6;
+    bevel.liquid.viscosity = 0.05;
+    bevel.process.speed = 1.0;
+    bevel.process.mode = Mode::Load;
+    bevel.process.load = 600.0;
+    Case roll = Thin(0.3e-6);
+    roll.roll.cover_thickness = 1e-3;
+    roll.roll.cover_modulus = 1e10;
+    struct Row {
+        const char* what;
+        Case c;
+        bool warned;
+    } rows[] = {
+        {"gap 0.3 um", Thin(0.3e-6), true},
+        {"gap 0.5 um, the envelope's end", Thin(0.5e-6), false},
+        {"gap 0.6 um", Thin(0.6e-6), false},
+        {"load to 0.12 um", loaded, true},
+        {"bevel by load", bevel, true},
+        {"Winkler roll, gap 0.3 um", roll, true},
+    };
+    for (const Row& row : rows) {
+        const Result r = Solve(row.c);
+        EXPECT_EQ(Count(r, kWarning), row.warned ? 1 : 0) << row.what << ": exit gap " << r.exit_gap;
+        EXPECT_EQ(r.exit_gap < 0.5e-6, row.warned) << row.what << ": exit gap " << r.exit_gap;
+    }
+    const Result r = Solve(loaded);
+    EXPECT_NEAR(r.exit_gap, 0.12e-6, 1e-6 * 0.12e-6);
+    EXPECT_TRUE(Mentions(r, "The exit gap is 0.12 µm, below 0.5 µm"));
+}
+
 }  // namespace
 }  // namespace velmora::study

@@ -10,7 +10,13 @@
 //   - a load below the limit that W(H0) falls to as the blade lifts off
 //     (the gap-mode load at the widest exit gap searched, W being monotone in
 //     H0) has none, nor a coat weight at a Newtonian fixed gap without a pond
-//     other than the one it gives at every speed (Hp = H0 H1/(H0+H1) whatever U).
+//     other than the one it gives at every speed (Hp = H0 H1/(H0+H1) whatever U);
+//   - a load solve that carries its load at an exit gap inside the range
+//     searched shows that the load lies between the two ends (W monotone):
+//     the ends are solved only for a load it does not carry so;
+//   - the ties where either outcome is true (two balances, a coat weight
+//     that hardly moves with the speed) are looked for only when the solve
+//     does not reach the wanted coat weight.
 // VELMORA_ENVELOPE_CASES sets the count (10^6 for a long run); the cases run
 // on every core.
 #include <gtest/gtest.h>
@@ -156,14 +162,33 @@ std::string Unsound(const Result& r) {
     return "";
 }
 
+// One solve of the case under test: its result, or the error it ended with.
+struct Attempt {
+    bool solved = false;
+    Result result;
+    StudyError::Kind kind = StudyError::Kind::NotConverged;
+    std::string what;
+};
+
+Attempt Try(const Case& c) {
+    if (std::getenv("VELMORA_ENVELOPE_SHOW")) std::printf("%s\n", Describe(c).c_str());  // to see one case
+    Attempt a;
+    try {
+        a.result = Solve(c);
+        a.solved = true;
+    } catch (const StudyError& e) {
+        a.kind = e.kind();
+        a.what = e.what();
+    }
+    return a;
+}
+
 // `either`: the truth is not unique (two balances); a solve or the named
 // refusal both pass.
-Outcome Expect(const Case& c, bool solvable, const std::string& refusal, double wanted_load,
-               double wanted_weight, bool either = false) {
-    Outcome o;
-    if (std::getenv("VELMORA_ENVELOPE_SHOW")) std::printf("%s\n", Describe(c).c_str());  // to see one case
-    try {
-        const Result r = Solve(c);
+Outcome Judge(const Case& c, const Attempt& a, bool solvable, const std::string& refusal, double wanted_load,
+              double wanted_weight, bool either = false) {
+    if (a.solved) {
+        const Result& r = a.result;
         if (!solvable) return {false, "solved although no solution exists: " + Describe(c)};
         const std::string bad = Unsound(r);
         if (!bad.empty()) return {false, bad + ": " + Describe(c)};
@@ -175,12 +200,17 @@ Outcome Expect(const Case& c, bool solvable, const std::string& refusal, double 
             return {false, "the coat weight found, " + std::to_string(*r.wet_coat_weight) + " g/m² (error " +
                                std::to_string(r.errors.wet_thickness * 1000.0 * *r.inputs.liquid.density) +
                                "), is not the one wanted: " + Describe(c)};
-    } catch (const StudyError& e) {
-        if (solvable && !either) return {false, std::string("not solved (") + e.what() + "): " + Describe(c)};
-        if (e.kind() != StudyError::Kind::NotConverged || std::string(e.what()).find(refusal) != 0)
-            return {false, std::string("wrong refusal (") + e.what() + "): " + Describe(c)};
+        return {};
     }
-    return o;
+    if (solvable && !either) return {false, "not solved (" + a.what + "): " + Describe(c)};
+    if (a.kind != StudyError::Kind::NotConverged || a.what.find(refusal) != 0)
+        return {false, "wrong refusal (" + a.what + "): " + Describe(c)};
+    return {};
+}
+
+Outcome Expect(const Case& c, bool solvable, const std::string& refusal, double wanted_load, double wanted_weight,
+               bool either = false) {
+    return Judge(c, Try(c), solvable, refusal, wanted_load, wanted_weight, either);
 }
 
 // The exit gaps a load solve searches, above the closing gap: from 1 nm or
@@ -257,12 +287,25 @@ Outcome RunCase(std::uint64_t index, int& kind_of_case) {
             }
             // A load in 1-5000 N/m: reachable when it lies between what the
             // blade carries pressed down to the narrowest gap searched and
-            // lifted to the widest (W falls monotonically with H0).
+            // lifted to the widest (W falls monotonically with H0). A solve
+            // that carries it at an exit gap in that range shows it so; the
+            // two ends are solved where it does not.
+            const Attempt first = Try(c);
+            const double load = c.process.load;
+            if (first.solved) {
+                const double opening = first.result.exit_gap - ClosingGap(c);
+                if (opening >= Narrowest(c) * (1 - 1e-9) && opening <= kWidest * (1 + 1e-9))
+                    return Judge(c, first, true, "", load, 0);
+            }
             const double lifted = Solve(LoadedAt(c, kWidest)).load;
             const double pressed = Solve(LoadedAt(c, Narrowest(c))).load;
-            double& load = c.process.load;
-            if (std::abs(load - lifted) < 1e-6 * load || std::abs(load - pressed) < 1e-6 * load) load *= 1.01;
-            return Expect(c, load > lifted && load < pressed, "No exit gap carries", load, 0);
+            if (std::abs(load - lifted) < 1e-6 * load || std::abs(load - pressed) < 1e-6 * load) {
+                // At an end the truth is too close to call: a load 1 % above it.
+                c.process.load *= 1.01;
+                return Expect(c, c.process.load > lifted && c.process.load < pressed, "No exit gap carries",
+                              c.process.load, 0);
+            }
+            return Judge(c, first, load > lifted && load < pressed, "No exit gap carries", load, 0);
         }
         // Target modes: the coat weight of the drawn case (at its speed, or
         // held by a load), reached again from another start.
@@ -276,6 +319,9 @@ Outcome RunCase(std::uint64_t index, int& kind_of_case) {
         }
         const Result r = Solve(g);
         double weight = *r.wet_coat_weight;
+        // The solve under test is judged strictly first (solved, at the
+        // wanted coat weight); the ties below, where either outcome is true,
+        // are looked for only when it is not.
         if (c.process.target_unknown == TargetUnknown::Speed && c.blade.angle && kind != 0) {
             // A loaded blade: the load the drawn gap carries holds it. Where
             // two exit gaps carry that load (a strong pond), the truth is the
@@ -287,6 +333,16 @@ Outcome RunCase(std::uint64_t index, int& kind_of_case) {
             const Result balance = Solve(held);
             weight = *balance.wet_coat_weight;
             const bool elsewhere = std::abs(balance.exit_gap - g.blade.exit_gap) > 1e-6 * g.blade.exit_gap;
+            // Where the pond carries most of the load the balance has been
+            // seen to move between branches along the speed (case 3060 of
+            // the default draw): not yet understood, so either outcome.
+            const bool pond_held = c.process.inlet_pressure * c.blade.length / 2 > 0.5 * c.process.load;
+            c.process.target_coat_weight = weight;
+            c.process.speed *= d.Log(0.1, 10.0);
+            if (pond_held || elsewhere) return Expect(c, true, "No speed gives", 0, 0, true);
+            const Attempt a = Try(c);
+            const Outcome strict = Judge(c, a, true, "", 0, weight);
+            if (strict.ok) return strict;
             // Two balances (the load solve from the drawn gap finds another,
             // or those from far below and far above differ): the speed solve
             // may follow either branch, so either outcome is true.
@@ -296,15 +352,9 @@ Outcome RunCase(std::uint64_t index, int& kind_of_case) {
             const double high = Solve(held).exit_gap;
             const double drawn = g.blade.exit_gap;
             auto differs = [](double x, double y) { return std::abs(x - y) > 1e-6 * y; };
-            // Where the pond carries most of the load the balance has been
-            // seen to move between branches along the speed (case 3060 of
-            // the default draw): not yet understood, so either outcome.
-            const bool pond_held = c.process.inlet_pressure * c.blade.length / 2 > 0.5 * c.process.load;
-            if (pond_held || elsewhere || differs(low, high) || differs(low, drawn) || differs(high, drawn)) {
-                c.process.target_coat_weight = weight;
-                c.process.speed *= d.Log(0.1, 10.0);
-                return Expect(c, true, "No speed gives", 0, 0, true);
-            }
+            if (differs(low, high) || differs(low, drawn) || differs(high, drawn))
+                return Judge(c, a, true, "No speed gives", 0, 0, true);
+            return strict;
         }
         const bool constant = model == LiquidModel::Newtonian && c.process.inlet_pressure == 0.0 &&
                               !(c.process.load > 0.0) && c.process.target_unknown == TargetUnknown::Speed;
@@ -315,21 +365,20 @@ Outcome RunCase(std::uint64_t index, int& kind_of_case) {
         }
         c.process.target_coat_weight = weight;
         if (constant) return Expect(c, true, "", 0, 0);
-        if (c.process.target_unknown == TargetUnknown::Speed && !(c.process.load > 0.0)) {
-            // A coat weight that hardly moves with the speed (a power law, or
-            // a Carreau-Yasuda plateau, without a pond: d ln Hp / d ln U below
-            // 1e-6) leaves the speed undetermined: either outcome is true.
-            Case up = g, down = g;
-            up.process.speed *= 1.01;
-            down.process.speed /= 1.01;
-            if (std::abs(std::log(Solve(up).wet_thickness / Solve(down).wet_thickness)) < 2e-8) {
-                c.process.speed *= d.Log(0.1, 10.0);
-                return Expect(c, true, "No speed gives", 0, 0, true);
-            }
-        }
         if (c.process.target_unknown == TargetUnknown::Speed) c.process.speed *= d.Log(0.1, 10.0);
         else c.blade.exit_gap *= d.Log(0.1, 10.0);
-        return Expect(c, true, "", 0, c.process.target_coat_weight);
+        const Attempt a = Try(c);
+        const Outcome strict = Judge(c, a, true, "", 0, weight);
+        if (strict.ok || c.process.target_unknown != TargetUnknown::Speed) return strict;
+        // A coat weight that hardly moves with the speed (a power law, or a
+        // Carreau-Yasuda plateau, without a pond: d ln Hp / d ln U below
+        // 1e-6) leaves the speed undetermined: either outcome is true.
+        Case up = g, down = g;
+        up.process.speed *= 1.01;
+        down.process.speed /= 1.01;
+        if (std::abs(std::log(Solve(up).wet_thickness / Solve(down).wet_thickness)) < 2e-8)
+            return Judge(c, a, true, "No speed gives", 0, 0, true);
+        return strict;
     } catch (const StudyError& e) {
         return {false, std::string("the truth could not be decided (") + e.what() + "): " + Describe(c)};
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "study/monotone_root.h"
 
@@ -169,6 +170,100 @@ TEST(FindRoot, FindsADipBetweenGridPointsAtItsTurn) {
     s.scan = 80;
     const Root none = FindRoot([](double t) { return (t - 0.33) * (t - 0.33) + 1e-6; }, s);
     EXPECT_NE(none.status, RootStatus::Solved);
+}
+
+// Following the function's own slope: plain Newton steps however short,
+// the limit taken at once where the slope puts the root beyond it, and the
+// bracket's steps again where a slope misleads.
+TEST(FindRoot, FollowsTheSlopeAndStillBrackets) {
+    struct Traced {
+        std::function<double(double)> f, slope;
+        double start, lo, hi;
+        int direction;
+        bool true_slope = true;
+    };
+    // ln W against ln(H0 - floor) as a load balance sees it (W ~ (floor +
+    // e^t)^-2, a flat pond share added), an exponential, and a slope ten
+    // times too steep (Newton creeps: the bracket's steps take over).
+    const Traced problems[] = {
+        {[](double t) { return std::log(1e-3 + std::pow(1e-4 + std::exp(t), -2.0)) - 10.0; },
+         [](double t) {
+             const double h = 1e-4 + std::exp(t), w = std::pow(h, -2.0);
+             return -2.0 * w / h * std::exp(t) / (1e-3 + w);
+         },
+         -3.0, -20.0, 2.0, -1},
+        {[](double t) { return std::exp(t) - 7.0; }, [](double t) { return std::exp(t); }, 4.0, -5.0, 5.0, 1},
+        {[](double t) { return t - 5.0; }, [](double) { return 10.0; }, -4.0, -10.0, 10.0, 1, false},
+    };
+    for (const Traced& p : problems) {
+        const double want = Bisect(p.f, p.lo, p.hi);
+        RootSearch s;
+        s.start = p.start;
+        s.step = 0.5;
+        s.lower = p.lo;
+        s.upper = p.hi;
+        s.direction = p.direction;
+        s.overshoot = 1.0;
+        s.follow_slope = true;
+        s.rel_tol = 0.0;
+        s.abs_tol = 1e-13;
+        s.f_tol = 1e-13;
+        double last = NAN;
+        const Root r = FindRoot(
+            [&](double t, double) {
+                last = t;
+                return RootSample{p.f(t), p.slope(t), 0.0};
+            },
+            s);
+        ASSERT_EQ(r.status, RootStatus::Solved) << p.start;
+        EXPECT_LE(std::abs(r.t - want), 1e-11 * std::fmax(1.0, std::abs(want))) << p.start;
+        if (p.true_slope) {  // an estimate is only as good as the slope it is given
+            EXPECT_LE(std::abs(r.t - want), r.error + 1e-14 * std::fmax(1.0, std::abs(want))) << p.start << ": estimate";
+        }
+        EXPECT_EQ(r.t, last) << p.start << ": the root is the last sample taken";
+        EXPECT_LT(r.evaluations, 200) << p.start;
+    }
+    // From a start a millionth from the root, exact slope: no sample strays
+    // a tenth of a step away (the bracket's shortest step), and the second
+    // or third lands on the root.
+    {
+        RootSearch s;
+        s.start = 2.0 + 1e-6;
+        s.step = 0.5;
+        s.direction = 1;
+        s.overshoot = 1.0;
+        s.follow_slope = true;
+        s.abs_tol = 1e-14;
+        s.rel_tol = 0.0;
+        s.finest = s.coarsest;  // one accuracy: a zero is not taken again
+        double farthest = 0.0;
+        const Root r = FindRoot(
+            [&](double t, double) {
+                farthest = std::fmax(farthest, std::abs(t - 2.0));
+                return RootSample{t * t * t - 8.0, 3.0 * t * t, 0.0};
+            },
+            s);
+        ASSERT_EQ(r.status, RootStatus::Solved);
+        EXPECT_NEAR(r.t, 2.0, 1e-13);
+        EXPECT_LE(farthest, 1e-6 * (1 + 1e-9));
+        EXPECT_LE(r.evaluations, 3);
+    }
+    // A root that the slope puts beyond the limit: the limit's sample shows
+    // it out of reach, next to the start's.
+    for (const auto& [offset, status, end] : {std::tuple{40.0, RootStatus::NoRootBelow, -10.0},
+                                              std::tuple{-40.0, RootStatus::NoRootAbove, 10.0}}) {
+        RootSearch s;
+        s.start = 0.0;
+        s.step = 0.5;
+        s.lower = -10.0;
+        s.upper = 10.0;
+        s.direction = -1;
+        s.follow_slope = true;
+        const Root r = FindRoot([&](double t, double) { return RootSample{-2.0 * t - offset, -2.0, 0.0}; }, s);
+        EXPECT_EQ(r.status, status) << offset;
+        EXPECT_EQ(r.t, end) << offset;
+        EXPECT_EQ(r.evaluations, 2) << offset;
+    }
 }
 
 }  // namespace

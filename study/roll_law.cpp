@@ -1,0 +1,288 @@
+#include "study/roll_law.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "study/case_checks.h"
+#include "study/coat_figures.h"
+#include "study/film.h"
+#include "study/gap.h"
+#include "study/local_flow.h"
+#include "study/monotone_root.h"
+#include "study/rheology.h"
+#include "study/roll_law_film.h"
+#include "study/soft_roll.h"
+#include "study/study.h"
+
+namespace velmora::study {
+
+namespace {
+
+using namespace roll_law;
+
+struct Figures {
+    double q = 0, load = 0, moment = 0, web = 0, blade = 0, max_p = 0, max_at = 0, min_p = 0, min_at = 0;
+    double back_at = NAN;  // where tau_blade changes sign
+    double x_end = 0, p_end = 0;
+};
+
+Figures FiguresOf(const Case& c, double h0, const Solution& s) {
+    Figures out;
+    const Pass& p = s.pass;
+    out.q = s.map.q;
+    out.load = p.load;
+    out.moment = p.moment;
+    out.web = p.web;
+    out.blade = p.blade;
+    out.x_end = p.x;
+    out.p_end = p.p;
+    const double len = Gap(c.blade, h0, false).Length();
+    // The pressure's extremes: the ends, and where G = 0 (h = 2Q/U for any
+    // liquid: a uniform stress shears it uniformly).
+    struct Cand {
+        double x, p;
+    };
+    std::vector<Cand> cand{{0.0, c.process.inlet_pressure}, {len, 0.0}};
+    if (std::isfinite(p.marks[0].x)) cand.push_back({p.marks[0].x, p.marks[0].p});
+    out.back_at = p.marks[1].x;
+    out.max_p = -HUGE_VAL;
+    out.min_p = HUGE_VAL;
+    for (const Cand& k : cand) {
+        if (k.p > out.max_p || (k.p == out.max_p && k.x > out.max_at)) out.max_p = k.p, out.max_at = k.x;
+        if (k.p < out.min_p || (k.p == out.min_p && k.x < out.min_at)) out.min_p = k.p, out.min_at = k.x;
+    }
+    return out;
+}
+
+// The pressure at x from the nodes: quintic Hermite between them, with
+// dp/dx = G and d2p/dx2 = dG/dx.
+std::vector<double> Stations(const Solution& s, const std::vector<double>& xs, const Node& in,
+                             const Node& exit) {
+    std::vector<Node> n;
+    n.reserve(s.pass.nodes.size() + 2);
+    n.push_back(in);
+    for (const Node& k : s.pass.nodes)
+        if (k.x > n.back().x) n.push_back(k);
+    const double len = xs.back();
+    while (n.size() > 1 && n.back().x >= len) n.pop_back();
+    n.push_back(exit);
+    std::vector<double> out;
+    out.reserve(xs.size());
+    std::size_t i = 0;
+    for (double x : xs) {
+        while (i + 2 < n.size() && x > n[i + 1].x) ++i;
+        const Node &a = n[i], &b = n[i + 1];
+        const double d = b.x - a.x, t = std::clamp((x - a.x) / d, 0.0, 1.0);
+        const double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
+        const double h0b = 1 - 10 * t3 + 15 * t4 - 6 * t5, h1b = t - 6 * t3 + 8 * t4 - 3 * t5;
+        const double h2b = 0.5 * (t2 - 3 * t3 + 3 * t4 - t5), h3b = 10 * t3 - 15 * t4 + 6 * t5;
+        const double h4b = -4 * t3 + 7 * t4 - 3 * t5, h5b = 0.5 * (t3 - 2 * t4 + t5);
+        out.push_back(h0b * a.p + h1b * d * a.g + h2b * d * d * a.gx + h3b * b.p + h4b * d * b.g + h5b * d * d * b.gx);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<Result> SolveLawOnWinkler(const Case& c, bool tabulated) {
+    if (c.roll.compliance != Compliance::Winkler || c.blade.shape != GapShape::Plane ||
+        c.blade.mounting != Mounting::Rigid || c.process.mode == Mode::Target || !(c.roll.cover_thickness > 0.0))
+        return std::nullopt;
+    const bool loaded = c.process.mode == Mode::Load;
+    if (loaded && !(c.blade.angle && *c.blade.angle > 0.0)) return std::nullopt;
+    const double u = c.process.speed;
+    LocalFlowLaw law(Rheology(c.liquid), u, tabulated);
+    {
+        const Gap gap(c.blade, c.blade.exit_gap, false);
+        law.Cover(3.0 * Film::ExpectedStress(gap, law, c.process.inlet_pressure));
+    }
+    LocalFlowLaw::Warm warm;
+    double met = 0;
+    double h0 = c.blade.exit_gap, h0_error = 0;
+    Solution coarse, fine, last;
+    bool reuse = false;
+    if (loaded) {
+        // The exit gap whose film carries the load: a root in ln H0, by
+        // secant steps (ln W nearly linear in ln H0, the rigid plane
+        // slider's slope -2 to start).
+        bool have = false, solved = false;
+        double last_tol = 0, last_t = NAN;
+        auto fn = [&](double t, double accuracy) -> double {
+            Solution s;
+            const double tol = std::clamp(0.01 * accuracy, kFine, kCoarse);
+            // From the last trial's solution, or afresh where that start fails.
+            if (!(have && SolveFilm(c, law, warm, met, std::exp(t), tol, &last, s)) &&
+                !SolveFilm(c, law, warm, met, std::exp(t), tol, nullptr, s))
+                return NAN;
+            if (!(s.pass.load > 0.0)) return NAN;
+            last = std::move(s);
+            last_tol = tol;
+            last_t = t;
+            have = true;
+            return std::log(last.pass.load / c.process.load);
+        };
+        double t0 = std::log(h0);
+        double f0 = fn(t0, 1e-6), slope = -2.0;
+        for (int it = 0; it < 14 && std::isfinite(f0); ++it) {
+            const double step = -f0 / slope;
+            const double t1 = t0 + std::clamp(step, -2.0, 2.0);
+            if (!(t1 > std::log(1e-9) && t1 < std::log(1e-1))) break;
+            const double f1 = fn(t1, std::max(1e-10, std::min(1e-6, 1e-3 * std::abs(step))));
+            if (!std::isfinite(f1)) break;
+            if (f1 != f0) slope = (f1 - f0) / (t1 - t0);
+            if (!(slope < 0.0)) break;
+            t0 = t1;
+            f0 = f1;
+            if (std::abs(f1) <= 1e-12 || (std::abs(step) <= 1e-13 && std::abs(f1) <= 1e-11)) {
+                solved = true;
+                h0 = std::exp(t0);
+                reuse = last_tol == kFine && last_t == t0;
+                h0_error = h0 * (std::abs(f1 / slope) + 10.0 * kFine);
+                break;
+            }
+        }
+        if (!solved) {
+            // The bracketed finder; a load that even the narrowest exit gap
+            // does not carry is refused here: the cover's give caps it.
+            bool failed = false;
+            auto sample = [&](double t, double accuracy) {
+                RootSample out;
+                out.value = fn(t, accuracy);
+                out.error = 10.0 * std::clamp(0.01 * accuracy, kFine, kCoarse);
+                if (!std::isfinite(out.value)) failed = true;
+                return out;
+            };
+            RootSearch search;
+            search.start = std::log(h0);
+            search.step = 0.5;
+            search.direction = -1;
+            // Down to a thousandth of the given exit gap (or a nanometre):
+            // there the cover's give has long outgrown the gap.
+            search.lower = std::log(std::max(1e-9, 1e-3 * c.blade.exit_gap));
+            search.upper = std::log(1e-1);
+            search.rel_tol = 1e-15;
+            search.abs_tol = 1e-14;
+            search.f_tol = 1e-14;
+            search.coarsest = 1e-6;
+            search.finest = 1e-10;
+            const Root root = FindRoot(sample, search);
+            if (!failed && root.status == RootStatus::NoRootBelow) {
+                const long most = std::lround(c.process.load * std::exp(root.at_end.value));
+                throw StudyError(StudyError::Kind::NotConverged, "process.load",
+                                 "No exit gap carries this blade load over the soft roll: however close the blade "
+                                 "comes, the cover gives way and the film carries at most " +
+                                     std::to_string(most) + " N/m.");
+            }
+            // A trial that failed, or no root: the mounting's bracketed search decides.
+            if (failed || root.status != RootStatus::Solved) return std::nullopt;
+            h0 = std::exp(root.t);
+            h0_error = h0 * root.error;
+            if (std::isfinite(root.slope) && root.slope != 0.0) h0_error += h0 * std::abs(root.at_end.value / root.slope);
+            reuse = last_tol == kFine && last_t == root.t;
+        }
+    }
+    if (loaded && reuse) fine = std::move(last);
+    else if (!SolveFilm(c, law, warm, met, h0, kFine, loaded ? &last : nullptr, fine)) return std::nullopt;
+    if (!SolveFilm(c, law, warm, met, h0, kCoarse, &fine, coarse)) return std::nullopt;
+    const Gap gap(c.blade, h0, false);
+    const double len = gap.Length(), comp = c.roll.cover_thickness / c.roll.cover_modulus;
+    const double m = (h0 - gap.InletGap()) / len;
+    const Figures a = FiguresOf(c, h0, coarse), b = FiguresOf(c, h0, fine);
+    auto err = [](double f, double g) { return std::abs(f - g) + 1e-12 * std::abs(f); };
+    const double scale_p = std::max(std::abs(b.max_p), std::abs(b.min_p));
+    // Not certified: the exit's x or p missed by more than the solves' agreement.
+    if (!(std::abs(b.x_end - len) <= 1e-9 * len) || !(std::abs(b.p_end) <= 1e-9 * scale_p) ||
+        !(err(b.q, a.q) <= 1e-9 * std::abs(b.q)) || !(err(b.load, a.load) <= 1e-8 * std::abs(b.load)))
+        return std::nullopt;
+
+    Result r;
+    r.inputs = c;
+    r.inputs.blade.exit_gap = h0;
+    const double q = b.q;
+    r.flow_rate = q;
+    r.wet_thickness = q / u;
+    r.exit_gap = h0;
+    r.inlet_gap = gap.InletGap() + comp * c.process.inlet_pressure;
+    const Liquid& l = c.liquid;
+    SetCoatWeights(r, l);
+    if (l.density)
+        r.reduced_reynolds = ReducedReynolds(*l.density, u, r.exit_gap, Rheology(l).Viscosity(u / r.exit_gap), len);
+    r.load = b.load;
+    r.centre_of_pressure = b.moment / b.load;
+    r.max_pressure = b.max_p;
+    r.max_pressure_at = b.max_at;
+    r.min_pressure = b.min_p;
+    r.min_pressure_at = b.min_at;
+    r.web_shear_force = b.web;
+    r.blade_shear_force = b.blade;
+    // In load mode the exit gap's error moves every figure: by at most three
+    // times its relative error (the plane slider's W ~ H0^-2, Q ~ H0).
+    const double shift = 3.0 * h0_error / h0, q_from_h0 = shift * std::abs(q);
+    // Sums of parts of either sign round to a share of the parts' size; the
+    // local solves add their own noise.
+    const double load_floor = 1e-11 * scale_p * len;
+    const double shear_floor = 1e-11 * (std::abs(b.web) + std::abs(b.blade));
+    const double load_error = err(b.load, a.load) + load_floor + shift * std::abs(b.load);
+    const double moment_error = std::abs(b.moment - a.moment) + load_floor * len + shift * std::abs(b.moment);
+    r.errors = {err(q, a.q) + q_from_h0,
+                (err(q, a.q) + q_from_h0) / u,
+                load_error,
+                (moment_error + std::abs(r.centre_of_pressure) * load_error) / std::abs(b.load) + 1e-12 * len,
+                err(b.max_p, a.max_p) + (1e-12 + shift) * scale_p,
+                err(b.min_p, a.min_p) + (1e-12 + shift) * scale_p,
+                err(b.web, a.web) + shear_floor + shift * std::abs(b.web),
+                err(b.blade, a.blade) + shear_floor + shift * std::abs(b.blade)};
+    if (loaded) r.errors.exit_gap = h0_error + 1e-15 * h0;
+    auto rel = [](double e, double v) { return v != 0.0 ? e / std::abs(v) : 0.0; };
+    r.error_estimate = std::max({rel(r.errors.flow_rate, q), rel(r.errors.load, r.load),
+                                 rel(r.errors.centre_of_pressure, r.centre_of_pressure),
+                                 rel(r.errors.web_shear_force, r.web_shear_force),
+                                 rel(r.errors.blade_shear_force, r.blade_shear_force),
+                                 rel(r.errors.exit_gap, h0)});
+
+    // dh/dx = m + c G: its largest size over the ends and the nodes.
+    LocalFlowLaw::Warm none;
+    LocalFlow at_in, at_out;
+    try {
+        at_in = law.Invert(q, r.inlet_gap, &none, true);
+        at_out = law.Invert(q, h0, &none, true);
+    } catch (const StudyError&) {
+        return std::nullopt;
+    }
+    const double g_in = at_in.gradient, g_out = at_out.gradient;
+    r.gap_slope = std::max(std::abs(m + comp * g_in), std::abs(m + comp * g_out));
+    for (const Node& k : fine.pass.nodes) r.gap_slope = std::max(r.gap_slope, std::abs(m + comp * k.g));
+    // Backflow under the blade where its wall stress is positive.
+    auto back = [&](double h) {
+        try {
+            return law.Invert(q, h, &none).tau_blade > 0.0;
+        } catch (const StudyError&) {
+            return false;
+        }
+    };
+    const bool back_in = back(r.inlet_gap), back_out = back(h0);
+    if (back_in && back_out) r.backflow.emplace_back(0.0, len);
+    else if (back_in) r.backflow.emplace_back(0.0, std::isfinite(b.back_at) ? b.back_at : len);
+    else if (back_out) r.backflow.emplace_back(std::isfinite(b.back_at) ? b.back_at : 0.0, len);
+
+    CoverDeflection cover;
+    for (int k = 0; k <= 200; ++k) cover.x.push_back(len * k / 200.0);
+    cover.pressure = Stations(fine, cover.x, {0.0, c.process.inlet_pressure, r.inlet_gap, g_in, at_in.dgradient_dh * (m + comp * g_in)},
+                              {len, 0.0, h0, g_out, at_out.dgradient_dh * (m + comp * g_out)});
+    for (std::size_t k = 0; k < cover.x.size(); ++k) {
+        cover.deflection.push_back(comp * cover.pressure[k]);
+        if (!(gap(cover.x[k]) + cover.deflection.back() > 0.0)) return std::nullopt;
+    }
+    cover.max_deflection = comp * scale_p;
+    cover.max_strain = scale_p / c.roll.cover_modulus;
+    cover.error = comp * r.errors.max_pressure;
+    r.warnings = Warnings(r.reduced_reynolds, r.gap_slope, r.min_pressure, r.exit_gap > r.inlet_gap, false);
+    if (cover.max_strain > kCoverStrainLimit) r.warnings.push_back(CoverStrainWarning(cover.max_strain));
+    r.cover = std::move(cover);
+    return r;
+}
+
+}  // namespace velmora::study
