@@ -5,7 +5,6 @@
 #include "desktop/study/StudyInputPanel.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QLabel>
 #include <tuple>
 
@@ -84,13 +83,13 @@ void StudyInputPanel::ShowRelevantRows() {
     for (const auto& [key, field] : fields_) {
         if (const std::optional<double> si = field->Read().si) study::SetQuantity(c, key.toStdString(), *si);
     }
-    for (const auto& [key, row] : rows_) formOf_.at(key)->setRowVisible(row, Relevant(key, c));
+    for (const auto& [key, row] : rows_) ShowRow(row, Relevant(key, c));
     for (const Pair& pair : pairs_) {
         const QString first = TableText(pair.keys[0]->key), second = TableText(pair.keys[1]->key);
         const PairShown shown = ShownOfPair(pair, c);
-        formOf_.at(first)->setRowVisible(pair.chooser, shown.chooser);
-        formOf_.at(first)->setRowVisible(rows_.at(first), shown.first);
-        formOf_.at(second)->setRowVisible(rows_.at(second), shown.second);
+        ShowRow(pair.chooser, shown.chooser);
+        ShowRow(rows_.at(first), shown.first);
+        ShowRow(rows_.at(second), shown.second);
     }
     // A value the engine starts a search from says so.
     for (const auto& [key, label] : labels_) {

@@ -2,13 +2,14 @@
 
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "cases/gap_table.h"
@@ -51,7 +52,7 @@ StudyInputPanel::StudyInputPanel(QWidget* parent) : QWidget(parent) {
 
     for (const study::CaseKey& k : study::CaseKeys()) {
         if (k.group == study::KeyGroup::None) continue;
-        QFormLayout* form = FormOf(k.group);
+        QGridLayout* form = FormOf(k.group);
         switch (k.kind) {
         case study::KeyKind::Choice: AddChooser(form, k); break;
         case study::KeyKind::TablePath: AddTableRow(form, k); break;
@@ -69,18 +70,37 @@ StudyInputPanel::StudyInputPanel(QWidget* parent) : QWidget(parent) {
     ShowCase(base_);
 }
 
-QFormLayout* StudyInputPanel::FormOf(study::KeyGroup group) {
+QGridLayout* StudyInputPanel::FormOf(study::KeyGroup group) {
     if (const auto found = forms_.find(group); found != forms_.end()) return found->second;
     auto* box = new QGroupBox(GroupTitle(group));
-    auto* form = new QFormLayout(box);
-    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    auto* form = new QGridLayout(box);
+    // The fields take the width the names leave.
+    form->setColumnStretch(1, 1);
     layout()->addWidget(box);
     forms_[group] = form;
     return form;
 }
 
-void StudyInputPanel::AddChooser(QFormLayout* form, const study::CaseKey& k) {
+void StudyInputPanel::AddRow(QGridLayout* form, QLabel* label, QWidget* field, int lineHeight) {
+    // Every row holds a name and a field, hidden rows too.
+    const int row = form->count() / 2;
+    // The name stands level with the field's first line, also when a
+    // refusal's reason shows below that line; it is aligned as the style
+    // aligns the names of a form.
+    const auto side = Qt::Alignment(style()->styleHint(QStyle::SH_FormLayoutLabelAlignment)) & Qt::AlignHorizontal_Mask;
+    label->setAlignment(side | Qt::AlignVCenter);
+    label->setMinimumHeight(lineHeight);
+    form->addWidget(label, row, 0, side | Qt::AlignTop);
+    form->addWidget(field, row, 1);
+    names_[field] = label;
+}
+
+void StudyInputPanel::ShowRow(QWidget* row, bool shown) {
+    row->setVisible(shown);
+    names_.at(row)->setVisible(shown);
+}
+
+void StudyInputPanel::AddChooser(QGridLayout* form, const study::CaseKey& k) {
     const QString key = TableText(k.key);
     auto* chooser = new QComboBox;
     chooser->setObjectName(key);
@@ -88,26 +108,29 @@ void StudyInputPanel::AddChooser(QFormLayout* form, const study::CaseKey& k) {
         if (!k.choices[i].empty()) chooser->addItem(TableText(k.choice_labels[i]), int(i));
     }
     chooser->setToolTip(TableText(k.help));
-    form->addRow(TableText(k.label), chooser);
+    auto* label = new QLabel(TableText(k.label));
+    label->setBuddy(chooser);
+    AddRow(form, label, chooser, chooser->sizeHint().height());
     choosers_[key] = chooser;
     rows_[key] = chooser;
-    formOf_[key] = form;
     connect(chooser, &QComboBox::currentIndexChanged, this, &StudyInputPanel::ChoiceChanged);
 }
 
-void StudyInputPanel::AddPair(QFormLayout* form, const study::CaseKey& first, const study::CaseKey& second) {
+void StudyInputPanel::AddPair(QGridLayout* form, const study::CaseKey& first, const study::CaseKey& second) {
     auto* chooser = new QComboBox;
     chooser->setObjectName(TableText(first.key) + "|" + TableText(second.key));
     chooser->addItem(TableText(first.label), 0);
     chooser->addItem(TableText(second.label), 1);
     chooser->setToolTip(QString("Whether the %1 is given, or the %2").arg(TableText(first.label).toLower(),
                                                                           TableText(second.label).toLower()));
-    form->addRow("Given", chooser);
+    auto* label = new QLabel("Given");
+    label->setBuddy(chooser);
+    AddRow(form, label, chooser, chooser->sizeHint().height());
     pairs_.push_back({{&first, &second}, chooser});
     connect(chooser, &QComboBox::currentIndexChanged, this, &StudyInputPanel::ChoiceChanged);
 }
 
-void StudyInputPanel::AddTableRow(QFormLayout* form, const study::CaseKey& k) {
+void StudyInputPanel::AddTableRow(QGridLayout* form, const study::CaseKey& k) {
     tableKey_ = TableText(k.key);
     tableEdit = new QLineEdit;
     tableEdit->setObjectName(tableKey_);
@@ -125,23 +148,23 @@ void StudyInputPanel::AddTableRow(QFormLayout* form, const study::CaseKey& k) {
     tableLayout->addWidget(tableButton, 0, 1);
     tableLayout->addWidget(tableReason, 1, 0, 1, 2);
     tableRow->setFocusProxy(tableEdit);
-    form->addRow(TableText(k.label), tableRow);
+    auto* label = new QLabel(TableText(k.label));
+    label->setBuddy(tableRow);
+    AddRow(form, label, tableRow, std::max(tableEdit->sizeHint().height(), tableButton->sizeHint().height()));
     rows_[tableKey_] = tableRow;
-    formOf_[tableKey_] = form;
     connect(tableEdit, &QLineEdit::textEdited, this, &StudyInputPanel::changed);
     connect(tableButton, &QPushButton::clicked, this, &StudyInputPanel::ChooseTable);
 }
 
-void StudyInputPanel::AddField(QFormLayout* form, const QString& key) {
+void StudyInputPanel::AddField(QGridLayout* form, const QString& key) {
     const StudyQuantity* quantity = FindQuantity(key);
     auto* field = new StudyQuantityField(*quantity);
     auto* label = new QLabel(QString("%1 %2").arg(quantity->label, quantity->symbol));
     label->setBuddy(field->valueEdit);
-    form->addRow(label, field);
+    AddRow(form, label, field, std::max(field->valueEdit->sizeHint().height(), field->unitChooser->sizeHint().height()));
     fields_[key] = field;
     labels_[key] = label;
     rows_[key] = field;
-    formOf_[key] = form;
     connect(field, &StudyQuantityField::edited, this, [this] {
         ShowRelevantRows();
         emit changed();
@@ -194,7 +217,7 @@ study::Case StudyInputPanel::Chosen() const {
 
 bool StudyInputPanel::RowShown(const QString& key) const {
     const auto row = rows_.find(key);
-    return row != rows_.end() && formOf_.at(key)->isRowVisible(row->second);
+    return row != rows_.end() && !row->second->isHidden();
 }
 
 void StudyInputPanel::SetSolution(std::shared_ptr<const study::Result> result) { solution_ = std::move(result); }

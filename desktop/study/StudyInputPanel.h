@@ -4,10 +4,12 @@
 // process, mode), and in each, in the table's order, a chooser for each
 // choice, a field for each quantity or number, the gap table's row, and one
 // chooser for two partners (the inlet gap or the blade's angle) before the
-// first of them. Only the rows the case keys' table gives a need for the
-// chosen shape, mounting, liquid model, mode and roll are shown; a value
-// the engine only starts its search from is named "(start)"
-// (StudyInputChoices.cpp: what the choices show and carry).
+// first of them. Each box is a grid of two columns, the row's name and its
+// field; a row is hidden by hiding both, which leaves no gap. Only the rows
+// the case keys' table gives a need for the chosen shape, mounting, liquid
+// model, mode and roll are shown; a value the engine only starts its search
+// from is named "(start)" (StudyInputChoices.cpp: what the choices show and
+// carry).
 #include <QString>
 #include <QWidget>
 #include <map>
@@ -23,7 +25,7 @@
 #include "study/study_result.h"
 
 class QComboBox;
-class QFormLayout;
+class QGridLayout;
 class QLabel;
 class QGroupBox;
 class QLineEdit;
@@ -92,11 +94,16 @@ private:
         QComboBox* chooser;
     };
 
-    QFormLayout* FormOf(study::KeyGroup group);
-    void AddChooser(QFormLayout* form, const study::CaseKey& k);
-    void AddPair(QFormLayout* form, const study::CaseKey& first, const study::CaseKey& second);
-    void AddTableRow(QFormLayout* form, const study::CaseKey& k);
-    void AddField(QFormLayout* form, const QString& key);
+    QGridLayout* FormOf(study::KeyGroup group);
+    // A row of `form`: the name beside the field, level with the field's
+    // first line (`lineHeight` tall), above a refusal's reason.
+    void AddRow(QGridLayout* form, QLabel* label, QWidget* field, int lineHeight);
+    void AddChooser(QGridLayout* form, const study::CaseKey& k);
+    void AddPair(QGridLayout* form, const study::CaseKey& first, const study::CaseKey& second);
+    void AddTableRow(QGridLayout* form, const study::CaseKey& k);
+    void AddField(QGridLayout* form, const QString& key);
+    // Shows or hides the row of the field widget `row`, its name with it.
+    void ShowRow(QWidget* row, bool shown);
     // base_ with the choices as chosen (the fields' values not read).
     study::Case Chosen() const;
     bool RowShown(const QString& key) const;
@@ -119,10 +126,10 @@ private:
     std::map<QString, StudyQuantityField*> fields_;
     std::map<QString, QComboBox*> choosers_;  // choice keys
     std::vector<Pair> pairs_;
-    std::map<QString, QWidget*> rows_;        // every row's widget, by key
-    std::map<QString, QLabel*> labels_;       // the fields' names
-    std::map<QString, QFormLayout*> formOf_;  // every row's form, by key
-    std::map<study::KeyGroup, QFormLayout*> forms_;
+    std::map<QString, QWidget*> rows_;    // every row's widget, by key
+    std::map<QString, QLabel*> labels_;   // the fields' names
+    std::map<QWidget*, QLabel*> names_;   // every row's name, by its widget
+    std::map<study::KeyGroup, QGridLayout*> forms_;
     QString tableKey_;  // the key of the gap table's row
     study::Case base_;  // what the fields do not hold
     study::Case shown_;  // the choices last shown, to tell which one changed

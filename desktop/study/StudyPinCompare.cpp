@@ -92,18 +92,25 @@ void FillCompareTable(QTableWidget* table, const std::vector<StudyShown>& shown,
     for (std::size_t i = 0; i < results.size(); ++i) {
         const ResultQuantity& r = results[i];
         const StudyUnit unit = unitOf(r);
-        std::optional<double> base;
+        // The first column's value, against which the others are compared;
+        // values read through value_or, so that no test reads an unset one.
+        bool haveBase = false;
+        double base = 0;
         int column = 0;
         bool any = false;
         for (std::size_t s = 0; s < shown.size(); ++s) {
             const std::optional<double> v = shown[s].result ? r.value(*shown[s].result) : std::nullopt;
+            const double value = v.value_or(0.0);
             any = any || v.has_value();
-            if (s == 0) base = v;
-            table->setItem(int(i), column++, cell(v ? ShortText(*v, unit, 5) : QString()));
+            if (s == 0) {
+                haveBase = v.has_value();
+                base = value;
+            }
+            table->setItem(int(i), column++, cell(v ? ShortText(value, unit, 5) : QString()));
             if (s == 0) continue;
             QString delta;
-            if (v && base && *base != 0) delta = QString::number((*v - *base) / std::abs(*base) * 100, 'f', 2);
-            else if (v && base && *v == *base) delta = "0.00";
+            if (v && haveBase && base != 0) delta = QString::number((value - base) / std::abs(base) * 100, 'f', 2);
+            else if (v && haveBase && value == base) delta = "0.00";
             table->setItem(int(i), column++, cell(delta));
         }
         // A blade's bending or a cover's give only where one of them has it.

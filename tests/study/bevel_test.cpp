@@ -196,7 +196,9 @@ TEST(BevelMounting, AgreesWithAFixedPointOfTheRigidEngine) {
         // Each figure within its estimate and the oracle's last rigid solve's.
         EXPECT_LE(std::abs(r.exit_gap - o.exit_gap), r.errors.exit_gap + o.exit_gap_error) << row.name;
         EXPECT_LE(std::abs(r.bending->min_gap - o.exit_gap), r.bending->errors.min_gap + o.exit_gap_error) << row.name;
-        EXPECT_LE(std::abs(r.bending->tip_rotation - o.phi), r.bending->errors.tip_rotation) << row.name;
+        // The oracle stops once its step is below 1e-14 of the rotation: that much is its own.
+        EXPECT_LE(std::abs(r.bending->tip_rotation - o.phi), r.bending->errors.tip_rotation + 1e-14 * std::abs(o.phi))
+            << row.name;
         EXPECT_LE(std::abs(r.flow_rate - o.flow_rate), r.errors.flow_rate + o.flow_rate_error) << row.name;
     }
 }

@@ -2,6 +2,7 @@
 // What the study window's tests share: a window in a temporary folder with
 // fresh settings, and helpers that drive its inputs as a user would.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include "desktop/common/ProgramSettings.h"
 #include <QSettings>
@@ -43,6 +44,15 @@ inline void ChooseUnit(StudyWindow& window, const QString& key, const QString& u
     const int index = chooser->findText(unit);
     QVERIFY2(index >= 0, qPrintable(unit));
     chooser->setCurrentIndex(index);
+}
+
+// The name shown for an input: the label in the inputs whose buddy it is
+// (the one its shortcut key focuses); nullptr when there is none.
+inline QLabel* NameOf(StudyWindow& window, const QWidget* input) {
+    for (QLabel* label : window.inputs->findChildren<QLabel*>()) {
+        if (label->buddy() == input) return label;
+    }
+    return nullptr;
 }
 
 // Waits until no solve waits or runs.

@@ -2,7 +2,7 @@
 // field and unit, reaches the engine; refused values are marked and nothing
 // is computed from them; units; the quantities shown; F1 and Tab.
 #include <QApplication>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QStatusBar>
@@ -358,8 +358,7 @@ private slots:
                 QVERIFY2(window.inputs->rect().contains(at), qPrintable(what + ": " + key + " outside"));
                 rows.emplace_back(key, at);
                 // The row's name too: shown, whole, and beside its field.
-                auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout());
-                QWidget* label = form ? form->labelForField(field) : nullptr;
+                QWidget* label = NameOf(window, field->valueEdit);
                 QVERIFY2(label && label->isVisibleTo(&window), qPrintable(what + ": " + key + " has no label shown"));
                 const QRect named(label->mapTo(window.inputs, QPoint(0, 0)), label->size());
                 QVERIFY2(named.height() >= label->sizeHint().height() && named.width() >= label->sizeHint().width(),
@@ -414,11 +413,11 @@ private slots:
         const QList<QGroupBox*> boxes = window.inputs->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
         QCOMPARE(boxes.size(), qsizetype(expected.size()));
         for (qsizetype b = 0; b < boxes.size(); ++b) {
-            auto* form = qobject_cast<QFormLayout*>(boxes[b]->layout());
+            auto* form = qobject_cast<QGridLayout*>(boxes[b]->layout());
             QVERIFY(form);
             QStringList rows;
             for (int row = 0; row < form->rowCount(); ++row) {
-                QWidget* w = form->itemAt(row, QFormLayout::FieldRole)->widget();
+                QWidget* w = form->itemAtPosition(row, 1)->widget();
                 // The gap table's row is its file's line edit with a button.
                 rows << (w->objectName().isEmpty() ? w->findChild<QLineEdit*>()->objectName() : w->objectName());
             }

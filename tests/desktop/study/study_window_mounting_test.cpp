@@ -155,7 +155,9 @@ private slots:
         Type(window, "blade.engagement", "-10");
         QVERIFY(Settle(window));
         QVERIFY2(window.Outcome().result, qPrintable(window.Outcome().reason));
-        const study::Result& r = *window.Outcome().result;
+        // Held: the solve in load mode below replaces the window's outcome.
+        const std::shared_ptr<const study::Result> held = window.Outcome().result;
+        const study::Result& r = *held;
         QVERIFY(r.bending);
         QCOMPARE(r.inputs.blade.engagement, -10e-6);
         QCOMPARE(r.inputs.blade.length, 0.5e-3);

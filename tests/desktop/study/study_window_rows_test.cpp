@@ -4,7 +4,6 @@
 // name, worked out from the physics notes; the half-space cover chosen in
 // the window solving the case the engine solves.
 #include <QLabel>
-#include <QFormLayout>
 #include <QLineEdit>
 #include <cmath>
 
@@ -93,9 +92,7 @@ QWidget* RowOf(StudyWindow& window, const study::CaseKey& k) {
 }
 
 QString LabelOf(StudyWindow& window, const QString& key) {
-    QWidget* field = window.inputs->Field(key);
-    auto* form = qobject_cast<QFormLayout*>(field->parentWidget()->layout());
-    auto* label = form ? qobject_cast<QLabel*>(form->labelForField(field)) : nullptr;
+    const QLabel* label = NameOf(window, window.inputs->Field(key)->valueEdit);
     return label ? label->text() : QString();
 }
 
