@@ -135,8 +135,9 @@ Film::Film(const Gap& gap, const Liquid& liquid, double speed, double inlet_pres
     // A Newtonian film's ordinary path needs no noise floor (NewtonianFilm);
     // its reference path takes it in Solve().
     if (rheology_.Model() != LiquidModel::Newtonian) noise_ = GradientNoise();
-    // The solve covers any stresses beyond these as it meets them.
-    law_.Cover(ExpectedStress(gap_, law_, p_in_));
+    // The solve covers any stresses beyond these as it meets them, with the
+    // same margin as it keeps for the stresses it met.
+    law_.Cover(1.3 * ExpectedStress(gap_, law_, p_in_));
 }
 
 double Film::ExpectedStress(const Gap& gap, const LocalFlowLaw& law, double inlet_pressure) {
@@ -162,10 +163,12 @@ double Film::ReversalGap(LocalFlowLaw::Wall wall) const {
     // q_c(h) rises with h; find h with q_c(h) = Q.
     if (law_.ReversalIsProportional()) return q_ * gap_.MinGap() / law_.ReversalFlowRate(gap_.MinGap(), wall);
     const double lo = gap_.MinGap(), hi = gap_.MaxGap();
-    if (law_.ReversalFlowRate(lo, wall) >= q_) return 0.5 * lo;
+    double stress = 0.0;  // the last wall stress solved: the next solve starts from it
+    const double at_lo = law_.ReversalFlowRate(lo, wall, &stress);
+    if (at_lo >= q_) return 0.5 * lo;
     if (law_.ReversalFlowRate(hi, wall) <= q_) return 2.0 * hi;
-    auto g = [&](double t) { return law_.ReversalFlowRate(std::exp(t), wall) / q_ - 1.0; };
-    const double guess = q_ * lo / law_.ReversalFlowRate(lo, wall);
+    auto g = [&](double t) { return law_.ReversalFlowRate(std::exp(t), wall, &stress) / q_ - 1.0; };
+    const double guess = q_ * lo / at_lo;
     const double t0 = std::log(std::clamp(guess, lo, hi));
     RootSearch search;
     search.start = t0;
@@ -232,29 +235,38 @@ double Film::LooseFlowRate() {
     const double q0 = NewtonianFlowRate(rheology_.Viscosity(u_ / gap_.ExitGap())).value;
     const double drag = 0.5 * u_ * gap_.MaxGap();
     // Whether the flow rate's stresses may lie beyond the flow curve table:
-    // at the first one, after one whose did, and after a large step.
+    // at the first one, and after one whose did. Otherwise they lie within
+    // the last one's plus the largest of their slopes in Q times the step,
+    // to which the table is covered up front.
     bool beyond = true;
-    double last_q = NAN;
+    double last_q = NAN, last_reach = 0.0, last_slope = 0.0;
     auto pressure = [&](double q, double accuracy) {
-        const bool scan = law_.Table() && (beyond || !(std::abs(q - last_q) <= 0.01 * std::abs(last_q)));
+        const bool scan = law_.Table() && (beyond || !std::isfinite(last_q));
+        if (law_.Table() && !scan) law_.Cover(1.3 * (last_reach + last_slope * std::abs(q - last_q)));
         q_ = last_q = q;
-        double reach = 0.0;  // the largest wall stress met
-        auto meet = [&](const LocalFlow& s) {
+        double reach = 0.0, reach_slope = 0.0;  // the largest wall stress met, and slope of one in Q
+        auto meet = [&](const LocalFlow& s, double h) {
             reach = std::fmax(reach, std::fmax(std::abs(s.tau_web), std::abs(s.tau_blade)));
+            reach_slope = std::fmax(reach_slope, std::fmax(std::abs(s.dtau_web_dq), std::abs(s.dtau_web_dq + h * s.dgradient_dq)));
         };
         if (scan) {
             // A few stations first, and the table covered to their stresses,
             // so that the integral's nodes do not each integrate across the gap.
-            for (int i = 0; i <= kScanStations; ++i)
-                meet(law_.Invert(q_, gap_(gap_.Length() * i / kScanStations), &warm_));
+            // The gap's breaks (its ends, a table's knots) hold its narrowest
+            // and widest sections, where the drag's and the pond's stresses peak.
+            for (const double x : gap_.Breaks()) {
+                const double h = gap_(x);
+                meet(law_.Invert(q_, h, &warm_), h);
+            }
             law_.Cover(1.3 * reach);
         }
         const double covered = law_.Table() ? law_.Table()->Reach() : 0.0;
         auto f = [&](double x, double* out) {
-            const LocalFlow s = law_.Invert(q_, gap_(x), &warm_);
+            const double h = gap_(x);
+            const LocalFlow s = law_.Invert(q_, h, &warm_);
             out[0] = s.gradient;
             out[1] = s.dgradient_dq;
-            meet(s);
+            meet(s, h);
         };
         const double noise = noise_;
         const auto pieces = PieceByPiece<2>(Breaks(0.0, gap_.Length()), f, {accuracy, accuracy}, smooth(),
@@ -262,15 +274,17 @@ double Film::LooseFlowRate() {
         const auto r = Sum(pieces, pieces.size());
         law_.Cover(1.3 * reach);  // the next flow rate's stresses lie close
         beyond = reach > covered;
+        last_reach = reach;
+        last_slope = reach_slope;
         return RootSample{p_in_ + r.value[0], r.value[1], r.error[0] + noise};
     };
     RootSearch search;
     search.start = std::isfinite(q0) ? q0 : drag;
     search.step = 0.05 * std::fmax(std::abs(search.start), drag);
     search.direction = -1;
-    search.rel_tol = reference_ ? 1e-10 : kLooseStep;
+    search.rel_tol = reference_ ? 1e-10 : kLooseSearch;
     search.abs_tol = 1e-12 * drag;
-    search.coarsest = 1e-3;
+    search.coarsest = 1e-2;
     search.finest = rel_tol();
     const Root root = FindRoot(pressure, search);
     if (root.status != RootStatus::Solved) NotConverged("The flow rate could not be found for this case.");
@@ -308,21 +322,7 @@ FilmSolution Film::Solve() {
     q_ = first.value;
     double q_error = first.error;
 
-    // One pass gives every figure: the pieces end at the breaks and at the
-    // extremes of p, where G = 0, i.e. where q = U h / 2 (pure drag, for
-    // every liquid): h = 2 Hp.
     const double len = gap_.Length();
-    std::vector<double> br = Breaks(0.0, len);
-    std::vector<double> stationary;
-    for (const auto& [a, b] : gap_.Above(2.0 * q_ / u_))
-        for (double x : {a, b})
-            if (x > 0.0 && x < len) stationary.push_back(x);
-    br.insert(br.end(), stationary.begin(), stationary.end());
-    std::sort(br.begin(), br.end());
-    br = Distinct(br);
-    for (double& x : stationary) x = *std::min_element(br.begin(), br.end(), [&](double p, double q) {
-        return std::abs(p - x) < std::abs(q - x);
-    });
 
     auto f = [&](double x, double* out) {
         const LocalFlow st = law_.Invert(q_, gap_(x), &warm_, slopes_);
@@ -372,29 +372,55 @@ FilmSolution Film::Solve() {
     // The intervals of the last flow rate tried (none for a Newtonian one).
     std::vector<double>* partition = newtonian ? nullptr : &partition_;
     std::vector<QuadratureResult<kAll>> pieces;
-    if (slopes_) {
-        pieces = PieceByPiece<kAll>(br, f, tols, smooth(), floors, MagnitudeTolerance(), partition);
-    } else {
-        std::array<double, kFigures> t, fl;
-        std::copy(tols.begin(), tols.begin() + kFigures, t.begin());
-        std::copy(floors.begin(), floors.begin() + kFigures, fl.begin());
-        for (const auto& p : PieceByPiece<kFigures>(br, f, t, smooth(), fl, MagnitudeTolerance(), partition)) {
-            QuadratureResult<kAll> w;
-            std::copy(p.value.begin(), p.value.end(), w.value.begin());
-            std::copy(p.error.begin(), p.error.end(), w.error.begin());
-            std::copy(p.magnitude.begin(), p.magnitude.end(), w.magnitude.begin());
-            w.intervals = p.intervals;
-            w.converged = p.converged;
-            pieces.push_back(w);
+    std::vector<double> br, stationary;
+    QuadratureResult<kAll> r;
+    double slope = 0, step = 0;
+    // The loose flow rate is the root finder's last Newton step, not
+    // evaluated: as a rule far within kLooseStep of the root. Where it is
+    // not, the pass is taken again from the nearer flow rate its step gives.
+    for (int pass = 0;; ++pass) {
+        // One pass gives every figure: the pieces end at the breaks and at the
+        // extremes of p, where G = 0, i.e. where q = U h / 2 (pure drag, for
+        // every liquid): h = 2 Hp.
+        br = Breaks(0.0, len);
+        stationary.clear();
+        for (const auto& [a, b] : gap_.Above(2.0 * q_ / u_))
+            for (double x : {a, b})
+                if (x > 0.0 && x < len) stationary.push_back(x);
+        br.insert(br.end(), stationary.begin(), stationary.end());
+        std::sort(br.begin(), br.end());
+        br = Distinct(br);
+        for (double& x : stationary) x = *std::min_element(br.begin(), br.end(), [&](double p, double q) {
+            return std::abs(p - x) < std::abs(q - x);
+        });
+        pieces.clear();
+        if (slopes_) {
+            pieces = PieceByPiece<kAll>(br, f, tols, smooth(), floors, MagnitudeTolerance(), partition);
+        } else {
+            std::array<double, kFigures> t, fl;
+            std::copy(tols.begin(), tols.begin() + kFigures, t.begin());
+            std::copy(floors.begin(), floors.begin() + kFigures, fl.begin());
+            for (const auto& p : PieceByPiece<kFigures>(br, f, t, smooth(), fl, MagnitudeTolerance(), partition)) {
+                QuadratureResult<kAll> w;
+                std::copy(p.value.begin(), p.value.end(), w.value.begin());
+                std::copy(p.error.begin(), p.error.end(), w.error.begin());
+                std::copy(p.magnitude.begin(), p.magnitude.end(), w.magnitude.begin());
+                w.intervals = p.intervals;
+                w.converged = p.converged;
+                pieces.push_back(w);
+            }
         }
+        r = Sum(pieces, pieces.size());
+        if (!r.converged) NotConverged("The integrals along the blade did not converge.");
+        // The last Newton step on Q, applied to every figure to first order. Its
+        // own error: what the slope's error and the curvature leave (the step is
+        // within kLooseStep of Q), and the pressure integral's error.
+        slope = r.value[1];
+        step = -(p_in_ + r.value[0]) / slope;
+        const bool near = std::abs(step) <= kLooseStep * std::abs(q_);
+        if (newtonian || near || pass == 3) break;
+        q_ += step;
     }
-    const auto r = Sum(pieces, pieces.size());
-    if (!r.converged) NotConverged("The integrals along the blade did not converge.");
-    // The last Newton step on Q, applied to every figure to first order. Its
-    // own error: what the slope's error and the curvature leave (the step is
-    // within kLooseStep of Q), and the pressure integral's error.
-    const double slope = r.value[1];
-    const double step = -(p_in_ + r.value[0]) / slope;
     const double p_error = r.error[0] + floors[0];
     if (!newtonian) {
         const double rel_step = std::abs(step) / std::fmax(std::abs(q_), 1e-300);

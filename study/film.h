@@ -68,12 +68,14 @@ public:
 
 private:
     Estimate NewtonianFlowRate(double mu) const;
-    // The flow rate to a relative kLooseStep, non-Newtonian liquids.
+    // The flow rate, non-Newtonian liquids: the root finder's last Newton
+    // step, no larger than a relative kLooseSearch, whose result Solve()
+    // takes to within kLooseStep before its last step.
     double LooseFlowRate();
+    static constexpr double kLooseSearch = 1e-4;
     static constexpr double kLooseStep = 1e-6;
     // The relative tolerance of the last pass's slopes in Q.
     static constexpr double kSlopeTol = 1e-8;
-    static constexpr int kScanStations = 8;
     bool smooth() const;
     std::vector<std::pair<double, double>> Backflow() const;
     // The gap at which the stress vanishes on `wall` for the current flow rate.

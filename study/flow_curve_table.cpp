@@ -28,13 +28,28 @@ const Cosines& Cos() {
     return c;
 }
 
+// The transform's matrix: T_m(x_j) with the trapezoid's end weights and
+// the series' scale folded in, so each coefficient is one dot product.
+struct TransformMatrix {
+    double w[kN + 1][kN + 1];
+    TransformMatrix() {
+        for (int m = 0; m <= kN; ++m)
+            for (int j = 0; j <= kN; ++j)
+                w[m][j] = (j == 0 || j == kN ? 0.5 : 1.0) * (m == 0 || m == kN ? 1.0 : 2.0) / kN * Cos().c[m][j];
+    }
+};
+const TransformMatrix& Matrix() {
+    static const TransformMatrix t;
+    return t;
+}
+
 // Chebyshev coefficients of the values at the nodes x_j = cos(pi j / N).
 void Transform(const double* values, double* c) {
+    const TransformMatrix& t = Matrix();
     for (int m = 0; m <= kN; ++m) {
-        const double* t = Cos().c[m];
         double s = 0.0;
-        for (int j = 0; j <= kN; ++j) s += (j == 0 || j == kN ? 0.5 : 1.0) * values[j] * t[j];
-        c[m] = s * (m == 0 || m == kN ? 1.0 : 2.0) / kN;
+        for (int j = 0; j <= kN; ++j) s += t.w[m][j] * values[j];
+        c[m] = s;
     }
 }
 
@@ -212,11 +227,11 @@ FlowCurveTable::Segment FlowCurveTable::Build(bool in_z, double lo, double width
                 ci[m] = ((m - 1 <= kN ? c[m - 1] : 0.0) - (m + 1 <= kN ? c[m + 1] : 0.0)) / (2.0 * m);
             ci[0] = 0.0;
             for (int m = 1; m <= kN + 1; ++m) ci[0] -= (m % 2 ? -1.0 : 1.0) * ci[m];
-            for (int j = 0; j <= kN; ++j) {
-                double v = 0.0;
-                for (int m = 0; m <= kN + 1; ++m) v += ci[m] * Cos().c[m][j];
-                out[j] = start + 0.5 * width * v;
-            }
+            const Cosines& cs = Cos();
+            double v[kN + 1] = {};
+            for (int m = 0; m <= kN + 1; ++m)
+                for (int j = 0; j <= kN; ++j) v[j] += ci[m] * cs.c[m][j];
+            for (int j = 0; j <= kN; ++j) out[j] = start + 0.5 * width * v[j];
         }
     }
     state = {rate[0], f1[0], f2[0]};

@@ -60,7 +60,9 @@ public:
     // The flow rate through a gap h at which the shear stress vanishes on the
     // blade (below it the liquid next to the blade flows back) or on the web.
     enum class Wall { Web, Blade };
-    double ReversalFlowRate(double h, Wall wall) const;
+    // `start`, when given and negative, is a wall stress to start the solve
+    // from (a nearby gap's); it receives the one solved.
+    double ReversalFlowRate(double h, Wall wall, double* start = nullptr) const;
     // Power law and Newtonian: that rate is U h c with a constant c.
     bool ReversalIsProportional() const { return rh_.Model() != LiquidModel::CarreauYasuda; }
     // u(y) and its integral from the web, at y = s h, for a solved state.

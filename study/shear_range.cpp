@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "study/film.h"
+#include "study/flow_curve_table.h"
 #include "study/gap.h"
 #include "study/local_flow.h"
 
@@ -28,10 +29,16 @@ public:
     double operator()(double x, double q) {
         const LocalFlow state = law_.Invert(q, Height(x), &warm_);
         const double tau = std::max(std::abs(state.tau_web), std::abs(state.tau_blade));
+        // The flow curve table's rate where it holds it (to 1e-13), the
+        // flow curve's own inversion elsewhere.
         double rate = 0, slope = 0;
-        rheology_.Rate(tau, rate, slope);
+        const FlowCurveTable* table = law_.Table().get();
+        if (!(table && table->RateAt(tau, rate))) rheology_.Rate(tau, rate, slope);
         return std::abs(rate);
     }
+    // Whether the gap is the blade's own (no cover's deflection).
+    bool Rigid() const { return !(r_.cover && r_.cover->x.size() >= 2); }
+    const Gap& BladeGap() const { return gap_; }
     double Viscosity(double rate) const { return rheology_.Viscosity(rate); }
 
 private:
@@ -66,12 +73,12 @@ struct Extreme {
 // Brent's: parabolic steps through the three best points where f is smooth,
 // golden-section steps where they do not shrink the bracket (a kink), from
 // the station's own value, until the bracket is 1e-10 L wide.
+// `tol`: a quarter of the last bracket's width.
 template <class F>
-Extreme Find(const F& f, const std::vector<double>& xs, const std::vector<double>& values, double sign) {
+Extreme Find(const F& f, const std::vector<double>& xs, const std::vector<double>& values, double sign, double tol) {
     const std::size_t n = xs.size();
     Extreme best{xs[0], sign * INFINITY, 0.0};
     constexpr double kGolden = 0.3819660112501051;  // (3 - sqrt 5) / 2
-    const double tol = 0.25e-10 * xs.back();
     for (std::size_t i = 0; i < n; ++i) {
         const bool left = i == 0 || sign * values[i] <= sign * values[i - 1];
         const bool right = i + 1 == n || sign * values[i] <= sign * values[i + 1];
@@ -198,13 +205,47 @@ ShearRange ComputeShearRange(const Result& r, std::shared_ptr<FlowCurveTable> ta
     SectionRate rate(r, std::move(table));
     const double length = rate.Length();
     const auto at = [&](double x) { return rate(x, q); };
-    constexpr int kStations = 25;
-    std::vector<double> xs(kStations), values(kStations);
-    for (int i = 0; i < kStations; ++i) {
-        xs[i] = length * double(i) / (kStations - 1);
-        values[i] = at(xs[i]);
+    // The largest rate of a cross-section is that of the larger wall stress,
+    // smooth in x except where the gap has a break or the two walls'
+    // stresses cross. They cross only where G = 0, i.e. where h = 2 Q / U
+    // (equal and opposite stresses would make the velocity symmetric about
+    // mid-gap, u(h) = u(0) = U). Over a rigid gap those places are known:
+    // the blade is searched piece by piece between them, each piece's ends
+    // taken as its candidates as the blade's ends are. (A cover's
+    // deflection moves them: there the whole blade is one piece.)
+    std::vector<double> cuts{0.0, length}, crossings;
+    if (rate.Rigid()) {
+        for (const double x : rate.BladeGap().Breaks()) cuts.push_back(x);
+        for (const auto& [a, b] : rate.BladeGap().Above(2.0 * q / u))
+            for (const double x : {a, b})
+                if (x > 0.0 && x < length) crossings.push_back(x);
+        cuts.insert(cuts.end(), crossings.begin(), crossings.end());
     }
-    const Extreme low = Find(at, xs, values, +1.0), high = Find(at, xs, values, -1.0);
+    std::sort(cuts.begin(), cuts.end());
+    std::vector<double> kept{0.0};
+    for (const double x : cuts)
+        if (x > kept.back() + 1e-9 * length && x < length * (1.0 - 1e-9)) kept.push_back(x);
+    kept.push_back(length);
+    // 25 stations along the blade in all, at least 3 a piece.
+    constexpr int kStations = 25;
+    const double tol = 0.25e-10 * length;
+    Extreme low{0.0, INFINITY, 0.0}, high{0.0, -INFINITY, 0.0};
+    std::vector<double> xs, values;
+    double left_value = at(0.0);
+    for (std::size_t k = 0; k + 1 < kept.size(); ++k) {
+        const double a = kept[k], b = kept[k + 1];
+        const int n = std::max(3, static_cast<int>(std::lround((kStations - 1) * (b - a) / length)) + 1);
+        xs.assign(n, 0.0);
+        values.assign(n, 0.0);
+        for (int i = 0; i < n; ++i) {
+            xs[i] = i + 1 == n ? b : a + (b - a) * double(i) / (n - 1);
+            values[i] = i == 0 ? left_value : at(xs[i]);
+        }
+        left_value = values.back();
+        const Extreme lo = Find(at, xs, values, +1.0, tol), hi = Find(at, xs, values, -1.0, tol);
+        if (lo.value < low.value) low = lo;
+        if (hi.value > high.value) high = hi;
+    }
     // Each rate's error: the flow rate's error carried through the local
     // solve, the solved gap's and speed's (the rates go as U/h, the wall
     // stresses up to U/h^2: taken as four times their relative errors, as
@@ -213,7 +254,18 @@ ShearRange ComputeShearRange(const Result& r, std::shared_ptr<FlowCurveTable> ta
     const double moved = 4.0 * (r.errors.exit_gap / r.exit_gap + r.errors.speed / r.inputs.process.speed);
     const auto error = [&](const Extreme& e) {
         const double dq = std::max(r.errors.flow_rate, 1e-15 * q);
-        const double through_q = std::abs(rate(e.x, q + dq) - e.value);
+        double through_q = std::abs(rate(e.x, q + dq) - e.value);
+        // At a crossing of the walls' stresses the extreme moves with the
+        // crossing, h = 2 Q / U: also the rate at the crossing for Q + dQ.
+        const bool crossing = std::any_of(crossings.begin(), crossings.end(),
+                                          [&](double x) { return std::abs(x - e.x) <= 1e-9 * length; });
+        if (crossing) {
+            double moved_x = e.x, miss = INFINITY;
+            for (const auto& [a, b] : rate.BladeGap().Above(2.0 * (q + dq) / u))
+                for (const double x : {a, b})
+                    if (std::abs(x - e.x) < miss) moved_x = x, miss = std::abs(x - e.x);
+            through_q = std::max(through_q, std::abs(rate(moved_x, q + dq) - e.value));
+        }
         return through_q + moved * e.value + e.spread + 1e-12 * e.value;
     };
     ShearRange s;

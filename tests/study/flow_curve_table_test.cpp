@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <random>
 #include <vector>
 
 #include "study/film.h"
@@ -198,6 +200,50 @@ TEST(FlowCurveTable, FilmsAgreeWithIntegrationAcrossTheGap) {
             EXPECT_NEAR(a.backflow[i].second, b.backflow[i].second, 1e-9 * gap.Length());
         }
     }
+}
+
+}  // namespace
+}  // namespace velmora::study
+
+namespace velmora::study {
+namespace {
+
+// The local flow law where the stress changes little across the gap (the
+// moments by Gauss-Legendre rules, fewer nodes the less it changes): each
+// state, tabulated or not, checked against the velocity integrated across
+// the gap adaptively (LocalFlowLaw::Velocity), which must vanish at the
+// blade and carry the flow rate. Liquids drawn over the whole envelope;
+// flow rates near pure drag, so that d/t0 spans 0 to 1/4.
+TEST(FlowCurveTable, StatesOfSmallStressChangeCarryTheirFlowRate) {
+    std::mt19937_64 rng(20261222);
+    const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
+    const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
+    int bands[4] = {0, 0, 0, 0};  // |d/t0| up to 0.06, 0.12, 0.25, beyond
+    double worst = 0.0;
+    for (int k = 0; k < 400; ++k) {
+        const Fluid fl{logUniform(1e-3, 1e3), 0.0, logUniform(1e-5, 10.0), uniform(0.2, 2.0),
+                       k % 3 == 0 ? 2.0 : uniform(0.3, 5.0)};
+        Fluid f = fl;
+        f.etainf = fl.eta0 / logUniform(1.0, 1e5);
+        const Rheology rh(Make(f));
+        const double u = logUniform(1e-3, 30.0), h = logUniform(1e-5, 1e-2);
+        LocalFlowLaw fast(rh, u);
+        const LocalFlowLaw plain(rh, u, false);
+        fast.Cover(kEverywhere);
+        const double q = (0.5 + (k % 2 ? uniform(-0.05, 0.05) : uniform(-0.2, 0.2))) * u * h;
+        for (const LocalFlowLaw* law : {static_cast<const LocalFlowLaw*>(&fast), &plain}) {
+            const LocalFlow s = law->Invert(q, h);
+            const double e = std::abs(s.gradient * h / s.tau_web);
+            ++bands[e <= 0.06 ? 0 : e <= 0.12 ? 1 : e < 0.25 ? 2 : 3];
+            double wall = 0, psi = 0;
+            law->Velocity(s, h, 1.0, wall, psi);
+            EXPECT_NEAR(wall / u, 0.0, 1e-13) << k << " " << e;
+            EXPECT_NEAR(Relative(psi, q), 0.0, 1e-13) << k << " " << e;
+            worst = std::fmax(worst, std::fmax(std::abs(wall / u), std::abs(Relative(psi, q))));
+        }
+    }
+    std::printf("largest miss %.3g; |d/t0| bands %d %d %d %d\n", worst, bands[0], bands[1], bands[2], bands[3]);
+    for (int b = 0; b < 3; ++b) EXPECT_GT(bands[b], 0) << "no state with |d/t0| in band " << b;
 }
 
 }  // namespace

@@ -238,17 +238,30 @@ namespace {
 
 // The searches against an independent sampling: for drawn power-law and
 // Carreau-Yasuda cases (fixed seed), the cross-sections' largest rate from
-// the local law solved at 5 001 stations, each extreme
+// the local law solved at 5 001 stations (2 001 for the later shapes), each extreme
 // refined by a ternary search between its neighbours. The range found lies
 // within its error estimates (and the sampling's own last digits) of them.
+// Plane blades first, then exponential gaps and gap tables, some with a
+// narrowest gap inside the blade (where the walls' stresses cross twice).
 TEST(ShearRange, NonNewtonianExtremesAgreeWithDenseSampling) {
     std::mt19937_64 rng(20261221);
     const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); };
     const auto logUniform = [&](double a, double b) { return std::exp(uniform(std::log(a), std::log(b))); };
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < 24; ++k) {
         Case c = DefaultCase();
         c.blade.exit_gap = logUniform(20e-6, 1e-3);
         c.blade.inlet_gap = c.blade.exit_gap * logUniform(1.05, 8.0);
+        if (k >= 12 && k % 2 == 0) {
+            c.blade.shape = GapShape::Exponential;
+        } else if (k >= 12) {
+            c.blade.shape = GapShape::Table;
+            const double h0 = c.blade.exit_gap, h1 = c.blade.inlet_gap, dip = k % 4 == 1 ? uniform(0.5, 0.9) : 1.0;
+            for (int i = 0; i <= 4; ++i) {
+                const double s = i / 4.0;
+                c.blade.table_x.push_back(c.blade.length * s);
+                c.blade.table_h.push_back(i == 3 ? h0 * dip : h0 + (h1 - h0) * (1 - s) * (1 - s));
+            }
+        }
         c.process.speed = logUniform(0.01, 10.0);
         c.process.inlet_pressure = k % 3 == 0 ? uniform(0.0, 20000.0) : 0.0;
         if (k % 2 == 0) {
@@ -265,6 +278,8 @@ TEST(ShearRange, NonNewtonianExtremesAgreeWithDenseSampling) {
         const Gap gap(c.blade, r.exit_gap, false);
         const Rheology rheology(c.liquid);
         const LocalFlowLaw law(rheology, c.process.speed, false);
+        // The rates' own error: what the search leaves, not the flow rate's.
+        EXPECT_LT(r.errors.min_shear_rate, 1e-6 * r.min_shear_rate) << "case " << k;
         const auto at = [&](double x) {
             const LocalFlow s = law.Invert(r.flow_rate, gap(x));
             double rate = 0, slope = 0;
@@ -272,7 +287,7 @@ TEST(ShearRange, NonNewtonianExtremesAgreeWithDenseSampling) {
             return std::abs(rate);
         };
         const double l = gap.Length();
-        constexpr int n = 5000;
+        const int n = k < 12 ? 5000 : 2000;
         std::vector<double> v(n + 1);
         for (int i = 0; i <= n; ++i) v[i] = at(l * i / n);
         const auto refined = [&](double sign) {
