@@ -11,6 +11,7 @@
 #include "study/gap.h"
 #include "study/monotone_root.h"
 #include "study/rheology.h"
+#include "study/roll_newtonian_closed_form.h"
 #include "study/roll_quadrature.h"
 #include "study/soft_roll.h"
 #include "study/study.h"
@@ -223,6 +224,7 @@ struct Solution {
     Map map;
     Pass pass;
     double theta_error = 0;
+    double h0 = 0;  // the exit gap it was solved at
 };
 
 // The residual in the unknown: by the exit's x on the plateau, by the
@@ -285,6 +287,34 @@ bool SolveUnknown(const Film& f, bool plateau, double start, double lower, doubl
     return true;
 }
 
+// The unknown in (lower, upper) at which the closed form's exit pressure
+// vanishes, from `start`: the flow rate, or on the plateau theta; NaN where
+// the closed form declines or the root is not found. It starts Newton's
+// steps on the integrals, which then confirm it.
+double ClosedFormUnknown(const Film& f, bool plateau, double start, double lower, double upper) {
+    auto exit_p = [&](double t, double) {
+        RootSample s;
+        const auto in = plateau ? roll_closed_form::PressureIntegralFromRoot(f.m, f.a, f.u, f.h_in, f.s, t, f.h_out)
+                                : roll_closed_form::PressureIntegral(f.m, f.a, 12.0 * f.mu * f.c * t, f.u, t, f.h_in,
+                                                                     f.h_out);
+        s.value = in ? (f.p_in + 6.0 * f.mu * in->value) / f.p_scale : NAN;
+        s.error = in ? 6.0 * f.mu * in->error / f.p_scale : 0.0;
+        return s;
+    };
+    if (!(f.m != 0.0)) return NAN;
+    RootSearch search;
+    search.start = std::clamp(start, lower, upper);
+    search.lower = lower;
+    search.upper = upper;
+    search.step = plateau ? 1.0 : 0.01 * f.u * f.h_out;
+    search.rel_tol = 1e-15;
+    search.abs_tol = plateau ? 1e-14 : 0.0;
+    search.f_tol = 1e-15;
+    search.max_evaluations = 60;
+    const Root root = FindRoot(exit_p, search);
+    return root.status == RootStatus::Solved ? root.t : NAN;
+}
+
 // The film at the rigid gap with exit gap h0, solved to `tol`.
 bool SolveFilm(const Case& c, double h0, double tol, const Solution* near, Solution& out) {
     const Gap gap(c.blade, h0, false);
@@ -312,7 +342,34 @@ bool SolveFilm(const Case& c, double h0, double tol, const Solution* near, Solut
     // From a solution nearby (the same film less finely, or at another exit
     // gap): Newton's steps from its unknown, on its branch.
     double t;
-    if (near && Newton(f, near->map.plateau, near->map.theta, -HUGE_VAL, HUGE_VAL, tol, t)) {
+    out.h0 = h0;
+    // The fine solve at the closed form's unknown: its full pass is kept
+    // where Newton's step from it on the integrals falls below the unknown's
+    // rounding, as Newton's own steps would have ended. (The coarser
+    // integrals do not resolve the residual so far: they take Newton's steps.)
+    auto confirmed = [&](bool plateau, double t) {
+        if (!(tol <= kFine) || !std::isfinite(t)) return false;
+        const Map mp = plateau ? PlateauMap(f, t) : FlowMap(t);
+        Pass pass;
+        if (!Integrate(f, mp, tol, true, marks(mp), pass)) return false;
+        const bool by_p = !plateau && std::abs(f.m) * f.len > f.c * f.p_scale;
+        const double value = by_p ? pass.p / f.p_scale : (pass.x - f.len) / f.len;
+        const double slope = by_p ? pass.dp / f.p_scale : pass.dx / f.len;
+        const double floor = plateau ? 1e-13 : 1e-15 * f.u * f.h_out;
+        if (!(std::abs(value / slope) <= 1e-14 * std::abs(t) + floor)) return false;
+        out.map = mp;
+        out.pass = std::move(pass);
+        return true;
+    };
+    double near_start = near ? near->map.theta : NAN;
+    // A solution at another exit gap: the closed form's unknown at this one.
+    if (near && near->h0 != h0) {
+        const double cf = ClosedFormUnknown(f, near->map.plateau, near_start, near->map.plateau ? -1e6 : -HUGE_VAL,
+                                            HUGE_VAL);
+        if (confirmed(near->map.plateau, cf)) return true;
+        if (std::isfinite(cf)) near_start = cf;
+    }
+    if (near && Newton(f, near->map.plateau, near_start, -HUGE_VAL, HUGE_VAL, tol, t)) {
         out.map = near->map.plateau ? PlateauMap(f, t) : FlowMap(t);
         if (Integrate(f, out.map, tol, true, marks(out.map), out.pass)) return true;
     }
@@ -336,11 +393,17 @@ bool SolveFilm(const Case& c, double h0, double tol, const Solution* near, Solut
                 start = top - 1.0;
                 if (RatesAt(f, m0, start, in)) start = std::log(std::abs(f.h_in - f.h_out)) - f.len / in.x;
             }
+            const double cf = ClosedFormUnknown(f, true, std::min(start, top), -1e6, top);
+            if (confirmed(true, cf)) return true;
+            if (std::isfinite(cf)) start = cf;
             if (!SolveUnknown(f, true, std::min(start, top), -1e6, top, tol, out)) return false;
         } else {
             const double bound = at.q;
             double start = near && !near->map.plateau ? near->map.q : q0;
             if (!(f.s * (bound - start) > 0.0)) start = bound - f.s * 0.01 * u * h0;
+            const double cf = ClosedFormUnknown(f, false, start, f.s < 0 ? bound : -HUGE_VAL, f.s < 0 ? HUGE_VAL : bound);
+            if (confirmed(false, cf)) return true;
+            if (std::isfinite(cf)) start = cf;
             if (!SolveUnknown(f, false, start, f.s < 0 ? bound : -HUGE_VAL, f.s < 0 ? HUGE_VAL : bound, tol, out))
                 return false;
         }
@@ -359,6 +422,9 @@ bool SolveFilm(const Case& c, double h0, double tol, const Solution* near, Solut
         upper -= margin;
         double start = near && !near->map.plateau ? near->map.q : q0;
         if (!(start > lower && start < upper)) start = f.s < 0 ? lower + 0.01 * u * h0 : upper - 0.01 * u * h0;
+        const double cf = ClosedFormUnknown(f, false, start, lower, upper);
+        if (confirmed(false, cf)) return true;
+        if (std::isfinite(cf)) start = cf;
         if (!SolveUnknown(f, false, start, lower, upper, tol, out)) return false;
     }
     if (!Integrate(f, out.map, tol, true, marks(out.map), out.pass)) return false;
