@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -482,17 +483,21 @@ std::vector<double> Stations(const Case& c, const Solution& s, const std::vector
     n.push_back({len, 0.0, h0});
     std::vector<double> out;
     out.reserve(xs.size());
-    std::size_t i = 0;
+    std::size_t i = 0, at = SIZE_MAX;
+    double ga = 0, ca = 0, gb = 0, cb = 0;  // the slopes and curvatures at the interval's ends
     for (double x : xs) {
         while (i + 2 < n.size() && x > n[i + 1].x) ++i;
         const Node &a = n[i], &b = n[i + 1];
+        if (at != i) {
+            ga = grad(a.h), ca = curv(a.h), gb = grad(b.h), cb = curv(b.h);
+            at = i;
+        }
         const double d = b.x - a.x, t = std::clamp((x - a.x) / d, 0.0, 1.0);
         const double t2 = t * t, t3 = t2 * t, t4 = t3 * t, t5 = t4 * t;
         const double h0b = 1 - 10 * t3 + 15 * t4 - 6 * t5, h1b = t - 6 * t3 + 8 * t4 - 3 * t5;
         const double h2b = 0.5 * (t2 - 3 * t3 + 3 * t4 - t5), h3b = 10 * t3 - 15 * t4 + 6 * t5;
         const double h4b = -4 * t3 + 7 * t4 - 3 * t5, h5b = 0.5 * (t3 - 2 * t4 + t5);
-        out.push_back(h0b * a.p + h1b * d * grad(a.h) + h2b * d * d * curv(a.h) + h3b * b.p + h4b * d * grad(b.h) +
-                      h5b * d * d * curv(b.h));
+        out.push_back(h0b * a.p + h1b * d * ga + h2b * d * d * ca + h3b * b.p + h4b * d * gb + h5b * d * d * cb);
     }
     return out;
 }
