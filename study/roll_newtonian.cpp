@@ -317,17 +317,47 @@ double ClosedFormUnknown(const Film& f, bool plateau, double start, double lower
 }
 
 // The film at the rigid gap with exit gap h0, solved to `tol`.
-bool SolveFilm(const Case& c, double h0, double tol, const Solution* near, Solution& out) {
+// The film at the rigid gap with exit gap h0: false where it has no gap.
+bool FilmAt(const Case& c, double h0, Film& f) {
     const Gap gap(c.blade, h0, false);
     const double mu = Rheology(c.liquid).PlainViscosity(), u = c.process.speed;
     const double comp = c.roll.cover_thickness / c.roll.cover_modulus, len = gap.Length();
     const double h1 = gap.InletGap();
-    Film f{mu, u, comp, (h0 - h1) / len, len, h1, c.process.inlet_pressure, h1 + comp * c.process.inlet_pressure,
-           h0, 6.0 * mu * comp * u, 0.0, 0};
+    f = Film{mu, u, comp, (h0 - h1) / len, len, h1, c.process.inlet_pressure, h1 + comp * c.process.inlet_pressure,
+             h0, 6.0 * mu * comp * u, 0.0, 0};
     if (!(f.h_in > 0.0) || f.h_in == f.h_out || !(comp > 0.0)) return false;
     f.s = f.h_out > f.h_in ? 1 : -1;
-    f.p_scale = std::abs(f.p_in) + 6.0 * mu * u * len * std::abs(h1 - h0) / (h0 * h1 * (h0 + h1)) +
-                1e-300;
+    f.p_scale = std::abs(f.p_in) + 6.0 * mu * u * len * std::abs(h1 - h0) / (h0 * h1 * (h0 + h1)) + 1e-300;
+    return true;
+}
+
+// The load at exit gap h0 in closed form, from a solution nearby (its
+// branch and unknown): by parts, W = -int x dp with x = (h - c p - H1) / m,
+//   W = -(6 mu / m) int (h - H1) (U h - 2Q) / P dh - c p_in^2 / (2 m).
+// The unknown solved (in `unknown`) and the load with its rounding bound;
+// nothing where the closed form declines.
+struct Load {
+    double value, error, unknown;
+};
+std::optional<Load> ClosedFormLoad(const Case& c, double h0, bool plateau, double start) {
+    Film f;
+    if (!FilmAt(c, h0, f) || !(f.m != 0.0)) return std::nullopt;
+    const double t = ClosedFormUnknown(f, plateau, start, plateau ? -1e6 : -HUGE_VAL, HUGE_VAL);
+    if (!std::isfinite(t)) return std::nullopt;
+    const auto in = plateau ? roll_closed_form::PressureIntegralFromRoot(f.m, f.a, f.u, f.h_in, f.s, t, f.h_out, 1e-6, f.h1)
+                            : roll_closed_form::PressureIntegral(f.m, f.a, 12.0 * f.mu * f.c * t, f.u, t, f.h_in,
+                                                                 f.h_out, 1e-6, f.h1);
+    if (!in) return std::nullopt;
+    const double load = -6.0 * f.mu * in->moved / f.m - f.c * f.p_in * f.p_in / (2.0 * f.m);
+    const double error = 6.0 * f.mu * in->moved_error / std::abs(f.m) + 1e-15 * f.c * f.p_in * f.p_in / std::abs(f.m);
+    if (!(load > 0.0) || !(error <= 1e-10 * load)) return std::nullopt;
+    return Load{load, error, t};
+}
+
+bool SolveFilm(const Case& c, double h0, double tol, const Solution* near, Solution& out) {
+    Film f;
+    if (!FilmAt(c, h0, f)) return false;
+    const double mu = f.mu, u = f.u, comp = f.c, len = f.len, h1 = f.h1;
     const double k12 = 12.0 * mu * comp;
     const double hc = f.m < 0.0 ? std::sqrt(f.a / (3.0 * -f.m)) : HUGE_VAL;  // where g peaks
     // The rigid roll's flow rate: the plane slider with the pond's pressure.
@@ -516,6 +546,7 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
     double h0 = c.blade.exit_gap, h0_error = 0;
     Solution coarse, fine, last;
     bool reuse = false;  // load mode: the last trial is the fine solve at the solved exit gap
+    double load_slope = -2.0;  // d ln W / d ln H0 near the solved exit gap
     if (loaded) {
         // The exit gap whose film carries the load: a root in ln H0.
         bool have = false, failed = false;
@@ -525,6 +556,17 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
             Solution s;
             RootSample out;
             const double tol = std::clamp(0.01 * accuracy, kFine, kCoarse);
+            // From the last trial, the load in closed form where it is well conditioned.
+            if (have)
+                if (const auto w = ClosedFormLoad(c, std::exp(t), last.map.plateau, last.map.theta)) {
+                    last.map.theta = last.map.q = w->unknown;
+                    last.h0 = std::exp(t);
+                    last_tol = 0.0;
+                    last_t = t;
+                    out.value = std::log(w->value / c.process.load);
+                    out.error = w->error / w->value;
+                    return out;
+                }
             if (!SolveFilm(c, std::exp(t), tol, have ? &last : nullptr, s) || !(s.pass.load > 0.0)) {
                 failed = true;
                 out.value = NAN;
@@ -545,7 +587,7 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
         {
             double t0 = std::log(h0);
             RootSample f0 = fn(t0, 1e-6);
-            double slope = -2.0;
+            double& slope = load_slope;
             for (int it = 0; it < 10 && std::isfinite(f0.value); ++it) {
                 const double step = -f0.value / slope;
                 const double t1 = t0 + std::clamp(step, -2.0, 2.0);
@@ -590,6 +632,7 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
             if (failed || root.status != RootStatus::Solved) return std::nullopt;
             h0 = std::exp(root.t);
             h0_error = h0 * root.error;
+            if (std::isfinite(root.slope) && root.slope != 0.0) load_slope = root.slope;
             if (std::isfinite(root.slope) && root.slope != 0.0) h0_error += h0 * std::abs(root.at_end.value / root.slope);
         }
     }
@@ -597,6 +640,9 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
     if (loaded && reuse) fine = std::move(last);
     else if (!SolveFilm(c, h0, kFine, loaded ? &last : nullptr, fine)) return std::nullopt;
     if (!SolveFilm(c, h0, kCoarse, &fine, coarse)) return std::nullopt;
+    // The integrals' load at the exit gap solved (where the closed form's
+    // trials solved it): what it misses the blade's load by moves the gap.
+    if (loaded) h0_error += h0 * std::abs(std::log(fine.pass.load / c.process.load)) / std::max(std::abs(load_slope), 1e-3);
     const Gap gap(c.blade, h0, false);
     const double len = gap.Length(), comp = c.roll.cover_thickness / c.roll.cover_modulus;
     const double m = (h0 - gap.InletGap()) / len;

@@ -33,12 +33,12 @@ struct Roots {
 // rounding bound; `off` (where not NaN) is h1 - real root 0, exactly, and
 // `log_off` its log (the root's log then taken from it, not from h1 - r).
 std::optional<Integral> Sum(double m, double a, double u, double q, double h1, double h2, const Roots& z, double off,
-                            double log_off, double most_relative) {
+                            double log_off, double most_relative, double shift) {
     const double* real = z.real;
     const int n_real = z.n_real;
     const std::complex<double> pair = z.pair;
     const double lo = std::min(h1, h2), hi = std::max(h1, h2), dh = h2 - h1;
-    double value = 0, size = 0, spread = 0;
+    double value = 0, size = 0, spread = 0, moved = 0, moved_size = 0, moved_spread = 0;
     // The roots' separations (the weights' conditioning) and their distance
     // from the gaps (the logs').
     // The distance from root k (k == 3: the pair's upper root) to the nearest other root.
@@ -64,7 +64,11 @@ std::optional<Integral> Sum(double m, double a, double u, double q, double h1, d
         size += std::abs(term);
         // A root's rounding moves the log by |r| eps / |h - r| and the weight
         // by |r| eps / (its distance to the next root), relatively.
-        spread += std::abs(w) * ((given ? 0.0 : rr / std::abs(o)) + rr / std::abs(h2 - r) + std::abs(l) * (1.0 + rr / sep(j)));
+        const double part = std::abs(w) * ((given ? 0.0 : rr / std::abs(o)) + rr / std::abs(h2 - r) + std::abs(l) * (1.0 + rr / sep(j)));
+        spread += part;
+        moved += (r - shift) * term;
+        moved_size += std::abs((r - shift) * term);
+        moved_spread += std::abs(r - shift) * part + rr * std::abs(term);
     }
     if (n_real == 1) {
         const std::complex<double> r = pair;
@@ -78,12 +82,17 @@ std::optional<Integral> Sum(double m, double a, double u, double q, double h1, d
         value += term;
         size += 2.0 * std::abs(w) * std::abs(l);
         const double rr = std::abs(r);
-        spread += 2.0 * std::abs(w) *
-                  (rr / std::sqrt(d1) + rr / std::sqrt(d2) + std::abs(l) * (1.0 + rr / sep(3)));
+        const double part = 2.0 * std::abs(w) * (rr / std::sqrt(d1) + rr / std::sqrt(d2) + std::abs(l) * (1.0 + rr / sep(3)));
+        spread += part;
+        moved += 2.0 * ((r - shift) * w * l).real();
+        moved_size += 2.0 * std::abs(r - shift) * std::abs(w) * std::abs(l);
+        moved_spread += std::abs(r - shift) * part + 2.0 * rr * std::abs(w) * std::abs(l);
     }
     Integral out;
     out.value = value;
     out.error = 64.0 * kEps * (size + spread);
+    out.moved = moved;
+    out.moved_error = 64.0 * kEps * (moved_size + moved_spread);
     if (!std::isfinite(out.value) || !std::isfinite(out.error) || !(out.error <= most_relative * size))
         return std::nullopt;
     return out;
@@ -92,7 +101,7 @@ std::optional<Integral> Sum(double m, double a, double u, double q, double h1, d
 }  // namespace
 
 std::optional<Integral> PressureIntegral(double m, double a, double b, double u, double q, double h1, double h2,
-                                         double most_relative) {
+                                         double most_relative, double shift) {
     if (!(m != 0.0) || !(a > 0.0) || !(h1 > 0.0) || !(h2 > 0.0)) return std::nullopt;
     Roots z;
     double* real = z.real;
@@ -115,11 +124,11 @@ std::optional<Integral> PressureIntegral(double m, double a, double b, double u,
         const double phi = std::acos(arg) / 3.0;
         for (int j = 0; j < 3; ++j) real[n_real++] = Polish(m, a, b, k * std::cos(phi - 2.0 * M_PI * j / 3.0));
     }
-    return Sum(m, a, u, q, h1, h2, z, NAN, NAN, most_relative);
+    return Sum(m, a, u, q, h1, h2, z, NAN, NAN, most_relative, shift);
 }
 
 std::optional<Integral> PressureIntegralFromRoot(double m, double a, double u, double h1, int side, double log_off,
-                                                 double h2, double most_relative) {
+                                                 double h2, double most_relative, double shift) {
     const double off = side * std::exp(log_off), r = h1 - off;
     if (!(m != 0.0) || !(a > 0.0) || !(h1 > 0.0) || !(h2 > 0.0) || !(off != 0.0)) return std::nullopt;
     // P / (h - r) = m h^2 + m r h + m r^2 + a: the other two roots.
@@ -137,7 +146,7 @@ std::optional<Integral> PressureIntegralFromRoot(double m, double a, double u, d
         z.real[2] = big != 0.0 ? (r * r + a / m) / big : 0.0;
     }
     const double q = (m * r * r + a) * r / (2.0 * a / u);  // Q with P(r) = 0: b = 12 mu c Q = m r^3 + a r
-    return Sum(m, a, u, q, h1, h2, z, off, log_off, most_relative);
+    return Sum(m, a, u, q, h1, h2, z, off, log_off, most_relative, shift);
 }
 
 }  // namespace velmora::study::roll_closed_form

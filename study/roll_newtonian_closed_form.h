@@ -17,15 +17,18 @@ namespace velmora::study::roll_closed_form {
 struct Integral {
     double value = 0;
     double error = 0;  // a bound on the rounding of value
+    // int_h1^h2 (h - shift) (U h - 2 Q) / P dh (the same fractions, each
+    // times r_i - shift) and the bound on its rounding.
+    double moved = 0, moved_error = 0;
 };
 
 std::optional<Integral> PressureIntegral(double m, double a, double b, double u, double q, double h1, double h2,
-                                         double most_relative = 1e-6);
+                                         double most_relative = 1e-6, double shift = 0.0);
 // The same with P given by a real root r = h1 - side e^log_off just beyond
 // h1 (side = +1: below it, -1: above) instead of by b: Q follows from
 // P(r) = 0 (b = m r^3 + a r), the root's log from log_off without the
 // cancellation of h1 - r.
 std::optional<Integral> PressureIntegralFromRoot(double m, double a, double u, double h1, int side, double log_off,
-                                                 double h2, double most_relative = 1e-6);
+                                                 double h2, double most_relative = 1e-6, double shift = 0.0);
 
 }  // namespace velmora::study::roll_closed_form

@@ -12,8 +12,11 @@ namespace velmora::study {
 namespace {
 
 struct Cubic {
-    long double m, a, b, u, q;
-    long double F(long double h) const { return (u * h - 2 * q) / ((m * h * h + a) * h - b); }
+    long double m, a, b, u, q, shift = 0;
+    bool moved = false;  // the integrand times h - shift
+    long double F(long double h) const {
+        return (moved ? h - shift : 1.0L) * (u * h - 2 * q) / ((m * h * h + a) * h - b);
+    }
 };
 
 template <class F>
@@ -48,7 +51,7 @@ TEST(RollClosedForm, PressureIntegralAgreesWithQuadratureOrDeclines) {
         const double h_in = h1 + comp * (k % 4 == 1 ? draw(1e3, 1e5) : 0.0);
         const double a = 6.0 * mu * comp * u, b = 12.0 * mu * comp * q;
         const Cubic c{m, a, b, u, q};
-        const auto got = roll_closed_form::PressureIntegral(m, a, b, u, q, h_in, h0);
+        const auto got = roll_closed_form::PressureIntegral(m, a, b, u, q, h_in, h0, 1e-6, h1);
         // A root of P between the ends: the integral diverges, and is declined.
         const long double p_in = (c.m * h_in * h_in + c.a) * h_in - c.b, p_out = (c.m * h0 * h0 + c.a) * h0 - c.b;
         if (!(p_in * p_out > 0)) {
@@ -62,7 +65,13 @@ TEST(RollClosedForm, PressureIntegralAgreesWithQuadratureOrDeclines) {
         const long double ref = Integral(c, h_in, h0, 1e-15L * scale);
         EXPECT_LE(std::abs(got->value - ref), got->error + 1e-14L * scale)
             << "case " << k << ": " << got->value << " against " << static_cast<double>(ref);
-        EXPECT_LE(got->error, 1e-6 * std::abs(got->value)) << "case " << k;
+        // The integrand times h - H1 (the load's integral by parts).
+        const Cubic cm{c.m, c.a, c.b, c.u, c.q, h1, true};
+        const long double moved_scale =
+            std::abs(Integral(cm, h_in, h0, 1e-3L * std::abs(h0 - h_in) * std::abs(cm.F(h0)))) + 1e-300L;
+        const long double moved_ref = Integral(cm, h_in, h0, 1e-15L * moved_scale);
+        EXPECT_LE(std::abs(got->moved - moved_ref), got->moved_error + 1e-13L * moved_scale)
+            << "case " << k << ": " << got->moved << " against " << static_cast<double>(moved_ref);
     }
     // Most films without a root between their ends are taken by the closed form.
     EXPECT_GT(solved, clear / 2) << solved << " of " << clear;
