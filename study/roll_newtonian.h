@@ -16,6 +16,12 @@
 // The exit gap in load mode is one more root, outside. The figures are the
 // tighter of two solves (integral tolerances 1e-11 and 1e-13 of their
 // scales), their difference the error estimate.
+// The exit pressure and the load also have closed forms over the roots of P
+// (study/roll_newtonian_closed_form.h): where they are well conditioned the
+// unknown is found on them first (the fine solve keeps the integrals' pass
+// there when Newton's step from it is below the unknown's rounding), and the
+// load mode's trials after the first take their loads from them; the
+// integrals still give every figure and its estimate at the gap solved.
 #include <optional>
 
 #include "study/study_result.h"
