@@ -43,6 +43,14 @@ struct LawFilm {
         *met = std::max({*met, std::abs(l.tau_web), std::abs(l.tau_blade)});
         return l;
     }
+    // The residuals already computed on this film (the finders' last points
+    // and a failed Newton's start are asked for again).
+    struct Seen {
+        bool plateau;
+        double t, tol;
+        RootSample sample;
+    };
+    mutable std::vector<Seen> seen;
     // The flow rate at which F vanishes at h.
     double QOfRoot(double r) const { return law->FlowRate(-m / c, r); }
     // dG/dh at (q, h): its sign is that of Q's slope along the roots of F.
@@ -229,8 +237,7 @@ bool Integrate(const LawFilm& f, const Map& mp, double tol, bool full, const std
 
 // The residual in the unknown: by the exit's x on the plateau, by the
 // exit's pressure or x (whichever fixes Q better) by the flow rate.
-RootSample Residual(const LawFilm& f, bool plateau, double t, double tol) {
-
+RootSample ResidualOnce(const LawFilm& f, bool plateau, double t, double tol) {
     const bool by_p = !plateau && std::abs(f.m) * f.len > f.c * f.p_scale;
     Pass pass;
     RootSample s;
@@ -248,6 +255,14 @@ RootSample Residual(const LawFilm& f, bool plateau, double t, double tol) {
     s.value = by_p ? pass.p / f.p_scale : (pass.x - f.len) / f.len;
     s.slope = plateau ? NAN : by_p ? pass.dp / f.p_scale : pass.dx / f.len;
     s.error = by_p ? pass.err_p / f.p_scale : pass.err_x / f.len;
+    return s;
+}
+
+RootSample Residual(const LawFilm& f, bool plateau, double t, double tol) {
+    for (const LawFilm::Seen& k : f.seen)
+        if (k.plateau == plateau && k.t == t && k.tol == tol) return k.sample;
+    const RootSample s = ResidualOnce(f, plateau, t, tol);
+    f.seen.push_back({plateau, t, tol, s});
     return s;
 }
 
@@ -397,8 +412,11 @@ bool SolveFilmOrThrow(const Case& c, LocalFlowLaw& law, LocalFlowLaw::Warm& warm
         if (std::isfinite(near->slope) && near->slope != 0.0) {
             // The same film to another tolerance: the full pass at its root.
             // Where the exit's x meets the film's length as closely as the
-            // finder asks, it is the solution. (Not for another film: near a
-            // load mode's root its flow rate would then stand still in H0.)
+            // finder asks, that pass stands, with the flow rate of the root
+            // one secant step on (on the plateau Q is the figure that the
+            // unknown moves most; the step stays in the two solves'
+            // difference). Not for another film: near a load mode's root its
+            // flow rate would then stand still in H0.
             double miss = NAN;
             if (near->h0 == h0) {
                 try {
@@ -406,7 +424,7 @@ bool SolveFilmOrThrow(const Case& c, LocalFlowLaw& law, LocalFlowLaw::Warm& warm
                     if (Integrate(f, here, tol, true, marks(here), out.pass)) {
                         miss = (out.pass.x - f.len) / f.len;
                         if (std::abs(miss) <= 0.01 * tol) {
-                            out.map = here;
+                            out.map = PlateauMap(f, near->map.theta - miss / near->slope);
                             out.slope = near->slope;
                             return true;
                         }
