@@ -43,6 +43,14 @@ struct LawFilm {
         *met = std::max({*met, std::abs(l.tau_web), std::abs(l.tau_blade)});
         return l;
     }
+    // The residuals already computed on this film (the finders' last points
+    // and a failed Newton's start are asked for again).
+    struct Seen {
+        bool plateau;
+        double t, tol;
+        RootSample sample;
+    };
+    mutable std::vector<Seen> seen;
     // The flow rate at which F vanishes at h.
     double QOfRoot(double r) const { return law->FlowRate(-m / c, r); }
     // dG/dh at (q, h): its sign is that of Q's slope along the roots of F.
@@ -229,8 +237,7 @@ bool Integrate(const LawFilm& f, const Map& mp, double tol, bool full, const std
 
 // The residual in the unknown: by the exit's x on the plateau, by the
 // exit's pressure or x (whichever fixes Q better) by the flow rate.
-RootSample Residual(const LawFilm& f, bool plateau, double t, double tol) {
-
+RootSample ResidualOnce(const LawFilm& f, bool plateau, double t, double tol) {
     const bool by_p = !plateau && std::abs(f.m) * f.len > f.c * f.p_scale;
     Pass pass;
     RootSample s;
@@ -248,6 +255,14 @@ RootSample Residual(const LawFilm& f, bool plateau, double t, double tol) {
     s.value = by_p ? pass.p / f.p_scale : (pass.x - f.len) / f.len;
     s.slope = plateau ? NAN : by_p ? pass.dp / f.p_scale : pass.dx / f.len;
     s.error = by_p ? pass.err_p / f.p_scale : pass.err_x / f.len;
+    return s;
+}
+
+RootSample Residual(const LawFilm& f, bool plateau, double t, double tol) {
+    for (const LawFilm::Seen& k : f.seen)
+        if (k.plateau == plateau && k.t == t && k.tol == tol) return k.sample;
+    const RootSample s = ResidualOnce(f, plateau, t, tol);
+    f.seen.push_back({plateau, t, tol, s});
     return s;
 }
 
@@ -269,12 +284,53 @@ bool Newton(const LawFilm& f, double start, double lower, double upper, double t
     return false;
 }
 
+// On the plateau the exit's x is nearly linear in theta (the gap stands
+// near r over most of the film, x ~ (v_out - theta) / (c dG/dh)): secant
+// steps from `start`, the second point `first` toward the root, until a
+// step falls below theta's resolution or the residual below the finder's
+// tolerance; false where a residual fails, the slope is not negative or a
+// step leaves (lower, upper) (the bracketed finder then decides).
+bool Secant(const LawFilm& f, double start, double lower, double upper, double tol, double first, double& t,
+            double& slope) {
+    RootSample a = Residual(f, true, start, tol);
+    if (!std::isfinite(a.value)) return false;
+    double ta = start, tb = start + (a.value > 0.0 ? first : -first);
+    if (!(tb > lower && tb < upper)) tb = 0.5 * (ta + (a.value > 0.0 ? upper : lower));
+    for (int it = 0; it < 16; ++it) {
+        const RootSample b = Residual(f, true, tb, tol);
+        if (!std::isfinite(b.value) || b.value == a.value) return false;
+        const double s = (b.value - a.value) / (tb - ta);
+        if (!(s < 0.0)) return false;
+        if (std::abs(b.value) <= 0.01 * tol) {
+            t = tb;
+            slope = s;
+            return true;
+        }
+        const double next = tb - b.value / s, step = next - tb;
+        if (!(next > lower && next < upper)) return false;
+        if (std::abs(step) <= 1e-14 * std::abs(tb) + 1e-13) {
+            t = next;
+            slope = s;
+            return true;
+        }
+        ta = tb;
+        a = b;
+        tb = next;
+    }
+    return false;
+}
+
 bool SolveUnknown(const LawFilm& f, bool plateau, double start, double lower, double upper, double tol,
                   Solution& out, double step = 0) {
     start = std::clamp(start, lower, upper);
-    double t;
+    double t, slope;
     if (!plateau && Newton(f, start, lower, upper, tol, t)) {
         out.map = FlowMap(t);
+        return true;
+    }
+    if (plateau && start < upper && Secant(f, start, lower, upper, tol, step > 0 ? step : 1.0, t, slope)) {
+        out.map = PlateauMap(f, t);
+        out.slope = slope;
         return true;
     }
     RootSearch search;
@@ -313,6 +369,7 @@ double BladeReversal(const LawFilm& f, double q) {
 // The film at the rigid gap with exit gap h0, solved to `tol`.
 bool SolveFilmOrThrow(const Case& c, LocalFlowLaw& law, LocalFlowLaw::Warm& warm, double& met, double h0, double tol,
                       const Solution* near, Solution& out) {
+    out.h0 = h0;
     const Gap gap(c.blade, h0, false);
     const double u = c.process.speed, comp = c.roll.cover_thickness / c.roll.cover_modulus, len = gap.Length();
     const double h1 = gap.InletGap();
@@ -353,8 +410,31 @@ bool SolveFilmOrThrow(const Case& c, LocalFlowLaw& law, LocalFlowLaw::Warm& warm
     if (near && near->map.plateau) {
         double start = near->map.theta, first = 1e-6;
         if (std::isfinite(near->slope) && near->slope != 0.0) {
-            const RootSample at = Residual(f, true, near->map.theta, tol);
-            const double step = -at.value / near->slope;
+            // The same film to another tolerance: the full pass at its root.
+            // Where the exit's x meets the film's length as closely as the
+            // finder asks, that pass stands, with the flow rate of the root
+            // one secant step on (on the plateau Q is the figure that the
+            // unknown moves most; the step stays in the two solves'
+            // difference). Not for another film: near a load mode's root its
+            // flow rate would then stand still in H0.
+            double miss = NAN;
+            if (near->h0 == h0) {
+                try {
+                    const Map here = PlateauMap(f, near->map.theta);
+                    if (Integrate(f, here, tol, true, marks(here), out.pass)) {
+                        miss = (out.pass.x - f.len) / f.len;
+                        if (std::abs(miss) <= 0.01 * tol) {
+                            out.map = PlateauMap(f, near->map.theta - miss / near->slope);
+                            out.slope = near->slope;
+                            return true;
+                        }
+                    }
+                } catch (const StudyError&) {
+                    // A local solve that failed: the residual and the finder decide.
+                }
+            }
+            if (!std::isfinite(miss)) miss = Residual(f, true, near->map.theta, tol).value;
+            const double step = -miss / near->slope;
             if (std::isfinite(step) && std::abs(step) < 1e-6) {
                 out.map = PlateauMap(f, near->map.theta + step);
                 out.slope = near->slope;

@@ -39,6 +39,7 @@ struct Pass {
 struct Solution {
     Map map;
     Pass pass;
+    double h0 = NAN;  // the exit gap solved at
     double unknown_error = 0;
     double slope = NAN;  // the residual's slope in the unknown at the root (plateau)
 };
