@@ -14,6 +14,7 @@
 #include "study/monotone_root.h"
 #include "study/rheology.h"
 #include "study/roll_law_film.h"
+#include "study/roll_result.h"
 #include "study/soft_roll.h"
 #include "study/study.h"
 
@@ -23,11 +24,7 @@ namespace {
 
 using namespace roll_law;
 
-struct Figures {
-    double q = 0, load = 0, moment = 0, web = 0, blade = 0, max_p = 0, max_at = 0, min_p = 0, min_at = 0;
-    double back_at = NAN;  // where tau_blade changes sign
-    double x_end = 0, p_end = 0;
-};
+using Figures = RollFigures;
 
 Figures FiguresOf(const Case& c, double h0, const Solution& s) {
     Figures out;
@@ -191,57 +188,11 @@ std::optional<Result> SolveLawOnWinkler(const Case& c, bool tabulated) {
     const double len = gap.Length(), comp = c.roll.cover_thickness / c.roll.cover_modulus;
     const double m = (h0 - gap.InletGap()) / len;
     const Figures a = FiguresOf(c, h0, coarse), b = FiguresOf(c, h0, fine);
-    auto err = [](double f, double g) { return std::abs(f - g) + 1e-12 * std::abs(f); };
     const double scale_p = std::max(std::abs(b.max_p), std::abs(b.min_p));
     // Not certified: the exit's x or p missed by more than the solves' agreement.
-    if (!(std::abs(b.x_end - len) <= 1e-9 * len) || !(std::abs(b.p_end) <= 1e-9 * scale_p) ||
-        !(err(b.q, a.q) <= 1e-9 * std::abs(b.q)) || !(err(b.load, a.load) <= 1e-8 * std::abs(b.load)))
-        return std::nullopt;
-
-    Result r;
-    r.inputs = c;
-    r.inputs.blade.exit_gap = h0;
-    const double q = b.q;
-    r.flow_rate = q;
-    r.wet_thickness = q / u;
-    r.exit_gap = h0;
-    r.inlet_gap = gap.InletGap() + comp * c.process.inlet_pressure;
-    const Liquid& l = c.liquid;
-    SetCoatWeights(r, l);
-    if (l.density)
-        r.reduced_reynolds = ReducedReynolds(*l.density, u, r.exit_gap, Rheology(l).Viscosity(u / r.exit_gap), len);
-    r.load = b.load;
-    r.centre_of_pressure = b.moment / b.load;
-    r.max_pressure = b.max_p;
-    r.max_pressure_at = b.max_at;
-    r.min_pressure = b.min_p;
-    r.min_pressure_at = b.min_at;
-    r.web_shear_force = b.web;
-    r.blade_shear_force = b.blade;
-    // In load mode the exit gap's error moves every figure: by at most three
-    // times its relative error (the plane slider's W ~ H0^-2, Q ~ H0).
-    const double shift = 3.0 * h0_error / h0, q_from_h0 = shift * std::abs(q);
-    // Sums of parts of either sign round to a share of the parts' size; the
-    // local solves add their own noise.
-    const double load_floor = 1e-11 * scale_p * len;
-    const double shear_floor = 1e-11 * (std::abs(b.web) + std::abs(b.blade));
-    const double load_error = err(b.load, a.load) + load_floor + shift * std::abs(b.load);
-    const double moment_error = std::abs(b.moment - a.moment) + load_floor * len + shift * std::abs(b.moment);
-    r.errors = {err(q, a.q) + q_from_h0,
-                (err(q, a.q) + q_from_h0) / u,
-                load_error,
-                (moment_error + std::abs(r.centre_of_pressure) * load_error) / std::abs(b.load) + 1e-12 * len,
-                err(b.max_p, a.max_p) + (1e-12 + shift) * scale_p,
-                err(b.min_p, a.min_p) + (1e-12 + shift) * scale_p,
-                err(b.web, a.web) + shear_floor + shift * std::abs(b.web),
-                err(b.blade, a.blade) + shear_floor + shift * std::abs(b.blade)};
-    if (loaded) r.errors.exit_gap = h0_error + 1e-15 * h0;
-    auto rel = [](double e, double v) { return v != 0.0 ? e / std::abs(v) : 0.0; };
-    r.error_estimate = std::max({rel(r.errors.flow_rate, q), rel(r.errors.load, r.load),
-                                 rel(r.errors.centre_of_pressure, r.centre_of_pressure),
-                                 rel(r.errors.web_shear_force, r.web_shear_force),
-                                 rel(r.errors.blade_shear_force, r.blade_shear_force),
-                                 rel(r.errors.exit_gap, h0)});
+    if (!RollSolvesAgree(a, b, len, 1e-12)) return std::nullopt;
+    Result r = RollResultOf(c, h0, h0_error, loaded, a, b, gap.InletGap(), len, comp, 1e-12);
+    const double q = r.flow_rate;
 
     // dh/dx = m + c G: its largest size over the ends and the nodes.
     LocalFlowLaw::Warm none;

@@ -1,0 +1,36 @@
+#pragma once
+// The result of a film over a Winkler cover solved by quadratures twice, at
+// a fine and a coarse tolerance: the fine solve's figures, each with the
+// two solves' difference as its error, plus the rounding of sums of parts
+// of either sign and, in load mode, what the solved exit gap's error moves.
+#include <cmath>
+
+#include "study/study_result.h"
+
+namespace velmora::study {
+
+// One solve's figures: flow rate, load and its moment about the inlet, the
+// two shear forces, the pressure's extremes and where they stand, where the
+// blade's shear stress changes sign (NaN where it does not), and where the
+// solve's exit lands (x) with the pressure there.
+struct RollFigures {
+    double q = 0, load = 0, moment = 0, web = 0, blade = 0, max_p = 0, max_at = 0, min_p = 0, min_at = 0;
+    double back_at = NAN;
+    double x_end = 0, p_end = 0;
+};
+
+// Whether the fine solve `b` lands on the exit (x within 1e-9 of the film's
+// length `len`, p within 1e-9 of its largest size) and agrees with the
+// coarse solve `a` (Q to 1e-9, the load to 1e-8); `rounding` is the
+// relative rounding of a figure.
+bool RollSolvesAgree(const RollFigures& a, const RollFigures& b, double len, double rounding);
+
+// The result's inputs, figures and errors from the fine solve `b` and the
+// coarse `a` at exit gap `h0` (its error `h0_error`, solved when `loaded`):
+// the film's rigid inlet gap `rigid_inlet`, length `len`, the cover's
+// compliance `comp`; `rounding` as above (a sum's floor is ten times it).
+// The backflow, gap slope and warnings are the caller's.
+Result RollResultOf(const Case& c, double h0, double h0_error, bool loaded, const RollFigures& a,
+                    const RollFigures& b, double rigid_inlet, double len, double comp, double rounding);
+
+}  // namespace velmora::study
