@@ -131,8 +131,8 @@ bool Segment(const Film& f, const Map& mp, double va, double vb, double tol, boo
             ax += k.wk[i] * std::abs(rt[i].x);
             ap += k.wk[i] * std::abs(rt[i].p);
         }
-        // The Kronrod rule's error from its distance to the Gauss rule,
-        // scaled as QUADPACK's qk15 does; the panel's share of the
+        // The Kronrod rule's error from its distance to the Gauss rule
+        // (roll_quadrature::PanelError); the panel's share of the
         // tolerance, never below its rounding.
         double rx = 0, rp = 0;
         for (int i = 0; i < kN; ++i) {

@@ -5,7 +5,9 @@
 // Gauss rule's weights (zero at the Kronrod-only nodes), and run[i][j], the
 // integral from -1 to node i of the interpolant's basis function j (the
 // running integral inside a panel). And the panel's error from the two
-// rules' difference, scaled as QUADPACK's qk15 does.
+// rules' difference, set against the integrand's mean deviation over the
+// panel: that deviation times (200 difference / deviation)^1.5, at most the
+// deviation itself (the difference alone overstates a smooth panel's error).
 #include <algorithm>
 #include <cmath>
 
