@@ -465,33 +465,6 @@ bool SolveFilm(const Case& c, double h0, double tol, const Solution* near, Solut
 
 using Figures = RollFigures;
 
-Figures FiguresOf(const Case& c, double h0, const Solution& s) {
-    Figures out;
-    const Pass& p = s.pass;
-    out.q = s.map.q;
-    out.load = p.load;
-    out.moment = p.moment;
-    out.web = p.web;
-    out.blade = p.blade;
-    out.x_end = p.x;
-    out.p_end = p.p;
-    const double len = Gap(c.blade, h0, false).Length();
-    // The pressure's extremes: the ends, and where G = 0 (h = 2Q/U).
-    struct Cand {
-        double x, p;
-    };
-    std::vector<Cand> cand{{0.0, c.process.inlet_pressure}, {len, 0.0}};
-    if (std::isfinite(p.marks[0].x)) cand.push_back({p.marks[0].x, p.marks[0].p});
-    out.back_at = p.marks[1].x;
-    out.max_p = -HUGE_VAL;
-    out.min_p = HUGE_VAL;
-    for (const Cand& k : cand) {
-        if (k.p > out.max_p || (k.p == out.max_p && k.x > out.max_at)) out.max_p = k.p, out.max_at = k.x;
-        if (k.p < out.min_p || (k.p == out.min_p && k.x < out.min_at)) out.min_p = k.p, out.min_at = k.x;
-    }
-    return out;
-}
-
 // The pressure at x from the nodes: quintic Hermite between them, with
 // dp/dx = G and d2p/dx2 = G_h dh/dx, dh/dx = m + c G.
 std::vector<double> Stations(const Case& c, const Solution& s, const std::vector<double>& xs, double h_in,
@@ -643,7 +616,8 @@ std::optional<Result> SolveNewtonianOnWinkler(const Case& c) {
     const Gap gap(c.blade, h0, false);
     const double len = gap.Length(), comp = c.roll.cover_thickness / c.roll.cover_modulus;
     const double m = (h0 - gap.InletGap()) / len;
-    const Figures a = FiguresOf(c, h0, coarse), b = FiguresOf(c, h0, fine);
+    const Figures a = RollFiguresOf(c, len, coarse.map.q, coarse.pass),
+                  b = RollFiguresOf(c, len, fine.map.q, fine.pass);
     const double scale_p = std::max(std::abs(b.max_p), std::abs(b.min_p));
     // Not certified: the exit's x or p missed by more than the solves' agreement.
     if (!RollSolvesAgree(a, b, len, 1e-13)) return std::nullopt;

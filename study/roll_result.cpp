@@ -14,6 +14,17 @@ double Scale(const RollFigures& b) { return std::max(std::abs(b.max_p), std::abs
 
 }  // namespace
 
+void SetPressureExtremes(RollFigures& f, double p_in, double len, double x0, double p0) {
+    const double xs[3] = {0.0, len, x0}, ps[3] = {p_in, 0.0, p0};
+    const int n = std::isfinite(x0) ? 3 : 2;
+    f.max_p = -HUGE_VAL;
+    f.min_p = HUGE_VAL;
+    for (int i = 0; i < n; ++i) {
+        if (ps[i] > f.max_p || (ps[i] == f.max_p && xs[i] > f.max_at)) f.max_p = ps[i], f.max_at = xs[i];
+        if (ps[i] < f.min_p || (ps[i] == f.min_p && xs[i] < f.min_at)) f.min_p = ps[i], f.min_at = xs[i];
+    }
+}
+
 bool RollSolvesAgree(const RollFigures& a, const RollFigures& b, double len, double rounding) {
     auto err = [rounding](double f, double g) { return std::abs(f - g) + rounding * std::abs(f); };
     return std::abs(b.x_end - len) <= 1e-9 * len && std::abs(b.p_end) <= 1e-9 * Scale(b) &&

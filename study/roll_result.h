@@ -19,6 +19,32 @@ struct RollFigures {
     double x_end = 0, p_end = 0;
 };
 
+// Sets `f`'s pressure extremes and where they stand from the candidates:
+// the inlet (pond pressure `p_in`), the exit at `len` (0), and where the
+// pressure gradient vanishes (`x0`, `p0`; h = 2Q/U for any liquid, since a
+// uniform stress shears it uniformly), when `x0` is finite. A tie goes to
+// the later place for the largest, the earlier for the least.
+void SetPressureExtremes(RollFigures& f, double p_in, double len, double x0, double p0);
+
+// A solve's figures from its flow rate `q` and its last pass `p`, whose
+// sums are load, moment, web and blade, whose exit it reached is (x, p),
+// and whose marks[0] and marks[1] are where G = 0 and where the blade's
+// shear stress changes sign.
+template <class Pass>
+RollFigures RollFiguresOf(const Case& c, double len, double q, const Pass& p) {
+    RollFigures out;
+    out.q = q;
+    out.load = p.load;
+    out.moment = p.moment;
+    out.web = p.web;
+    out.blade = p.blade;
+    out.x_end = p.x;
+    out.p_end = p.p;
+    out.back_at = p.marks[1].x;
+    SetPressureExtremes(out, c.process.inlet_pressure, len, p.marks[0].x, p.marks[0].p);
+    return out;
+}
+
 // Whether the fine solve `b` lands on the exit (x within 1e-9 of the film's
 // length `len`, p within 1e-9 of its largest size) and agrees with the
 // coarse solve `a` (Q to 1e-9, the load to 1e-8); `rounding` is the
